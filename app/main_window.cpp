@@ -1,0 +1,78 @@
+#include "app/main_window.h"
+
+#include "image/image_document.h"
+#include "image/warning.h"
+#include "ops/color/invert_image.h"
+#include "resources/resource.h"
+
+namespace {
+
+struct ImageCommand {
+    WPARAM id;
+    int (*action)(HWND);
+};
+
+// Every command that needs a loaded image, with its operation.
+constexpr ImageCommand kImageCommands[] = {
+    {IDM_INVERT, InvertImage},
+};
+
+int OpenImage(HWND window) {
+    ReleaseImage();
+    return LoadBitmapFile(window, kInputPath);
+}
+
+void RunCommand(HWND window, WPARAM id) {
+    int presented = 0;
+    if (id == IDM_OPEN) {
+        presented = OpenImage(window);
+    } else if (id == IDM_EXIT) {
+        SendMessageA(window, WM_DESTROY, 0, 0);
+    } else {
+        for (const ImageCommand& command : kImageCommands) {
+            if (command.id != id) continue;
+            if (!Document.IsLoaded()) {
+                ShowWarning(window, "File not loaded yet!");
+                return;
+            }
+            presented = command.action(window);
+        }
+    }
+    if (presented) InvalidateRect(window, nullptr, TRUE);
+}
+
+// Draws the document's bitmap unscaled at the top-left, its palette realized.
+void Paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (Document.Bitmap) {
+        HDC memory = CreateCompatibleDC(dc);
+        if (Document.Palette) {
+            SelectPalette(dc, Document.Palette, FALSE);
+            SelectPalette(memory, Document.Palette, FALSE);
+            RealizePalette(dc);
+        }
+        SelectObject(memory, Document.Bitmap);
+        BitBlt(dc, 0, 0, Document.Width, Document.Height, memory, 0, 0, SRCCOPY);
+        DeleteDC(memory);
+    }
+    EndPaint(window, &paint);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_DESTROY:
+            ReleaseImage();
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT:
+            Paint(window);
+            break;
+        case WM_COMMAND:
+            RunCommand(window, wParam);
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

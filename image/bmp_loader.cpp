@@ -1,0 +1,75 @@
+#include "image/bmp_loader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kMaxSize = 0x7FFFFFFF;  // the largest size 32-bit arithmetic holds
+
+// Color-table entries implied when biClrUsed is 0; -1 for a bit count the
+// system does not take.
+int64_t DefaultColorCount(uint16_t bitCount) {
+    switch (bitCount) {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        case 24: return 0;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+LoadStatus ReadBitmapHeaders(const uint8_t (&headers)[kHeadersSize], LoadedImage& image) {
+    image.FileHeader = ParseFileHeader(headers);
+    image.InfoHeader = ParseInfoHeader(headers + kFileHeaderSize);
+    const BitmapInfoHeader& info = image.InfoHeader;
+
+    int64_t colorCount = info.biClrUsed;
+    if (colorCount == 0) colorCount = DefaultColorCount(info.biBitCount);
+    if (colorCount < 0) return LoadStatus::InvalidColorNumbers;
+
+    // Computed in 64 bits so that a huge biClrUsed cannot wrap into a match.
+    const int64_t tableEnd = kHeadersSize + 4 * colorCount;
+    if (tableEnd != image.FileHeader.bfOffBits) return LoadStatus::InvalidColorNumbers;
+
+    // Every pixel pass assumes bottom-up rows and sizes that fit in 32 bits.
+    if (info.biWidth < 0 || info.biHeight < 0) return LoadStatus::InvalidBitmapSize;
+    const int64_t rowBits = int64_t(info.biBitCount) * info.biWidth + 31;
+    if (rowBits > kMaxSize) return LoadStatus::InvalidBitmapSize;
+    const int64_t rowBytes = rowBits / 32 * 4;
+    const int64_t pixelBytes = int64_t(info.biHeight) * rowBytes;
+    if (pixelBytes > kMaxSize || tableEnd + pixelBytes > kMaxSize)
+        return LoadStatus::InvalidBitmapSize;
+
+    image.Width = info.biWidth;
+    image.Height = info.biHeight;
+    image.RowBytes = int32_t(rowBytes);
+    image.ColorCount = uint32_t(colorCount);
+    image.FileHeader.bfSize = uint32_t(tableEnd + pixelBytes);
+    return LoadStatus::Loaded;
+}
+
+LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
+    uint8_t headers[kHeadersSize] = {};
+    std::memcpy(headers, file.data(), std::min<size_t>(file.size(), kHeadersSize));
+    const LoadStatus status = ReadBitmapHeaders(headers, image);
+    if (status != LoadStatus::Loaded) return status;
+
+    image.DibMemory.assign(image.FileHeader.bfSize - kFileHeaderSize, 0);
+    if (file.size() > kFileHeaderSize) {
+        const size_t supplied = std::min(file.size() - kFileHeaderSize, image.DibMemory.size());
+        std::memcpy(image.DibMemory.data(), file.data() + kFileHeaderSize, supplied);
+    }
+    return LoadStatus::Loaded;
+}
+
+std::vector<PaletteEntry> TablePaletteEntries(const uint8_t* table, uint32_t count) {
+    std::vector<PaletteEntry> entries(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* quad = table + size_t(i) * kTableEntrySize;
+        entries[i] = {quad[2], quad[1], quad[0], 0};
+    }
+    return entries;
+}

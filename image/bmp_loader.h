@@ -1,0 +1,28 @@
+// Validating the headers of an input file and filling a LoadedImage from it.
+// Pure C++: the caller does the file reading and shows the messages.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "image/loaded_image.h"
+
+enum class LoadStatus {
+    Loaded,
+    InvalidColorNumbers,  // "Invalid color numbers!"
+    InvalidBitmapSize,    // "Invalid bitmap size!"
+};
+
+// Reads the first 54 bytes of the file (bytes a short file does not supply
+// must be zero) into image's headers and derived fields. On Loaded,
+// image.FileHeader.bfSize - 14 is the packed length to allocate and read.
+LoadStatus ReadBitmapHeaders(const uint8_t (&headers)[kHeadersSize], LoadedImage& image);
+
+// The whole load from bytes in memory: headers, then the packed image from
+// offset 14, with zeros for what the bytes do not supply. Throws
+// std::bad_alloc when the packed image cannot be allocated.
+LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image);
+
+// The palette entries of the loaded color table, red and blue swapped into
+// PALETTEENTRY order.
+std::vector<PaletteEntry> TablePaletteEntries(const uint8_t* table, uint32_t count);

@@ -1,0 +1,23 @@
+// Making the display objects a packed image is shown with.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/loaded_image.h"
+#include "platform/win32.h"
+
+// A logical palette of the entries (palVersion 0x300, palNumEntries the low
+// 16 bits of their number), or none if it cannot be made.
+HPALETTE CreatePaletteFromEntries(const std::vector<PaletteEntry>& entries);
+
+// Selects palette (if any) into dc as the foreground palette and realizes it;
+// returns the palette dc held before, or none.
+HPALETTE RealizeForeground(HDC dc, HPALETTE palette);
+
+// Puts back what RealizeForeground displaced, when both exist.
+void RestorePalette(HDC dc, HPALETTE palette, HPALETTE previous);
+
+// A device bitmap of the packed image whose pixel rows follow tableCount
+// color-table entries.
+HBITMAP CreateDeviceBitmap(HDC dc, const uint8_t* packed, uint32_t tableCount);

@@ -1,0 +1,31 @@
+// One operation's output: what PresentResult shows and writes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/loaded_image.h"
+
+struct ResultImage {
+    BitmapFileHeader OutputHeader;     // written first to the output file
+    std::vector<uint8_t> PackedImage;  // info header, TableCount entries, pixel rows
+    uint32_t TableCount = 0;
+    std::vector<PaletteEntry> PaletteEntries;  // empty: no new palette
+    const char* OutputPath = "";
+
+    uint32_t PackedLength() const { return uint32_t(PackedImage.size()); }
+    uint8_t* Pixels() { return PackedImage.data() + kInfoHeaderSize + 4 * size_t(TableCount); }
+};
+
+// The shared opening's allocation: a zero-filled packed image of packedLength
+// bytes, with the document's file header as output header. Throws
+// std::bad_alloc when the buffer cannot be had.
+inline ResultImage OpenResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount,
+                              const char* outputPath) {
+    ResultImage result;
+    result.OutputHeader = image.FileHeader;
+    result.PackedImage.assign(packedLength, 0);
+    result.TableCount = tableCount;
+    result.OutputPath = outputPath;
+    return result;
+}

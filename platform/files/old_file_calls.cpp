@@ -1,0 +1,57 @@
+// The old-style kernel file calls on POSIX descriptors.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/files/drive_path.h"
+#include "platform/win32.h"
+
+namespace {
+
+// read() and write() may move less than asked for; these loop until done,
+// at end of file, or on an error.
+template <typename Step>
+LONG Repeat(LONG bytes, Step step) {
+    LONG done = 0;
+    while (done < bytes) {
+        const ssize_t moved = step(done, size_t(bytes - done));
+        if (moved < 0) return done == 0 ? -1 : done;
+        if (moved == 0) break;
+        done += LONG(moved);
+    }
+    return done;
+}
+
+}  // namespace
+
+HFILE WINAPI _lopen(LPCSTR path, int) {
+    const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? HFILE_ERROR : fd;
+}
+
+HFILE WINAPI _lcreat(LPCSTR path, int) {
+    const int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd < 0 ? HFILE_ERROR : fd;
+}
+
+LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
+    auto* target = static_cast<char*>(buffer);
+    return Repeat(bytes, [&](LONG done, size_t left) { return read(file, target + done, left); });
+}
+
+UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) {
+    return UINT(_hread(file, buffer, LONG(bytes)));
+}
+
+UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
+    return UINT(Repeat(LONG(bytes), [&](LONG done, size_t left) {
+        return write(file, buffer + done, left);
+    }));
+}
+
+LONG WINAPI _llseek(HFILE file, LONG offset, int origin) {
+    // FILE_BEGIN, FILE_CURRENT and FILE_END have the values of SEEK_SET, SEEK_CUR and SEEK_END.
+    const off_t position = lseek(file, offset, origin);
+    return position < 0 ? HFILE_ERROR : LONG(position);
+}
+
+HFILE WINAPI _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
