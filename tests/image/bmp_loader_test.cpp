@@ -1,0 +1,154 @@
+#include "image/bmp_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/bmp_builder.h"
+
+namespace {
+
+LoadStatus Load(const std::vector<uint8_t>& file, LoadedImage& image) {
+    return LoadBitmapBytes(file, image);
+}
+
+// Overwrites a little-endian field of a built file.
+void Patch32(std::vector<uint8_t>& file, size_t offset, uint32_t value) {
+    WriteU32(file.data() + offset, value);
+}
+
+constexpr size_t kOffBits = 10, kBitCount = 28, kClrUsed = 46;
+
+TEST(RowBytes, PadsEachRowToFourBytes) {
+    struct Case { int32_t width; uint16_t bits; int32_t rowBytes; };
+    for (Case c : {Case{1, 8, 4}, {33, 1, 8}, {5, 4, 4}, {1, 24, 4}, {3, 24, 12}, {0, 24, 0}}) {
+        BmpFixture f{.width = c.width, .height = 1, .bitCount = c.bits};
+        if (c.bits <= 8) f.table.resize(size_t(1) << c.bits);
+        f.rows.resize(size_t(c.rowBytes));
+        LoadedImage image;
+        ASSERT_EQ(Load(BuildBmp(f), image), LoadStatus::Loaded) << c.width << "x" << c.bits;
+        EXPECT_EQ(image.RowBytes, c.rowBytes) << c.width << "x" << c.bits;
+    }
+}
+
+TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
+    struct Case { uint16_t bits; uint32_t clrUsed; uint32_t colorCount; };
+    for (Case c : {Case{1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {24, 0, 0}, {8, 100, 100}, {24, 3, 3},
+                   {1, 5, 5}, {16, 2, 2}, {32, 1, 1}}) {
+        BmpFixture f{.width = 2, .height = 2, .bitCount = c.bits, .clrUsed = c.clrUsed};
+        f.table.resize(c.colorCount);
+        f.rows.resize(2 * size_t(RowBytesFor(2, c.bits)));
+        std::vector<uint8_t> file = BuildBmp(f);
+        LoadedImage image;
+        ASSERT_EQ(Load(file, image), LoadStatus::Loaded) << c.bits << "/" << c.clrUsed;
+        EXPECT_EQ(image.ColorCount, c.colorCount);
+        EXPECT_EQ(image.FileHeader.bfOffBits, 54 + 4 * c.colorCount);
+
+        // One entry more or less in bfOffBits is refused.
+        for (uint32_t wrong : {54 + 4 * c.colorCount - 4, 54 + 4 * c.colorCount + 4}) {
+            Patch32(file, kOffBits, wrong);
+            EXPECT_EQ(Load(file, image), LoadStatus::InvalidColorNumbers) << c.bits << "/" << wrong;
+        }
+    }
+}
+
+TEST(BmpLoader, RefusesBitCountsWithoutADefaultTable) {
+    for (uint16_t bits : {0, 2, 3, 16, 32}) {
+        BmpFixture f{.width = 1, .height = 1, .bitCount = bits};
+        f.rows.resize(4);
+        LoadedImage image;
+        EXPECT_EQ(Load(BuildBmp(f), image), LoadStatus::InvalidColorNumbers) << bits;
+    }
+}
+
+TEST(BmpLoader, HugeColorCountDoesNotWrapIntoAMatchingOffset) {
+    // 54 + 4 * 2^30 wraps to 54 in 32 bits.
+    BmpFixture f{.width = 1, .height = 1, .bitCount = 24, .clrUsed = 0x40000000};
+    f.rows.resize(4);
+    std::vector<uint8_t> file = BuildBmp(f);
+    Patch32(file, kOffBits, 54);
+    LoadedImage image;
+    EXPECT_EQ(Load(file, image), LoadStatus::InvalidColorNumbers);
+}
+
+TEST(BmpLoader, RefusesSizesOutsideThirtyTwoBits) {
+    struct Case { int32_t width; int32_t height; uint16_t bits; LoadStatus status; };
+    const Case cases[] = {
+        {-1, 1, 24, LoadStatus::InvalidBitmapSize},                // negative width
+        {1, -1, 24, LoadStatus::InvalidBitmapSize},                // top-down rows
+        {89478484, 0, 24, LoadStatus::Loaded},                     // 24 * w + 31 = 2^31 - 1
+        {89478485, 0, 24, LoadStatus::InvalidBitmapSize},          // 24 * w + 31 > 2^31 - 1
+        {0x7FFFFFE0, 0, 1, LoadStatus::Loaded},                    // w + 31 = 2^31 - 1
+        {0x7FFFFFE1, 0, 1, LoadStatus::InvalidBitmapSize},
+        {4, 0x7FFFFFFF / 12 - 4, 24, LoadStatus::Loaded},          // 54 + rows just fits
+        {4, 0x7FFFFFFF / 12, 24, LoadStatus::InvalidBitmapSize},   // 54 + rows does not
+        {1024, 1 << 20, 24, LoadStatus::InvalidBitmapSize},        // rows alone beyond 2^31 - 1
+    };
+    for (const Case& c : cases) {
+        uint8_t headers[kHeadersSize] = {};
+        std::vector<uint8_t> file = BuildBmp({.width = c.width, .height = c.height, .bitCount = c.bits,
+                                              .table = std::vector<Quad>(c.bits == 1 ? 2 : 0)});
+        std::copy_n(file.begin(), kHeadersSize, headers);
+        LoadedImage image;
+        EXPECT_EQ(ReadBitmapHeaders(headers, image), c.status) << c.width << " x " << c.height;
+    }
+}
+
+TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
+    BmpFixture f{.width = 3, .height = 2, .bitCount = 24, .type = 0x5A5A, .sizeImage = 999};
+    f.rows.assign(24, 7);
+    std::vector<uint8_t> file = BuildBmp(f);
+    Patch32(file, 2, 12345);  // a wrong bfSize
+    file.push_back(1);        // and trailing bytes: neither counts
+    LoadedImage image;
+    ASSERT_EQ(Load(file, image), LoadStatus::Loaded);
+    EXPECT_EQ(image.FileHeader.bfSize, 54u + 24u);
+    EXPECT_EQ(image.FileHeader.bfType, 0x5A5A);
+    EXPECT_EQ(image.InfoHeader.biSizeImage, 999u);
+    EXPECT_EQ(image.Width, 3);
+    EXPECT_EQ(image.Height, 2);
+    ASSERT_EQ(image.DibMemory.size(), 64u);
+    EXPECT_TRUE(std::equal(image.DibMemory.begin(), image.DibMemory.end(), file.begin() + 14));
+}
+
+TEST(BmpLoader, ShortFileLoadsWithZeros) {
+    BmpFixture f{.width = 2, .height = 2, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows.assign(8, 0xAB);
+    std::vector<uint8_t> file = BuildBmp(f);
+    file.resize(file.size() - 5);  // the last row loses its bytes 3 .. 7
+    LoadedImage image;
+    ASSERT_EQ(Load(file, image), LoadStatus::Loaded);
+    ASSERT_EQ(image.DibMemory.size(), 40u + 1024u + 8u);
+    const std::vector<uint8_t> pixels(image.DibMemory.end() - 8, image.DibMemory.end());
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{0xAB, 0xAB, 0xAB, 0, 0, 0, 0, 0}));
+}
+
+TEST(BmpLoader, HeaderBytesTheFileDoesNotSupplyAreZero) {
+    // A 24-bit header cut at biClrUsed: the missing bytes count as 0, so the
+    // file is a 24-bit image without a table that needs bfOffBits 54.
+    std::vector<uint8_t> file = BuildBmp({.width = 1, .height = 1, .bitCount = 24, .clrUsed = 0});
+    file.resize(kClrUsed);
+    LoadedImage image;
+    image.InfoHeader.biClrUsed = 77;  // left by an earlier load
+    ASSERT_EQ(Load(file, image), LoadStatus::Loaded);
+    EXPECT_EQ(image.ColorCount, 0u);
+    EXPECT_EQ(image.InfoHeader.biClrUsed, 0u);
+
+    // Too short to hold biBitCount: a bit count of 0 has no table to assume.
+    file.resize(kBitCount);
+    EXPECT_EQ(Load(file, image), LoadStatus::InvalidColorNumbers);
+    EXPECT_EQ(Load({}, image), LoadStatus::InvalidColorNumbers);
+}
+
+TEST(BmpLoader, PaletteEntriesSwapRedAndBlue) {
+    const uint8_t table[] = {1, 2, 3, 4, 10, 20, 30, 40};
+    const std::vector<PaletteEntry> entries = TablePaletteEntries(table, 2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].peRed, 3);
+    EXPECT_EQ(entries[0].peGreen, 2);
+    EXPECT_EQ(entries[0].peBlue, 1);
+    EXPECT_EQ(entries[0].peFlags, 0);
+    EXPECT_EQ(entries[1].peRed, 30);
+    EXPECT_EQ(entries[1].peBlue, 10);
+}
+
+}  // namespace
