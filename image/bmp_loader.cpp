@@ -65,6 +65,17 @@ LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
     return LoadStatus::Loaded;
 }
 
+LoadMessage LoadFailureMessage(LoadStatus status) {
+    switch (status) {
+        case LoadStatus::NotFound: return {"File c:\\test.bmp not found!", "Error Message"};
+        case LoadStatus::InvalidColorNumbers: return {"Invalid color numbers!", "Error Message"};
+        case LoadStatus::InvalidBitmapSize: return {"Invalid bitmap size!", "Error Message"};
+        case LoadStatus::OutOfMemory: return {"Error alloc memory!", "ErrorMessage"};
+        case LoadStatus::Loaded: break;
+    }
+    return {"", ""};
+}
+
 std::vector<PaletteEntry> TablePaletteEntries(const uint8_t* table, uint32_t count) {
     std::vector<PaletteEntry> entries(count);
     for (uint32_t i = 0; i < count; ++i) {

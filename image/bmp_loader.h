@@ -9,9 +9,19 @@
 
 enum class LoadStatus {
     Loaded,
-    InvalidColorNumbers,  // "Invalid color numbers!"
-    InvalidBitmapSize,    // "Invalid bitmap size!"
+    NotFound,             // the file cannot be opened
+    InvalidColorNumbers,  // no table to assume, or bfOffBits not just past the table
+    InvalidBitmapSize,    // negative dimensions, or sizes beyond 32 bits
+    OutOfMemory,          // the packed image cannot be allocated
 };
+
+struct LoadMessage {
+    const char* text;
+    const char* caption;
+};
+
+// What the user is told for a failed load.
+LoadMessage LoadFailureMessage(LoadStatus status);
 
 // Reads the first 54 bytes of the file (bytes a short file does not supply
 // must be zero) into image's headers and derived fields. On Loaded,

@@ -1,0 +1,8 @@
+// Reading the input file into a LoadedImage through the old-style file calls.
+#pragma once
+
+#include "image/bmp_loader.h"
+
+// Opens path, validates its headers and reads the packed image; bytes the
+// file does not supply are zero. The file is closed on every path.
+LoadStatus ReadBitmapFile(const char* path, LoadedImage& image);

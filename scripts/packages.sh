@@ -1,0 +1,20 @@
+# Sourced by the scripts: installs the Debian packages named, when missing.
+# apt-get runs as root, or through sudo for another user.
+
+need_packages() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the workbench needs.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev
+                googletest libgtest-dev libbenchmark-dev)
