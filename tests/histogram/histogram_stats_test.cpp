@@ -1,0 +1,185 @@
+#include "histogram/histogram_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+
+#include "image/bmp_loader.h"
+#include "tests/fixtures/bmp_builder.h"
+
+namespace {
+
+LoadedImage LoadFixture(const BmpFixture& f) {
+    LoadedImage image;
+    EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
+    return image;
+}
+
+// The non-zero counts, level -> count.
+std::map<int, int32_t> NonZero(const HistogramStatsRecord& stats) {
+    std::map<int, int32_t> counts;
+    for (int v = 0; v < 256; ++v)
+        if (stats.Counts[v] != 0) counts[v] = stats.Counts[v];
+    return counts;
+}
+
+TEST(HistogramStats, FourByTwoGrayImage) {
+    BmpFixture f{.width = 4, .height = 2, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows = {16, 16, 255, 255,  // bottom row
+              0, 0, 0, 16};      // top row
+    const HistogramStatsRecord stats = CountHistogram(LoadFixture(f));
+    EXPECT_EQ(NonZero(stats), (std::map<int, int32_t>{{0, 3}, {16, 3}, {255, 2}}));
+    EXPECT_EQ(stats.MaxCount, 3);
+    EXPECT_EQ(stats.MinCount, 2);
+
+    const HistogramScale scale = ScaleFor(stats);
+    EXPECT_FALSE(scale.Flat);
+    EXPECT_EQ(scale.Scale, 265.0f);
+    EXPECT_EQ(scale.Offset, -525.0f);
+
+    const std::array<int32_t, 256> bars = BarLengths(stats);
+    for (int v = 0; v < 256; ++v) {
+        const int32_t expected = v == 0 || v == 16 ? 270 : v == 255 ? 5 : 0;
+        EXPECT_EQ(bars[v], expected) << "level " << v;
+    }
+}
+
+struct CountingCase {
+    const char* name;
+    BmpFixture fixture;
+    std::map<int, int32_t> counts;
+};
+
+void PrintTo(const CountingCase& c, std::ostream* os) { *os << c.name; }
+
+class HistogramCounting : public testing::TestWithParam<CountingCase> {};
+
+TEST_P(HistogramCounting, CountsPixelValuesOnly) {
+    EXPECT_EQ(NonZero(CountHistogram(LoadFixture(GetParam().fixture))), GetParam().counts);
+}
+
+// Fill bytes and unused low bits are 0xEE / set bits, so that reading them shows.
+INSTANTIATE_TEST_SUITE_P(
+    ByBitCount, HistogramCounting,
+    testing::Values(
+        CountingCase{"EightBitSkipsFill",
+                     {.width = 3, .height = 2, .bitCount = 8, .clrUsed = 256, .table = GrayRamp(),
+                      .rows = {1, 2, 2, 0xEE, 7, 7, 7, 0xEE}},
+                     {{1, 1}, {2, 2}, {7, 3}}},
+        // All three color bytes of every pixel, not only the first Width bytes.
+        CountingCase{"TrueColorCountsEveryColorByte",
+                     {.width = 2, .height = 2, .bitCount = 24,
+                      .rows = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE,  //
+                               6, 6, 6, 9, 9, 9, 0xEE, 0xEE}},
+                     {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 4}, {9, 3}}},
+        CountingCase{"TrueColorWithTable",
+                     {.width = 1, .height = 1, .bitCount = 24, .clrUsed = 1, .table = {{0, 0, 0, 0}},
+                      .rows = {10, 20, 30, 0xEE}},
+                     {{10, 1}, {20, 1}, {30, 1}}},
+        // Width 10: a whole byte and the two top bits of the next; the
+        // leftmost pixel is the most significant bit.
+        CountingCase{"OneBitUnpacksFromTheTop",
+                     {.width = 10, .height = 2, .bitCount = 1, .table = {{0, 0, 0, 0}, {255, 255, 255, 0}},
+                      .rows = {0b10110000, 0b01111111, 0xEE, 0xEE,  //
+                               0b11111111, 0b11000000, 0xEE, 0xEE}},
+                     {{0, 6}, {1, 14}}},
+        // Width 3: two whole bytes' high and low nibbles, then a high nibble.
+        CountingCase{"FourBitUnpacksHighNibbleFirst",
+                     {.width = 3, .height = 1, .bitCount = 4, .table = std::vector<Quad>(16),
+                      .rows = {0x12, 0x3F, 0xEE, 0xEE}},
+                     {{1, 1}, {2, 1}, {3, 1}}},
+        // 2 bits, width 20: RowBytes is 8, fewer than Width, so each row
+        // gives its 8 bytes and no more.
+        CountingCase{"OtherBitCountReadsAtMostRowBytes",
+                     {.width = 20, .height = 2, .bitCount = 2, .clrUsed = 4, .table = std::vector<Quad>(4),
+                      .rows = std::vector<uint8_t>(16, 7)},
+                     {{7, 16}}},
+        CountingCase{"NoColumns", {.width = 0, .height = 3, .bitCount = 8, .table = GrayRamp()}, {}},
+        CountingCase{"NoRows", {.width = 5, .height = 0, .bitCount = 24}, {}}),
+    [](const testing::TestParamInfo<CountingCase>& info) { return std::string(info.param.name); });
+
+TEST(HistogramStats, ImageWithoutPixelsDrawsNoBar) {
+    const HistogramStatsRecord stats = CountHistogram(LoadFixture({.width = 0, .height = 0, .bitCount = 24}));
+    EXPECT_EQ(stats.MaxCount, 0);
+    EXPECT_EQ(stats.MinCount, 65535);
+    EXPECT_EQ(BarLengths(stats), (std::array<int32_t, 256>{}));
+}
+
+TEST(HistogramStats, CountsAbove65535KeepMinCountAt65535) {
+    // 1000 x 170: 100 rows of level 0, then 70 rows of level 1 (bottom-up).
+    BmpFixture f{.width = 1000, .height = 170, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows.assign(70 * 1000, 1);
+    f.rows.resize(170 * 1000, 0);
+    const HistogramStatsRecord stats = CountHistogram(LoadFixture(f));
+    EXPECT_EQ(NonZero(stats), (std::map<int, int32_t>{{0, 100000}, {1, 70000}}));
+    EXPECT_EQ(stats.MaxCount, 100000);
+    EXPECT_EQ(stats.MinCount, 65535);
+    // 70000 is far from the 5 pixels the smallest count would otherwise get.
+    const std::array<int32_t, 256> bars = BarLengths(stats);
+    EXPECT_EQ(bars[0], 270);
+    EXPECT_EQ(bars[1], 39);
+}
+
+TEST(HistogramStats, MinCountIsTheSmallestNonZeroCount) {
+    BmpFixture f{.width = 6, .height = 1, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows = {200, 200, 200, 3, 3, 250, 0xEE, 0xEE};
+    const HistogramStatsRecord stats = CountHistogram(LoadFixture(f));
+    EXPECT_EQ(stats.MaxCount, 3);
+    EXPECT_EQ(stats.MinCount, 1);
+}
+
+TEST(HistogramScale, SinglePrecisionScaleAndOffset) {
+    const HistogramScale scale = ScaleFor({.MaxCount = 300, .MinCount = 7});
+    EXPECT_EQ(scale.Scale, 0.9044369f);
+    EXPECT_EQ(scale.Offset, -1.3310659f);
+}
+
+struct BarCase {
+    int32_t maxCount, minCount, count, length;
+};
+
+// Every row but the first is a case where one rounding step done otherwise
+// changes the last pixel: all in double (10, 3), the bar value kept in double
+// (10, 7), the offset kept in double (14, 7), single-precision arithmetic
+// throughout (300, 7; count 7).
+TEST(HistogramScale, BarLengths) {
+    const BarCase cases[] = {
+        {300, 7, 300, 270}, {300, 7, 153, 137}, {300, 7, 100, 89}, {300, 7, 7, 4},
+        {10, 3, 3, 4},      {10, 7, 10, 270},   {14, 7, 7, 5},
+    };
+    for (const BarCase& c : cases) {
+        const HistogramScale scale = ScaleFor({.MaxCount = c.maxCount, .MinCount = c.minCount});
+        EXPECT_EQ(BarLength(c.count, scale), c.length)
+            << "max " << c.maxCount << " min " << c.minCount << " count " << c.count;
+    }
+}
+
+TEST(HistogramScale, EqualMaxAndMinGiveFullBarsToOccurringLevels) {
+    BmpFixture f{.width = 4, .height = 1, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows = {9, 200, 200, 9};
+    const HistogramStatsRecord stats = CountHistogram(LoadFixture(f));
+    ASSERT_EQ(stats.MaxCount, stats.MinCount);
+    EXPECT_TRUE(ScaleFor(stats).Flat);
+    const std::array<int32_t, 256> bars = BarLengths(stats);
+    for (int v = 0; v < 256; ++v) EXPECT_EQ(bars[v], v == 9 || v == 200 ? 270 : 0) << "level " << v;
+}
+
+// A counter wraps negative only past 2^31 equal pixels of a 1-bit image; its
+// bar must still give a defined length.
+TEST(HistogramScale, WrappedCountGivesALengthInRange) {
+    HistogramStatsRecord stats{.MaxCount = 2, .MinCount = 1};
+    stats.Counts[0] = std::numeric_limits<int32_t>::min();
+    stats.Counts[1] = 1;
+    stats.Counts[2] = 2;
+    const std::array<int32_t, 256> bars = BarLengths(stats);
+    EXPECT_EQ(bars[0], std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(bars[1], 5);
+    EXPECT_EQ(bars[2], 270);
+}
+
+}  // namespace
