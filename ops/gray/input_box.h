@@ -1,16 +1,8 @@
 // The InputBox dialog and the parameters it fills.
 #pragma once
 
-#include <cstdint>
-
+#include "ops/gray/params_text.h"
 #include "platform/win32.h"
-
-struct OperationParamsRecord {
-    int32_t FirstPoint = 0;
-    int32_t SecondPoint = 255;
-    float StretchRatio = 2.0f;
-    int32_t NewScale = 0;
-};
 
 // As last read from the InputBox; only the dialog writes it.
 extern OperationParamsRecord OperationParams;

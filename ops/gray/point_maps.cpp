@@ -1,0 +1,72 @@
+#include "ops/gray/point_maps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// b - point in 32-bit arithmetic, modulo 2^32.
+int32_t LevelOffset(uint8_t b, int32_t point) { return int32_t(uint32_t(b) - uint32_t(point)); }
+
+}  // namespace
+
+int32_t PointSpan(const OperationParamsRecord& params) {
+    return int32_t(uint32_t(params.SecondPoint) - uint32_t(params.FirstPoint));
+}
+
+uint8_t LevelByte(float v) {
+    // Converting such a value to an integer would be undefined.
+    if (!(std::fabs(v) < 0x1p63f)) return 0;
+    return uint8_t(uint64_t(int64_t(v)));
+}
+
+uint8_t StretchLevel(uint8_t b, const OperationParamsRecord& params) {
+    const int32_t span = PointSpan(params);
+    const double ratio = params.StretchRatio;
+    const double product = span * ratio;
+    const float s = float((255.0 - product) / (255.0 - span));
+    const float y1 = float(params.FirstPoint * double(s));
+    const float y2 = float(span * ratio + y1);
+
+    float v;
+    if (b < params.FirstPoint)
+        v = float(b * double(s));
+    else if (b < params.SecondPoint)
+        v = float(LevelOffset(b, params.FirstPoint) * ratio + y1);
+    else
+        v = float(LevelOffset(b, params.SecondPoint) * double(s) + y2);
+    return LevelByte(v);
+}
+
+uint8_t ClipLevel(uint8_t b, const OperationParamsRecord& params) {
+    if (b < params.FirstPoint) return 0;
+    if (b >= params.SecondPoint) return 255;
+    // Reached only when the span is at least 1, so c is finite here.
+    const float c = float(255.0 / PointSpan(params));
+    return LevelByte(float(LevelOffset(b, params.FirstPoint) * double(c)));
+}
+
+uint8_t ThresholdLevel(uint8_t b, const OperationParamsRecord& params) {
+    return b < params.FirstPoint ? 0 : 255;
+}
+
+uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int background) {
+    if (background == 0) return params.FirstPoint <= b && b < params.SecondPoint ? 255 : 0;
+    return params.FirstPoint <= b && b <= params.SecondPoint ? 255 : b;
+}
+
+ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outputPath,
+                                      const std::function<uint8_t(uint8_t)>& level) {
+    ResultImage result = OpenResult(image, image.PackedLength(), kGrayTableCount, outputPath);
+    std::copy(image.DibMemory.begin(), image.DibMemory.end(), result.PackedImage.begin());
+    result.PaletteEntries.resize(kGrayTableCount);
+    const uint8_t* source = image.ColorTable();
+    uint8_t* target = result.PackedImage.data() + kInfoHeaderSize;
+    for (uint32_t i = 0; i < kGrayTableCount; ++i, source += 4, target += 4) {
+        const uint8_t g = level(source[0]);
+        target[0] = target[1] = target[2] = g;
+        target[3] = 0;
+        result.PaletteEntries[i] = {g, g, g, 0};
+    }
+    return result;
+}

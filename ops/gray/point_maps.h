@@ -1,0 +1,52 @@
+// The gray-level maps of the palette point transforms and the result they
+// build. Pure C++: no platform calls.
+//
+// b is a source level (the blue byte of a color-table entry), the result its
+// output level g. Points compare as signed 32-bit integers; differences wrap
+// modulo 2^32.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "image/result_image.h"
+#include "ops/gray/params_text.h"
+
+// SecondPoint - FirstPoint, modulo 2^32.
+int32_t PointSpan(const OperationParamsRecord& params);
+
+// The real-to-byte rule: truncation toward zero to a 64-bit integer, of which
+// the byte is the low 8 bits (-1.0 gives 255, 256.0 gives 0). NaN, an
+// infinity or a magnitude of 2^63 or more gives 0.
+uint8_t LevelByte(float v);
+
+// Three pieces: b < FirstPoint rises with slope s from 0, FirstPoint <= b <
+// SecondPoint with slope StretchRatio from y1, b >= SecondPoint with slope s
+// from y2, where, with D = PointSpan and P = D * StretchRatio (double):
+//   s  = single((255 - P) / (255 - D))
+//   y1 = single(FirstPoint * s)
+//   y2 = single(D * StretchRatio + y1)
+// and each piece's value v is rounded to single precision before LevelByte.
+// Every product and sum is a double of float and integer operands.
+uint8_t StretchLevel(uint8_t b, const OperationParamsRecord& params);
+
+// 0 below FirstPoint, 255 from SecondPoint on, and in between
+// LevelByte(single((b - FirstPoint) * c)) with c = single(255.0 / D).
+uint8_t ClipLevel(uint8_t b, const OperationParamsRecord& params);
+
+// 0 below FirstPoint, 255 from it on.
+uint8_t ThresholdLevel(uint8_t b, const OperationParamsRecord& params);
+
+// Without background (flag 0): 255 for FirstPoint <= b < SecondPoint, else 0.
+// With background (any other flag): 255 for FirstPoint <= b <= SecondPoint,
+// else b itself.
+uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int background);
+
+constexpr uint32_t kGrayTableCount = 256;
+
+// A full copy of the packed image with only its 256 table entries rewritten
+// as (g, g, g, 0), g = level(blue byte of the source entry), and the 256
+// matching palette entries, both written in one pass. The image must have
+// ColorCount 256. Throws std::bad_alloc when the result buffer cannot be had.
+ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outputPath,
+                                      const std::function<uint8_t(uint8_t)>& level);

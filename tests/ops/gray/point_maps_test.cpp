@@ -1,0 +1,160 @@
+#include "ops/gray/point_maps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "image/bmp_loader.h"
+#include "tests/fixtures/bmp_builder.h"
+
+namespace {
+
+OperationParamsRecord Params(int32_t first, int32_t second, float ratio = 2.0f) {
+    return {.FirstPoint = first, .SecondPoint = second, .StretchRatio = ratio};
+}
+
+TEST(LevelByte, TruncatesTowardZeroAndKeepsTheLowByte) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        int expected;
+    } cases[] = {
+        {0.0f, 0},     {254.99998f, 254}, {255.0f, 255},  {-0.9f, 0},  {-1.0f, 255},
+        {-100.0f, 156}, {256.0f, 0},      {300.7f, 44},   {-300.7f, 212},
+        {std::nanf(""), 0}, {inf, 0},      {-inf, 0},
+        {0x1p63f, 0},  {-0x1p63f, 0},
+        {0x1.fffffep62f, 0},  // just below 2^63: converts, and its low byte is 0
+        {0x1p24f + 2.0f * 77, 154},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LevelByte(c.v), c.expected) << c.v;
+}
+
+TEST(PointSpan, WrapsModulo2To32) {
+    EXPECT_EQ(PointSpan(Params(50, 150)), 100);
+    EXPECT_EQ(PointSpan(Params(200, 100)), -100);
+    EXPECT_EQ(PointSpan(Params(std::numeric_limits<int32_t>::min(), 0)), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(PointSpan(Params(1, std::numeric_limits<int32_t>::min())), std::numeric_limits<int32_t>::max());
+}
+
+// Output levels of chosen source levels.
+struct MapCase {
+    std::string name;
+    std::function<uint8_t(uint8_t)> map;
+    std::vector<std::pair<int, int>> levels;  // b, g
+};
+
+TEST(GrayLevelMaps, WorkedExamples) {
+    const std::vector<MapCase> cases = {
+        {"stretch 50 150 2.0",
+         [](uint8_t b) { return StretchLevel(b, Params(50, 150, 2.0f)); },
+         {{0, 0}, {49, 17}, {50, 17}, {51, 19}, {100, 117}, {149, 215}, {150, 217}, {200, 235}, {254, 254}, {255, 255}}},
+        // s held in single precision (1.1071428) takes 255 to 254.
+        {"stretch 0 45 0.5",
+         [](uint8_t b) { return StretchLevel(b, Params(0, 45, 0.5f)); },
+         {{44, 22}, {45, 22}, {46, 23}, {199, 192}, {227, 223}, {250, 249}, {255, 254}}},
+        {"stretch 0 100 -1.0 wraps below 0",
+         [](uint8_t b) { return StretchLevel(b, Params(0, 100, -1.0f)); },
+         {{0, 0}, {1, 255}, {2, 254}, {99, 157}, {100, 156}, {255, 255}}},
+        {"clip 100 200",
+         [](uint8_t b) { return ClipLevel(b, Params(100, 200)); },
+         {{0, 0}, {99, 0}, {100, 0}, {101, 2}, {150, 127}, {199, 252}, {200, 255}, {255, 255}}},
+        {"threshold 128",
+         [](uint8_t b) { return ThresholdLevel(b, Params(128, 0)); },
+         {{0, 0}, {127, 0}, {128, 255}, {255, 255}}},
+        {"threshold 255",
+         [](uint8_t b) { return ThresholdLevel(b, Params(255, 0)); },
+         {{0, 0}, {254, 0}, {255, 255}}},
+        {"threshold -5",
+         [](uint8_t b) { return ThresholdLevel(b, Params(-5, 0)); },
+         {{0, 255}, {255, 255}}},
+        {"slice 100 150",
+         [](uint8_t b) { return SliceLevel(b, Params(100, 150), 0); },
+         {{0, 0}, {99, 0}, {100, 255}, {149, 255}, {150, 0}, {255, 0}}},
+        {"slice with background 100 150",
+         [](uint8_t b) { return SliceLevel(b, Params(100, 150), 1); },
+         {{0, 0}, {99, 99}, {100, 255}, {149, 255}, {150, 255}, {151, 151}, {255, 255}}},
+        {"slice with background, any non-zero flag",
+         [](uint8_t b) { return SliceLevel(b, Params(100, 150), -7); },
+         {{99, 99}, {150, 255}}},
+        {"slice 200 100",
+         [](uint8_t b) { return SliceLevel(b, Params(200, 100), 0); },
+         {{0, 0}, {100, 0}, {150, 0}, {200, 0}, {255, 0}}},
+    };
+    for (const MapCase& c : cases)
+        for (const auto& [b, g] : c.levels) EXPECT_EQ(c.map(uint8_t(b)), g) << c.name << ", b = " << b;
+}
+
+// Maps that must give every level back, or one value for all.
+TEST(GrayLevelMaps, WholeRampProperties) {
+    const OperationParamsRecord defaults = Params(0, 0, 2.0f);  // the dialog's default texts
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t b = uint8_t(i);
+        EXPECT_EQ(StretchLevel(b, defaults), b) << i;
+        EXPECT_EQ(StretchLevel(b, Params(0, 254, 1.0f)), b) << i;
+        EXPECT_EQ(ClipLevel(b, defaults), 255) << i;
+        EXPECT_EQ(ClipLevel(b, Params(0, 255)), b) << i;
+        EXPECT_EQ(ThresholdLevel(b, defaults), 255) << i;
+        EXPECT_EQ(SliceLevel(b, defaults, 0), 0) << i;
+        EXPECT_EQ(SliceLevel(b, defaults, 1), i == 0 ? 255 : b) << i;
+        EXPECT_EQ(SliceLevel(b, Params(200, 100), 1), b) << i;
+    }
+}
+
+LoadedImage LoadFixture(const BmpFixture& f) {
+    LoadedImage image;
+    EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
+    return image;
+}
+
+std::vector<uint8_t> Bytes(const std::vector<uint8_t>& v, size_t from, size_t count) {
+    return {v.begin() + from, v.begin() + from + count};
+}
+
+TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
+    // A 1-bit image with 256 table entries: pixel bytes are whatever they are.
+    BmpFixture f{.width = 9, .height = 2, .bitCount = 1, .clrUsed = 256};
+    f.table = GrayRamp();
+    f.table[7] = {10, 200, 30, 0x5A};    // blue 10 decides; reserved is written 0
+    f.table[200] = {200, 0, 0, 0xFF};
+    f.rows = {0xA5, 0x80, 0x11, 0x22, 0xFF, 0x00, 0x33, 0x44};
+    const LoadedImage image = LoadFixture(f);
+
+    const ResultImage result =
+        BuildPointTransformResult(image, "c:\\threshold.bmp", [](uint8_t b) { return ThresholdLevel(b, Params(128, 0)); });
+
+    EXPECT_EQ(std::string(result.OutputPath), "c:\\threshold.bmp");
+    EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
+    EXPECT_EQ(result.TableCount, 256u);
+    uint8_t header[14], expectedHeader[14];
+    StoreFileHeader(result.OutputHeader, header);
+    StoreFileHeader(image.FileHeader, expectedHeader);
+    EXPECT_EQ(std::vector<uint8_t>(header, header + 14), std::vector<uint8_t>(expectedHeader, expectedHeader + 14));
+    EXPECT_EQ(Bytes(result.PackedImage, 0, 40), Bytes(image.DibMemory, 0, 40));  // biClrUsed 256 kept
+    EXPECT_EQ(Bytes(result.PackedImage, 1064, 8), f.rows);
+
+    ASSERT_EQ(result.PaletteEntries.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t g = (i == 7) ? 0 : (i >= 128 ? 255 : 0);
+        EXPECT_EQ(Bytes(result.PackedImage, 40 + 4 * i, 4), (std::vector<uint8_t>{g, g, g, 0})) << i;
+        const PaletteEntry e = result.PaletteEntries[i];
+        EXPECT_EQ((std::vector<int>{e.peRed, e.peGreen, e.peBlue, e.peFlags}), (std::vector<int>{g, g, g, 0})) << i;
+    }
+}
+
+TEST(BuildPointTransformResult, LeavesTheLoadedImageAsItWas) {
+    BmpFixture f{.width = 2, .height = 1, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows = {3, 250, 0, 0};
+    const LoadedImage image = LoadFixture(f);
+    const std::vector<uint8_t> before = image.DibMemory;
+    const auto invert = [](uint8_t b) { return uint8_t(255 - b); };
+    const ResultImage first = BuildPointTransformResult(image, "c:\\stretch.bmp", invert);
+    EXPECT_EQ(image.DibMemory, before);
+    EXPECT_EQ(BuildPointTransformResult(image, "c:\\stretch.bmp", invert).PackedImage, first.PackedImage);
+}
+
+}  // namespace
