@@ -1,0 +1,72 @@
+#include "ops/color/grayscale.h"
+
+#include <algorithm>
+
+#include "ops/color/gray_level.h"
+
+namespace {
+
+constexpr uint32_t kTrueColorTableCount = 256;
+constexpr uint16_t kTrueColorResultBits = 8;
+
+// biClrUsed 0 makes a reader assume 2, 16 or 256 entries at 1, 4 or 8 bits
+// and none otherwise, so 0 is written only where that is the table the
+// result holds; any other table keeps its own count, so that the result
+// reopens (this also covers a 24-bit image with a table, and a table longer
+// than the bit count needs).
+uint32_t ResultClrUsed(uint16_t bitCount, uint32_t tableCount) {
+    const bool implied = (bitCount == 1 && tableCount == 2) || (bitCount == 4 && tableCount == 16) ||
+                         (bitCount == 8 && tableCount == 256);
+    return implied ? 0 : tableCount;
+}
+
+int32_t ResultRowBytes(const LoadedImage& image) {
+    return image.ColorCount == 0 ? RowBytesFor(image.Width, kTrueColorResultBits) : image.RowBytes;
+}
+
+}  // namespace
+
+ResultImage BuildGrayscaleResult(const LoadedImage& image) {
+    const bool trueColor = image.ColorCount == 0;
+    const uint32_t tableCount = trueColor ? kTrueColorTableCount : image.ColorCount;
+    const uint16_t bitCount = trueColor ? kTrueColorResultBits : image.InfoHeader.biBitCount;
+    const size_t packedLength = size_t(image.Height) * size_t(ResultRowBytes(image)) +
+                                size_t(kTableEntrySize) * tableCount + kInfoHeaderSize;
+
+    ResultImage result = OpenResult(image, packedLength, tableCount, kGrayPath);
+    result.OutputHeader.bfSize = uint32_t(packedLength + kFileHeaderSize);
+    result.OutputHeader.bfOffBits = kHeadersSize + kTableEntrySize * tableCount;
+
+    const size_t copied = std::min(packedLength, image.PackedLength());
+    std::copy_n(image.DibMemory.begin(), copied, result.PackedImage.begin());
+    BitmapInfoHeader info = image.InfoHeader;  // biSizeImage and the rest as loaded
+    info.biBitCount = bitCount;
+    info.biClrUsed = ResultClrUsed(bitCount, tableCount);
+    StoreInfoHeader(info, result.PackedImage.data());
+
+    result.PaletteEntries.resize(tableCount);
+    uint8_t* table = result.PackedImage.data() + kInfoHeaderSize;
+    for (uint32_t i = 0; i < tableCount; ++i) {
+        uint8_t y = uint8_t(i);
+        if (!trueColor) {
+            const uint8_t* source = image.ColorTable() + size_t(kTableEntrySize) * i;
+            y = GrayLevel(source[2], source[1], source[0]);
+        }
+        uint8_t* target = table + size_t(kTableEntrySize) * i;
+        target[0] = target[1] = target[2] = y;
+        target[3] = 0;
+        result.PaletteEntries[i] = {y, y, y, 0};
+    }
+    return result;
+}
+
+void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
+    if (image.ColorCount != 0) return;
+    const GrayLevelTable gray;
+    const int32_t rowBytes = ResultRowBytes(image);
+    for (int32_t row = 0; row < image.Height; ++row) {
+        const uint8_t* source = image.Row(row);
+        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
+        for (int32_t x = 0; x < image.Width; ++x, source += 3) target[x] = gray(source[2], source[1], source[0]);
+    }
+}

@@ -1,0 +1,111 @@
+#include "ops/color/true_to_256.h"
+
+#include <utility>
+
+namespace {
+
+constexpr uint16_t kResultBits = 8;
+constexpr int32_t kFarther = 1000000000;  // starts the running minimum of the nearest-entry search
+
+int32_t ResultRowBytes(const LoadedImage& image) { return RowBytesFor(image.Width, kResultBits); }
+
+int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
+    const int32_t blue = int32_t(a.peBlue) - b.peBlue;
+    const int32_t green = int32_t(a.peGreen) - b.peGreen;
+    const int32_t red = int32_t(a.peRed) - b.peRed;
+    return blue * blue + green * green + red * red;
+}
+
+}  // namespace
+
+KeyCounts CountColorKeys(const LoadedImage& image) {
+    KeyCounts counts{};
+    for (int32_t row = 0; row < image.Height; ++row) {
+        const uint8_t* pixel = image.Row(row);
+        for (int32_t x = 0; x < image.Width; ++x, pixel += 3) ++counts[ColorKey(pixel[0], pixel[1], pixel[2])];
+    }
+    return counts;
+}
+
+RankTable CompactKeys(const KeyCounts& counts) {
+    RankTable table;
+    for (size_t key = 0; key < kColorKeyCount; ++key)
+        if (counts[key] != 0) table.Rows[table.Size++] = {uint16_t(key), counts[key], 0};
+    return table;
+}
+
+void RankByCount(RankTable& table) {
+    for (size_t i = 0; i + 1 < table.Size; ++i)
+        for (size_t j = i + 1; j < table.Size; ++j)
+            if (table.Rows[j].Count > table.Rows[i].Count) std::swap(table.Rows[i], table.Rows[j]);
+}
+
+std::vector<PaletteEntry> AssignPalette(RankTable& table) {
+    std::vector<PaletteEntry> palette(kReducedPaletteSize);
+    for (size_t i = 0; i < kReducedPaletteSize && i < table.Size; ++i) {
+        palette[i] = KeyColor(table.Rows[i].Key);
+        table.Rows[i].PaletteIndex = uint8_t(i);
+    }
+    return palette;  // entries past the last row stay black, the color of key 0
+}
+
+void AssignNearestEntries(RankTable& table, const std::vector<PaletteEntry>& palette) {
+    for (size_t i = kReducedPaletteSize; i < table.Size; ++i) {
+        const PaletteEntry color = KeyColor(table.Rows[i].Key);
+        int32_t nearest = kFarther;
+        uint8_t best = 0;
+        for (size_t j = 0; j < kReducedPaletteSize; ++j) {
+            const int32_t d = SquaredDistance(color, palette[j]);
+            if (d < nearest) {  // strictly: of equally near entries the first stays
+                nearest = d;
+                best = uint8_t(j);
+            }
+        }
+        table.Rows[i].PaletteIndex = best;
+    }
+}
+
+KeyIndexTable IndexOfKeys(const RankTable& table) {
+    KeyIndexTable indexOfKey{};
+    for (size_t i = 0; i < table.Size; ++i) indexOfKey[table.Rows[i].Key] = table.Rows[i].PaletteIndex;
+    return indexOfKey;
+}
+
+ResultImage OpenTrueTo256Result(const LoadedImage& image) {
+    const size_t packedLength = size_t(image.Height) * size_t(ResultRowBytes(image)) + kInfoHeaderSize +
+                                kTableEntrySize * kReducedPaletteSize;
+    ResultImage result = OpenResult(image, packedLength, kReducedPaletteSize, k256Path);
+    result.OutputHeader.bfSize = uint32_t(packedLength + kFileHeaderSize);
+    result.OutputHeader.bfOffBits = kHeadersSize + kTableEntrySize * kReducedPaletteSize;
+    BitmapInfoHeader info = image.InfoHeader;  // biSizeImage is not recomputed
+    info.biBitCount = kResultBits;
+    info.biClrUsed = 0;
+    StoreInfoHeader(info, result.PackedImage.data());
+    return result;
+}
+
+KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& result) {
+    RankTable table = CompactKeys(CountColorKeys(image));
+    RankByCount(table);
+    result.PaletteEntries = AssignPalette(table);
+    AssignNearestEntries(table, result.PaletteEntries);
+
+    uint8_t* colorTable = result.PackedImage.data() + kInfoHeaderSize;
+    for (const PaletteEntry& entry : result.PaletteEntries) {
+        *colorTable++ = entry.peBlue;
+        *colorTable++ = entry.peGreen;
+        *colorTable++ = entry.peRed;
+        *colorTable++ = 0;
+    }
+    return IndexOfKeys(table);
+}
+
+void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
+    const int32_t rowBytes = ResultRowBytes(image);
+    for (int32_t row = 0; row < image.Height; ++row) {
+        const uint8_t* pixel = image.Row(row);
+        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
+        for (int32_t x = 0; x < image.Width; ++x, pixel += 3)
+            target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
+    }
+}

@@ -1,0 +1,186 @@
+#include "ops/color/grayscale.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "ops/color/gray_level.h"
+#include "tests/fixtures/bmp_builder.h"
+#include "tests/ops/color/result_bytes.h"
+
+namespace {
+
+// Offsets in the file, and in the packed image (info header fields).
+constexpr size_t kFileReserved = 6, kXPels = 14 + 24, kYPels = 14 + 28, kClrImportant = 14 + 36;
+constexpr size_t kBitCountField = 14, kClrUsedField = 32;
+
+ResultImage Grayscale(const LoadedImage& image) {
+    ResultImage result = BuildGrayscaleResult(image);
+    ConvertPixelsToGray(image, result);
+    return result;
+}
+
+// The input's info header with the two fields the operation rewrites.
+std::vector<uint8_t> ExpectedInfoHeader(const LoadedImage& image, uint16_t bits, uint32_t clrUsed) {
+    std::vector<uint8_t> header = Slice(image.DibMemory, 0, kInfoHeaderSize);
+    WriteU16(header.data() + kBitCountField, bits);
+    WriteU32(header.data() + kClrUsedField, clrUsed);
+    return header;
+}
+
+TEST(Grayscale, TrueColorFiveByTwo) {
+    BmpFixture f{.width = 5, .height = 2, .bitCount = 24, .type = 0x1234, .sizeImage = 12345};
+    f.rows = {
+        // bottom row: red, green, blue, white, (blue 200, green 150, red 100); fill byte
+        0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 200, 150, 100, 0xEE,
+        // top row: black, gray 59, gray 60, (200, 150, 100), gray 1; fill byte
+        0, 0, 0, 59, 59, 59, 60, 60, 60, 200, 150, 100, 1, 1, 1, 0xEE,
+    };
+    std::vector<uint8_t> file = BuildBmp(f);
+    WriteU32(file.data() + kFileReserved, 0xCAFEBABE);
+    WriteU32(file.data() + kXPels, 2835);
+    WriteU32(file.data() + kYPels, 1000);
+    WriteU32(file.data() + kClrImportant, 7);
+    const LoadedImage image = LoadFixture(file);
+    ASSERT_EQ(image.PackedLength(), 72u);
+
+    ResultImage result = BuildGrayscaleResult(image);
+    // 72 bytes copied: the rows are still zero until the pixel pass.
+    EXPECT_EQ(Slice(result.PackedImage, 1064, 16), std::vector<uint8_t>(16, 0));
+    ConvertPixelsToGray(image, result);
+
+    EXPECT_EQ(std::string(result.OutputPath), "c:\\gray.bmp");
+    ASSERT_EQ(result.PackedLength(), 2 * 8 + 1024 + 40u);
+    EXPECT_EQ(result.TableCount, 256u);
+    EXPECT_EQ(result.OutputHeader.bfType, 0x1234);
+    EXPECT_EQ(result.OutputHeader.bfReserved1, 0xBABE);
+    EXPECT_EQ(result.OutputHeader.bfReserved2, 0xCAFE);
+    EXPECT_EQ(result.OutputHeader.bfSize, 1094u);
+    EXPECT_EQ(result.OutputHeader.bfOffBits, 1078u);
+    // biSizeImage, resolution and biClrImportant as loaded.
+    EXPECT_EQ(Slice(result.PackedImage, 0, 40), ExpectedInfoHeader(image, 8, 0));
+
+    ASSERT_EQ(result.PaletteEntries.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t v = uint8_t(i);
+        EXPECT_EQ(Slice(result.PackedImage, 40 + 4 * size_t(i), 4), (std::vector<uint8_t>{v, v, v, 0})) << i;
+        const PaletteEntry e = result.PaletteEntries[size_t(i)];
+        EXPECT_TRUE(e.peRed == v && e.peGreen == v && e.peBlue == v && e.peFlags == 0) << i;
+    }
+    // Rows bottom-up, 8 bytes each, the three fill bytes zero.
+    EXPECT_EQ(Slice(result.PackedImage, 1064, 16),
+              (std::vector<uint8_t>{76, 149, 29, 255, 140, 0, 0, 0, 0, 58, 60, 140, 1, 0, 0, 0}));
+
+    LoadedImage reloaded;
+    ASSERT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
+    EXPECT_EQ(reloaded.ColorCount, 256u);
+    EXPECT_EQ(reloaded.DibMemory, result.PackedImage);
+}
+
+// The result starts as a copy of the loaded packed image, so where the copy
+// reaches the 8-bit rows their fill bytes hold source bytes, and zero beyond.
+TEST(Grayscale, FillBytesKeepWhatTheCopyPutThere) {
+    BmpFixture f{.width = 1, .height = 300, .bitCount = 24};
+    for (int i = 0; i < 1200; ++i) f.rows.push_back(uint8_t(i * 7 + 3));
+    const LoadedImage image = LoadFixture(BuildBmp(f));
+    const ResultImage result = Grayscale(image);
+    const size_t copied = image.PackedLength();  // 1240 of the result's 2264 bytes
+    ASSERT_EQ(result.PackedLength(), 2264u);
+
+    int copiedRows = 0;
+    for (int32_t row = 0; row < 300; ++row) {
+        const size_t offset = RowOffset(result.PackedLength(), 4, row);
+        const uint8_t* pixel = image.Row(row);
+        EXPECT_EQ(result.PackedImage[offset], GrayLevel(pixel[2], pixel[1], pixel[0])) << row;
+        for (size_t k = 1; k < 4; ++k) {
+            const uint8_t expected = offset + k < copied ? image.DibMemory[offset + k] : 0;
+            EXPECT_EQ(result.PackedImage[offset + k], expected) << row << "+" << k;
+        }
+        copiedRows += offset < copied;
+    }
+    EXPECT_EQ(copiedRows, 44);  // the bottom 44 rows lie inside the copy
+}
+
+TEST(Grayscale, GrayRampKeepsItsPixelsAndDarkensNineEntries) {
+    BmpFixture f{.width = 3, .height = 2, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows = {0, 59, 255, 0xEE, 252, 128, 7, 0xEE};
+    const LoadedImage image = LoadFixture(BuildBmp(f));
+    const ResultImage result = Grayscale(image);
+
+    const std::set<int> darker = {59, 63, 118, 126, 223, 236, 239, 249, 252};
+    std::vector<uint8_t> expected = image.DibMemory;
+    for (int i : darker) std::fill_n(expected.begin() + 40 + 4 * i, 3, uint8_t(i - 1));
+    EXPECT_EQ(result.PackedImage, expected);
+    EXPECT_EQ(result.PaletteEntries[59].peGreen, 58);
+    EXPECT_EQ(result.PaletteEntries[60].peGreen, 60);
+}
+
+// Color-table images of every kind: bits, rows and pixel bytes kept, the
+// table gray with rgbReserved 0, and biClrUsed 0 only where a reader implies
+// just this table from 0, so that every result reopens with its own table.
+TEST(Grayscale, ColorTableImagesKeepTheirPixelsAndTurnTheTableGray) {
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint32_t clrUsed;
+        uint32_t entries;
+        uint32_t writtenClrUsed;
+    };
+    const Case cases[] = {
+        {"1-bit", 1, 0, 2, 0},
+        {"4-bit", 4, 0, 16, 0},
+        {"8-bit", 8, 0, 256, 0},
+        {"8-bit, short table", 8, 100, 100, 100},
+        {"8-bit, table longer than 256", 8, 300, 300, 300},
+        {"4-bit, 2 entries", 4, 2, 2, 2},
+        {"24-bit with a table", 24, 3, 3, 3},
+        {"2-bit, 4 entries", 2, 4, 4, 4},  // biClrUsed 0 would make it unreadable at 2 bits
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpFixture f{.width = 7, .height = 3, .bitCount = c.bits, .clrUsed = c.clrUsed};
+        for (uint32_t i = 0; i < c.entries; ++i)
+            f.table.push_back({uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random() | 1)});
+        f.table[0] = {0, 0, 255, 0xFF};  // pure red
+        f.table[1] = {255, 255, 255, 0x80};
+        f.rows.resize(3 * size_t(RowBytesFor(7, c.bits)));
+        for (uint8_t& b : f.rows) b = uint8_t(random());
+        const LoadedImage image = LoadFixture(BuildBmp(f));
+        const ResultImage result = Grayscale(image);
+
+        ASSERT_EQ(result.PackedLength(), image.PackedLength());
+        ASSERT_EQ(result.TableCount, c.entries);
+        EXPECT_EQ(result.OutputHeader.bfSize, image.FileHeader.bfSize);
+        EXPECT_EQ(result.OutputHeader.bfOffBits, image.FileHeader.bfOffBits);
+        EXPECT_EQ(Slice(result.PackedImage, 0, 40), ExpectedInfoHeader(image, c.bits, c.writtenClrUsed));
+        EXPECT_EQ(Slice(result.PackedImage, 40, 8), (std::vector<uint8_t>{76, 76, 76, 0, 255, 255, 255, 0}));
+        ASSERT_EQ(result.PaletteEntries.size(), c.entries);
+        for (uint32_t i = 0; i < c.entries; ++i) {
+            const Quad& q = f.table[i];
+            const uint8_t y = GrayLevel(q[2], q[1], q[0]);
+            ASSERT_EQ(Slice(result.PackedImage, 40 + 4 * size_t(i), 4), (std::vector<uint8_t>{y, y, y, 0})) << i;
+            const PaletteEntry e = result.PaletteEntries[i];
+            ASSERT_TRUE(e.peRed == y && e.peGreen == y && e.peBlue == y && e.peFlags == 0) << i;
+        }
+        const size_t rows = 40 + 4 * size_t(c.entries);
+        EXPECT_EQ(Slice(result.PackedImage, rows, f.rows.size()), f.rows);
+
+        LoadedImage reloaded;
+        ASSERT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
+        EXPECT_EQ(reloaded.ColorCount, c.entries);
+    }
+}
+
+TEST(Grayscale, TrueColorImageWithoutPixels) {
+    const LoadedImage image = LoadFixture(BuildBmp({.width = 0, .height = 0, .bitCount = 24}));
+    const ResultImage result = Grayscale(image);
+    EXPECT_EQ(result.PackedLength(), 1064u);
+    EXPECT_EQ(result.OutputHeader.bfSize, 1078u);
+    LoadedImage reloaded;
+    EXPECT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
+}
+
+}  // namespace
