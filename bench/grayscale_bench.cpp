@@ -1,0 +1,77 @@
+// "Color to Grayscale" on a 24-megapixel photo-like image: the whole pixel
+// pass, and GrayLevel per pixel by its formula against its product tables.
+#include <benchmark/benchmark.h>
+
+#include "image/bmp_loader.h"
+#include "ops/color/gray_level.h"
+#include "ops/color/grayscale.h"
+#include "tools/sample_image.h"
+
+namespace {
+
+constexpr int32_t kWidth = 6000, kHeight = 4000;  // 24 megapixels
+
+const LoadedImage& Photo() {
+    static const LoadedImage image = [] {
+        LoadedImage loaded;
+        LoadBitmapBytes(MakePhotoBmp(kWidth, kHeight), loaded);
+        return loaded;
+    }();
+    return image;
+}
+
+void SetPixelsProcessed(benchmark::State& state) {
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+}
+
+// One gray byte per pixel into gray, by the given GrayLevel.
+template <typename Gray>
+void GrayPass(const Gray& gray, std::vector<uint8_t>& target) {
+    const LoadedImage& image = Photo();
+    uint8_t* out = target.data();
+    for (int32_t row = 0; row < image.Height; ++row) {
+        const uint8_t* pixel = image.Row(row);
+        for (int32_t x = 0; x < image.Width; ++x, pixel += 3) *out++ = gray(pixel[2], pixel[1], pixel[0]);
+    }
+}
+
+void BM_GrayLevelFormula(benchmark::State& state) {
+    std::vector<uint8_t> target(size_t(kWidth) * kHeight);
+    for (auto _ : state) {
+        GrayPass(GrayLevel, target);
+        benchmark::DoNotOptimize(target.data());
+    }
+    SetPixelsProcessed(state);
+}
+
+void BM_GrayLevelTable(benchmark::State& state) {
+    std::vector<uint8_t> target(size_t(kWidth) * kHeight);
+    const GrayLevelTable table;
+    for (auto _ : state) {
+        GrayPass(table, target);
+        benchmark::DoNotOptimize(target.data());
+    }
+    SetPixelsProcessed(state);
+}
+
+void BM_Grayscale(benchmark::State& state) {
+    for (auto _ : state) {
+        ResultImage result = BuildGrayscaleResult(Photo());
+        ConvertPixelsToGray(Photo(), result);
+        benchmark::DoNotOptimize(result.PackedImage.data());
+    }
+    SetPixelsProcessed(state);
+}
+
+BENCHMARK(BM_GrayLevelFormula)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrayLevelTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Grayscale)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Photo();  // make the input before timing anything
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
