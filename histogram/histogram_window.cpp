@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "histogram/show_histogram.h"
 
@@ -33,7 +35,8 @@ void Tick(HDC dc, int x, int level) {
 // Only a count that wrapped past 2^31 gives a length this far out of the
 // window; it is kept within the coordinate range.
 int BarTop(int32_t length) {
-    return int(std::clamp<int64_t>(int64_t(kBaseline) - length, INT32_MIN, INT32_MAX));
+    return int(std::clamp<int64_t>(int64_t(kBaseline) - length, std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max()));
 }
 
 void PaintChart(HWND window) {
