@@ -1,8 +1,13 @@
 #include "app/main_window.h"
 
+#include "histogram/equalize_histogram.h"
+#include "histogram/show_histogram.h"
 #include "image/image_document.h"
 #include "image/warning.h"
+#include "ops/color/convert_to_grayscale.h"
+#include "ops/color/convert_true_to_256.h"
 #include "ops/color/invert_image.h"
+#include "ops/gray/point_transforms.h"
 #include "resources/resource.h"
 
 namespace {
@@ -14,7 +19,16 @@ struct ImageCommand {
 
 // Every command that needs a loaded image, with its operation.
 constexpr ImageCommand kImageCommands[] = {
+    {IDM_GRAYSCALE, ConvertToGrayscale},
     {IDM_INVERT, InvertImage},
+    {IDM_TRUE_TO_256, ConvertTrueTo256},
+    {IDM_HISTOGRAM, ShowHistogram},
+    {IDM_STRETCH, StretchContrast},
+    {IDM_CLIP, ClipGrayLevels},
+    {IDM_THRESHOLD, ThresholdGrayLevels},
+    {IDM_SLICE, [](HWND window) { return SliceGrayLevels(window, 0); }},
+    {IDM_SLICE_BACKGROUND, [](HWND window) { return SliceGrayLevels(window, 1); }},
+    {IDM_EQUALIZE, EqualizeHistogram},
 };
 
 int OpenImage(HWND window) {
