@@ -17,6 +17,14 @@ size_t PixelBytesPerRow(const LoadedImage& image) {
 
 }  // namespace
 
+const char* EqualizeImageRefusal(const LoadedImage& image) {
+    return image.ColorCount != kLevels ? "Must be a 256 grayscale bitmap!" : nullptr;
+}
+
+const char* NewScaleRefusal(int32_t newScale) {
+    return newScale > 255 ? "The new scale can not be larger than 255" : nullptr;
+}
+
 LevelCounts CountLevels(const LoadedImage& image) {
     LevelCounts counts{};
     const size_t pixels = PixelBytesPerRow(image);

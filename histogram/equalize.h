@@ -10,6 +10,12 @@
 
 inline constexpr const char* kEqualizePath = "c:\\equa.bmp";
 
+// The refusals, each the message the operation shows, or none: an image
+// without exactly 256 table entries (checked before the dialog), then a
+// newScale above 255 (255 itself is taken).
+const char* EqualizeImageRefusal(const LoadedImage& image);
+const char* NewScaleRefusal(int32_t newScale);
+
 using LevelCounts = std::array<uint32_t, 256>;
 using ShareTable = std::array<float, 256>;
 using LevelMapTable = std::array<int32_t, 256>;

@@ -7,14 +7,14 @@
 #include "ops/gray/input_box.h"
 
 int EqualizeHistogram(HWND window) {
-    if (Document.ColorCount != 256) {
-        ShowWarning(window, "Must be a 256 grayscale bitmap!");
+    if (const char* refusal = EqualizeImageRefusal(Document)) {
+        ShowWarning(window, refusal);
         return 0;
     }
     RunInputBox(window);
     const int32_t newScale = OperationParams.NewScale;
-    if (newScale > 255) {
-        ShowWarning(window, "The new scale can not be larger than 255");
+    if (const char* refusal = NewScaleRefusal(newScale)) {
+        ShowWarning(window, refusal);
         return 0;
     }
 

@@ -39,6 +39,6 @@ int PresentResult(HWND window, ResultImage& result,
     std::vector<uint8_t>().swap(result.PackedImage);
 
     // Hiding this would report a failure as success.
-    if (!written) ShowWarning(window, ("Cannot write " + std::string(result.OutputPath) + "!").c_str());
+    if (!written) ShowWarning(window, WriteFailureMessage(result).c_str());
     return 1;
 }

@@ -13,3 +13,7 @@ bool WriteResultFile(const ResultImage& result) {
                complete;
     return _lclose(file) != HFILE_ERROR && complete;
 }
+
+std::string WriteFailureMessage(const ResultImage& result) {
+    return "Cannot write " + std::string(result.OutputPath) + "!";
+}

@@ -6,8 +6,8 @@
 #include "ops/color/true_to_256.h"
 
 int ConvertTrueTo256(HWND window) {
-    if (Document.ColorCount != 0) {
-        ShowWarning(window, "Must be a true color bitmap!");
+    if (const char* refusal = TrueTo256Refusal(Document)) {
+        ShowWarning(window, refusal);
         return 0;
     }
     ResultImage result;

@@ -18,6 +18,10 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
 
 }  // namespace
 
+const char* TrueTo256Refusal(const LoadedImage& image) {
+    return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
+}
+
 KeyCounts CountColorKeys(const LoadedImage& image) {
     KeyCounts counts{};
     for (int32_t row = 0; row < image.Height; ++row) {

@@ -24,6 +24,10 @@ inline PaletteEntry KeyColor(uint16_t key) {
     return {uint8_t((key & 0x00F) << 4), uint8_t(key & 0x0F0), uint8_t((key & 0xF00) >> 4), 0};
 }
 
+// "Must be a true color bitmap!" for an image with a color table, else none:
+// every pixel must be three bytes.
+const char* TrueTo256Refusal(const LoadedImage& image);
+
 using KeyCounts = std::array<uint32_t, kColorKeyCount>;
 using KeyIndexTable = std::array<uint8_t, kColorKeyCount>;
 

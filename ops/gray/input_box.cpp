@@ -11,10 +11,10 @@ namespace {
 
 // Set on every opening, so nothing typed before is shown again.
 void SetDefaultTexts(HWND dialog) {
-    SetDlgItemTextA(dialog, IDC_FIRST_POINT, "0");
-    SetDlgItemTextA(dialog, IDC_SECOND_POINT, "0");
-    SetDlgItemTextA(dialog, IDC_RATIO, "2.0");
-    SetDlgItemTextA(dialog, IDC_NEW_SCALE, "128");
+    SetDlgItemTextA(dialog, IDC_FIRST_POINT, kFirstPointDefaultText);
+    SetDlgItemTextA(dialog, IDC_SECOND_POINT, kSecondPointDefaultText);
+    SetDlgItemTextA(dialog, IDC_RATIO, kRatioDefaultText);
+    SetDlgItemTextA(dialog, IDC_NEW_SCALE, kNewScaleDefaultText);
 }
 
 std::string ReadField(HWND dialog, int id, char (&buffer)[kFieldBufferSize]) {

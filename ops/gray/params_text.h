@@ -16,6 +16,12 @@ struct OperationParamsRecord {
     int32_t NewScale = 0;
 };
 
+// What the dialog shows in its fields on every opening.
+inline constexpr const char* kFirstPointDefaultText = "0";
+inline constexpr const char* kSecondPointDefaultText = "0";
+inline constexpr const char* kRatioDefaultText = "2.0";
+inline constexpr const char* kNewScaleDefaultText = "128";
+
 // The dialog reads each field through one buffer of this size, so only the
 // first kFieldTextLimit characters of a field count.
 constexpr size_t kFieldBufferSize = 80;

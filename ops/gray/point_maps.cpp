@@ -5,10 +5,37 @@
 
 namespace {
 
+constexpr const char* kNotGray = "Must be a 256 grayscale bitmap!";
+constexpr const char* kRatioTooLarge =
+    "StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!";
+constexpr const char* kWholeScale = "The area you selected can not be the whole scale!";
+constexpr const char* kAreaOutOfRange = "The area you selected must be within [0-255]!";
+constexpr const char* kPointOutOfRange = "The point you selected must be within [0-255]";
+
 // b - point in 32-bit arithmetic, modulo 2^32.
 int32_t LevelOffset(uint8_t b, int32_t point) { return int32_t(uint32_t(b) - uint32_t(point)); }
 
 }  // namespace
+
+const char* GrayTableRefusal(const LoadedImage& image) {
+    return image.ColorCount != kGrayTableCount ? kNotGray : nullptr;
+}
+
+const char* StretchParamsRefusal(const OperationParamsRecord& params) {
+    const int32_t span = PointSpan(params);
+    // Strict, so 255 itself passes, and so does a NaN product.
+    if (span * double(params.StretchRatio) > 255.0) return kRatioTooLarge;
+    if (span >= 255) return kWholeScale;
+    return nullptr;
+}
+
+const char* AreaParamsRefusal(const OperationParamsRecord& params) {
+    return PointSpan(params) > 255 ? kAreaOutOfRange : nullptr;
+}
+
+const char* PointParamsRefusal(const OperationParamsRecord& params) {
+    return params.FirstPoint > 255 ? kPointOutOfRange : nullptr;
+}
 
 int32_t PointSpan(const OperationParamsRecord& params) {
     return int32_t(uint32_t(params.SecondPoint) - uint32_t(params.FirstPoint));

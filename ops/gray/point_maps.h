@@ -44,6 +44,21 @@ uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int backgroun
 
 constexpr uint32_t kGrayTableCount = 256;
 
+// The refusals, each the message the operation shows, or none. First the
+// image: "Must be a 256 grayscale bitmap!" unless it has exactly 256 table
+// entries (whether they are gray is not tested).
+const char* GrayTableRefusal(const LoadedImage& image);
+
+// Then the member's parameter tests, the first that fails. Stretching: D *
+// StretchRatio > 255.0 (strict; a NaN product passes), then D >= 255.
+const char* StretchParamsRefusal(const OperationParamsRecord& params);
+
+// Clipping and slicing: D > 255.
+const char* AreaParamsRefusal(const OperationParamsRecord& params);
+
+// Thresholding: FirstPoint > 255.
+const char* PointParamsRefusal(const OperationParamsRecord& params);
+
 // A full copy of the packed image with only its 256 table entries rewritten
 // as (g, g, g, 0), g = level(blue byte of the source entry), and the 256
 // matching palette entries, both written in one pass. The image must have

@@ -10,39 +10,16 @@
 
 namespace {
 
-constexpr const char* kNotGray = "Must be a 256 grayscale bitmap!";
-constexpr const char* kRatioTooLarge =
-    "StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!";
-constexpr const char* kWholeScale = "The area you selected can not be the whole scale!";
-constexpr const char* kAreaOutOfRange = "The area you selected must be within [0-255]!";
-constexpr const char* kPointOutOfRange = "The point you selected must be within [0-255]";
-
 // The message of the first parameter test that fails, or none.
 using ParamsCheck = const char* (*)(const OperationParamsRecord&);
-
-const char* CheckStretch(const OperationParamsRecord& params) {
-    const int32_t span = PointSpan(params);
-    // Strict, so 255 itself passes, and so does a NaN product.
-    if (span * double(params.StretchRatio) > 255.0) return kRatioTooLarge;
-    if (span >= 255) return kWholeScale;
-    return nullptr;
-}
-
-const char* CheckArea(const OperationParamsRecord& params) {
-    return PointSpan(params) > 255 ? kAreaOutOfRange : nullptr;
-}
-
-const char* CheckPoint(const OperationParamsRecord& params) {
-    return params.FirstPoint > 255 ? kPointOutOfRange : nullptr;
-}
 
 // The shape all members share: the table test before the dialog, the
 // dialog, the member's parameter tests, the shared opening, the table pass.
 int RunPointTransform(
     HWND window, const char* outputPath, ParamsCheck check,
     const std::function<uint8_t(uint8_t, const OperationParamsRecord&)>& level) {
-    if (Document.ColorCount != kGrayTableCount) {
-        ShowWarning(window, kNotGray);
+    if (const char* refusal = GrayTableRefusal(Document)) {
+        ShowWarning(window, refusal);
         return 0;
     }
     RunInputBox(window);
@@ -61,20 +38,20 @@ int RunPointTransform(
 }  // namespace
 
 int StretchContrast(HWND window) {
-    return RunPointTransform(window, kStretchPath, CheckStretch, StretchLevel);
+    return RunPointTransform(window, kStretchPath, StretchParamsRefusal, StretchLevel);
 }
 
 int ClipGrayLevels(HWND window) {
-    return RunPointTransform(window, kClipPath, CheckArea, ClipLevel);
+    return RunPointTransform(window, kClipPath, AreaParamsRefusal, ClipLevel);
 }
 
 int ThresholdGrayLevels(HWND window) {
-    return RunPointTransform(window, kThresholdPath, CheckPoint, ThresholdLevel);
+    return RunPointTransform(window, kThresholdPath, PointParamsRefusal, ThresholdLevel);
 }
 
 int SliceGrayLevels(HWND window, int background) {
     return RunPointTransform(window, background == 0 ? kSlicePath : kSliceBackgroundPath,
-                             CheckArea, [background](uint8_t b, const OperationParamsRecord& params) {
+                             AreaParamsRefusal, [background](uint8_t b, const OperationParamsRecord& params) {
                                  return SliceLevel(b, params, background);
                              });
 }
