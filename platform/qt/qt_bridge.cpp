@@ -1,0 +1,62 @@
+#include "platform/qt/qt_bridge.h"
+
+#include <QCoreApplication>
+
+#include "platform/qt/gdi_objects.h"
+#include "platform/qt/window_objects.h"
+
+HINSTANCE ApplicationInstance() {
+    static HINSTANCE__ instance;
+    return &instance;
+}
+
+QWidget* WidgetOf(HWND window) {
+    WindowBase* w = WindowBase::Live(window);
+    return w ? w->Widget() : nullptr;
+}
+
+QWidget* ClientWidgetOf(HWND window) {
+    Window* w = Window::LiveWindow(window);
+    return w ? w->Client() : nullptr;
+}
+
+QImage ClientSurfaceOf(HWND window) {
+    Window* w = Window::LiveWindow(window);
+    return w ? w->Surface() : QImage();
+}
+
+bool WindowEnabled(HWND window) {
+    WindowBase* w = WindowBase::Live(window);
+    return w && w->Enabled();
+}
+
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    for (WindowBase* w : WindowBase::All())
+        if (w->Widget() && w->Widget()->isWindow()) windows.push_back(w->Handle());
+    return windows;
+}
+
+void PaintPendingWindows() {
+    for (HWND handle : TopLevelWindows())
+        if (Window* w = Window::LiveWindow(handle)) w->PaintNow();
+}
+
+QImage BitmapPictureOf(HBITMAP bitmap) {
+    const Bitmap* b = LiveAs<Bitmap>(bitmap, GdiObject::Kind::Bitmap);
+    return b ? b->picture : QImage();
+}
+
+std::vector<PALETTEENTRY> PaletteEntriesOf(HPALETTE palette) {
+    const Palette* p = LiveAs<Palette>(palette, GdiObject::Kind::Palette);
+    return p ? p->entries : std::vector<PALETTEENTRY>();
+}
+
+void DestroyAllWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Owned windows are Qt children of their owners: they go first.
+    std::vector<HWND> windows = TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (Window* w = Window::LiveWindow(*it)) w->DropWidgets();
+}
+
