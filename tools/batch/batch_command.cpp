@@ -1,0 +1,118 @@
+#include "tools/batch/batch_command.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+struct OperationName {
+    std::string_view Name;
+    BatchOperation Operation;
+    bool OpensDialog;  // takes the InputBox texts
+};
+
+constexpr std::array<OperationName, 10> kOperations{{
+    {"invert", BatchOperation::Invert, false},
+    {"gray", BatchOperation::Gray, false},
+    {"true256", BatchOperation::TrueTo256, false},
+    {"stretch", BatchOperation::Stretch, true},
+    {"clip", BatchOperation::Clip, true},
+    {"threshold", BatchOperation::Threshold, true},
+    {"slice", BatchOperation::Slice, true},
+    {"sliceb", BatchOperation::SliceBackground, true},
+    {"equalize", BatchOperation::Equalize, true},
+    {"histogram", BatchOperation::Histogram, false},
+}};
+
+std::string* TextOfOption(std::string_view option, DialogTexts& texts) {
+    if (option == "--first") return &texts.FirstPoint;
+    if (option == "--second") return &texts.SecondPoint;
+    if (option == "--ratio") return &texts.Ratio;
+    if (option == "--scale") return &texts.NewScale;
+    return nullptr;
+}
+
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+}  // namespace
+
+const char* const kUsageText =
+    "usage: colorop-batch OP INPUT.bmp OUTPUT.bmp [--first TEXT] [--second TEXT] [--ratio TEXT] "
+    "[--scale TEXT]\n"
+    "       colorop-batch histogram INPUT.bmp\n"
+    "       colorop-batch --help\n";
+
+const char* const kHelpText =
+    "colorop-batch runs one operation of the Color Operation workbench on INPUT.bmp\n"
+    "and writes to OUTPUT.bmp the file the workbench writes for it, byte for byte.\n"
+    "\n"
+    "usage: colorop-batch OP INPUT.bmp OUTPUT.bmp [--first TEXT] [--second TEXT] [--ratio TEXT] "
+    "[--scale TEXT]\n"
+    "       colorop-batch histogram INPUT.bmp\n"
+    "\n"
+    "OP is invert, gray or true256 (no options), or stretch, clip, threshold, slice\n"
+    "(without background), sliceb (with background) or equalize, which take the\n"
+    "InputBox texts --first, --second, --ratio and --scale (gray scale), read as the\n"
+    "dialog reads them; they default to \"0\", \"0\", \"2.0\" and \"128\".\n"
+    "histogram prints Counts[0] ... Counts[255], MaxCount and MinCount, one\n"
+    "\"name value\" per line.\n"
+    "A message the workbench would show goes to standard error as \"CAPTION: TEXT\"\n"
+    "and the exit status is 1; success exits 0; a bad command line exits 2.\n";
+
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
+    ParsedCommandLine parsed;
+    if (std::any_of(args.begin(), args.end(), IsHelp)) {
+        parsed.Help = true;
+        return parsed;
+    }
+    if (args.empty()) {
+        parsed.Error = "no operation given";
+        return parsed;
+    }
+    const auto named = std::find_if(kOperations.begin(), kOperations.end(),
+                                    [&](const OperationName& o) { return o.Name == args[0]; });
+    if (named == kOperations.end()) {
+        parsed.Error = "unknown operation " + std::string(args[0]);
+        return parsed;
+    }
+    BatchCommand& command = parsed.Command;
+    command.Operation = named->Operation;
+
+    // Options may come before, between or after the file names. A repeated
+    // option takes its last text, as command lines usually do.
+    std::vector<std::string_view> files;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("--")) {
+            files.push_back(arg);
+            continue;
+        }
+        std::string* text = TextOfOption(arg, command.Texts);
+        if (!text) {
+            parsed.Error = "unknown option " + std::string(arg);
+            return parsed;
+        }
+        // An option the operation has no dialog for would be ignored silently.
+        if (!named->OpensDialog) {
+            parsed.Error = std::string(named->Name) + " opens no dialog, so " + std::string(arg) +
+                           " does not apply";
+            return parsed;
+        }
+        if (i + 1 == args.size()) {
+            parsed.Error = std::string(arg) + " needs a text";
+            return parsed;
+        }
+        *text = args[++i];
+    }
+
+    const size_t needed = command.Operation == BatchOperation::Histogram ? 1 : 2;
+    if (files.size() != needed) {
+        parsed.Error = std::string(named->Name) +
+                       (needed == 1 ? " takes INPUT.bmp only" : " takes INPUT.bmp and OUTPUT.bmp");
+        return parsed;
+    }
+    command.Input = files[0];
+    if (needed == 2) command.Output = files[1];
+    return parsed;
+}

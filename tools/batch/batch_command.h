@@ -1,0 +1,49 @@
+// The command line of colorop-batch: which operation, on which files, with
+// which InputBox texts. Pure C++: no file is touched.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ops/gray/params_text.h"
+
+enum class BatchOperation {
+    Invert,           // "Invert"
+    Gray,             // "Color to Grayscale"
+    TrueTo256,        // "True to 256"
+    Stretch,          // "Contrast Stretching..."
+    Clip,             // "Cliping..."
+    Threshold,        // "Thresholding..."
+    Slice,            // "Slicing without Background..."
+    SliceBackground,  // "Slicing with Background..."
+    Equalize,         // "Histogram Equalization"
+    Histogram,        // "Histogram Display...": prints, writes no file
+};
+
+// The four InputBox fields as typed; unset ones keep the dialog's defaults.
+struct DialogTexts {
+    std::string FirstPoint = kFirstPointDefaultText;    // field 308, --first
+    std::string SecondPoint = kSecondPointDefaultText;  // field 306, --second
+    std::string Ratio = kRatioDefaultText;              // field 307, --ratio
+    std::string NewScale = kNewScaleDefaultText;        // field 309, --scale
+};
+
+struct BatchCommand {
+    BatchOperation Operation = BatchOperation::Invert;
+    std::string Input;
+    std::string Output;  // empty for the histogram
+    DialogTexts Texts;
+};
+
+struct ParsedCommandLine {
+    bool Help = false;
+    std::string Error;  // not empty: what is wrong with the command line
+    BatchCommand Command;
+};
+
+// args without the program name.
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+extern const char* const kUsageText;
+extern const char* const kHelpText;

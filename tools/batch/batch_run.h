@@ -1,0 +1,14 @@
+// Running one colorop-batch command through the workbench's own reader,
+// operation cores and writer.
+#pragma once
+
+#include <ostream>
+
+#include "tools/batch/batch_command.h"
+
+// Loads command.Input as "Open" does, runs the operation as its menu command
+// does with the dialog answered by command.Texts, and writes the result to
+// command.Output, or prints the histogram to out. Whatever the workbench
+// would show in a message box goes to err as "CAPTION: TEXT". Returns the
+// exit status: 0 done, 1 refused.
+int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err);

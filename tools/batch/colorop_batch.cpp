@@ -1,0 +1,21 @@
+// colorop-batch: one workbench operation on a BMP file, for scripts.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "tools/batch/batch_command.h"
+#include "tools/batch/batch_run.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    if (parsed.Help) {
+        std::cout << kHelpText;
+        return 0;
+    }
+    if (!parsed.Error.empty()) {
+        std::cerr << "colorop-batch: " << parsed.Error << '\n' << kUsageText;
+        return 2;
+    }
+    return RunBatchCommand(parsed.Command, std::cout, std::cerr);
+}
