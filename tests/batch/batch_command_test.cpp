@@ -1,0 +1,94 @@
+// The command line of colorop-batch: operations, files, the InputBox texts
+// and what makes a command line bad.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tools/batch/batch_command.h"
+
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+TEST(BatchCommandLine, EveryOperationHasItsName) {
+    const struct {
+        std::string_view name;
+        BatchOperation operation;
+    } cases[] = {
+        {"invert", BatchOperation::Invert},       {"gray", BatchOperation::Gray},
+        {"true256", BatchOperation::TrueTo256},   {"stretch", BatchOperation::Stretch},
+        {"clip", BatchOperation::Clip},           {"threshold", BatchOperation::Threshold},
+        {"slice", BatchOperation::Slice},         {"sliceb", BatchOperation::SliceBackground},
+        {"equalize", BatchOperation::Equalize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedCommandLine parsed = Parse({c.name, "in.bmp", "out.bmp"});
+        ASSERT_EQ(parsed.Error, "");
+        EXPECT_FALSE(parsed.Help);
+        EXPECT_EQ(parsed.Command.Operation, c.operation);
+        EXPECT_EQ(parsed.Command.Input, "in.bmp");
+        EXPECT_EQ(parsed.Command.Output, "out.bmp");
+    }
+    const ParsedCommandLine histogram = Parse({"histogram", "in.bmp"});
+    ASSERT_EQ(histogram.Error, "");
+    EXPECT_EQ(histogram.Command.Operation, BatchOperation::Histogram);
+    EXPECT_EQ(histogram.Command.Input, "in.bmp");
+    EXPECT_EQ(histogram.Command.Output, "");
+}
+
+TEST(BatchCommandLine, UnsetTextsAreTheDialogDefaults) {
+    const DialogTexts texts = Parse({"stretch", "in.bmp", "out.bmp"}).Command.Texts;
+    EXPECT_EQ(texts.FirstPoint, "0");
+    EXPECT_EQ(texts.SecondPoint, "0");
+    EXPECT_EQ(texts.Ratio, "2.0");
+    EXPECT_EQ(texts.NewScale, "128");
+}
+
+TEST(BatchCommandLine, OptionsGoToTheirFieldsWhereverTheyStand) {
+    // Before, between and after the files; a text is taken as typed, also
+    // one that looks like a negative number or is empty; the last of a
+    // repeated option counts.
+    const ParsedCommandLine parsed = Parse({"sliceb", "--second", " 150x", "in.bmp", "--first", "-5",
+                                            "out.bmp", "--ratio", "1", "--ratio", ".5", "--scale", ""});
+    ASSERT_EQ(parsed.Error, "");
+    EXPECT_EQ(parsed.Command.Input, "in.bmp");
+    EXPECT_EQ(parsed.Command.Output, "out.bmp");
+    EXPECT_EQ(parsed.Command.Texts.FirstPoint, "-5");
+    EXPECT_EQ(parsed.Command.Texts.SecondPoint, " 150x");
+    EXPECT_EQ(parsed.Command.Texts.Ratio, ".5");
+    EXPECT_EQ(parsed.Command.Texts.NewScale, "");
+}
+
+TEST(BatchCommandLine, HelpWinsWherever) {
+    EXPECT_TRUE(Parse({"--help"}).Help);
+    EXPECT_TRUE(Parse({"stretch", "in.bmp", "-h"}).Help);
+    EXPECT_TRUE(Parse({"blur", "--help"}).Help);
+}
+
+TEST(BatchCommandLine, BadCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string_view>> cases = {
+        {},
+        {"blur", "in.bmp", "out.bmp"},
+        {"Invert", "in.bmp", "out.bmp"},
+        {"invert", "in.bmp"},
+        {"invert", "in.bmp", "out.bmp", "more.bmp"},
+        {"histogram", "in.bmp", "out.bmp"},
+        {"histogram"},
+        {"invert", "in.bmp", "out.bmp", "--first", "1"},  // no dialog to take it
+        {"histogram", "in.bmp", "--scale", "1"},
+        {"stretch", "in.bmp", "out.bmp", "--first"},      // no text
+        {"stretch", "in.bmp", "out.bmp", "--frist", "1"},
+        {"stretch", "in.bmp", "out.bmp", "--first=1"},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (std::string_view a : args) line += std::string(a) + ' ';
+        SCOPED_TRACE(line);
+        const ParsedCommandLine parsed = Parse(args);
+        EXPECT_FALSE(parsed.Help);
+        EXPECT_NE(parsed.Error, "");
+    }
+}
+
+}  // namespace
