@@ -1,0 +1,44 @@
+// A user at the keyboard for tests: answers the modal message boxes and
+// dialogs that appear while it lives, the way a person would (real clicks
+// and key presses), and records what they showed.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MessageBoxSeen {
+    std::string text, caption;
+    bool warningIcon;
+};
+
+enum class DialogClose { Ok, Enter, Escape, CloseBox };
+
+struct DialogAnswer {
+    std::map<int, std::string> typed;  // edit field id -> text typed over its content
+    DialogClose close = DialogClose::Ok;
+};
+
+struct DialogSeen {
+    std::string caption;
+    std::map<int, std::string> initialTexts;  // edit field id -> text when it appeared
+};
+
+class ScriptedUser {
+public:
+    ScriptedUser();
+    ~ScriptedUser();
+    ScriptedUser(const ScriptedUser&) = delete;
+    ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+    // Answers for the dialogs to come, in order; a dialog with no answer
+    // queued is closed with OK as it stands.
+    void AnswerNextDialog(DialogAnswer answer);
+    const std::vector<MessageBoxSeen>& MessageBoxes() const;
+    const std::vector<DialogSeen>& Dialogs() const;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
+};
