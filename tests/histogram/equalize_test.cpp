@@ -85,6 +85,8 @@ struct ScaleCase {
     std::vector<std::pair<int, int>> grays;  // level, expected gray
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << "NewScale " << c.newScale; }
+
 class EqualizeScale : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(EqualizeScale, EvenlySpacedGraysThenBlackPaletteAndTheLoadedTable) {
