@@ -40,6 +40,43 @@ TEST(PointSpan, WrapsModulo2To32) {
     EXPECT_EQ(PointSpan(Params(1, std::numeric_limits<int32_t>::min())), std::numeric_limits<int32_t>::max());
 }
 
+TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
+    const std::string tooLarge = "StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!";
+    const std::string wholeScale = "The area you selected can not be the whole scale!";
+    const std::string area = "The area you selected must be within [0-255]!";
+    const std::string point = "The point you selected must be within [0-255]";
+    const float inf = std::numeric_limits<float>::infinity();
+    const int32_t min = std::numeric_limits<int32_t>::min();
+    const int32_t max = std::numeric_limits<int32_t>::max();
+    const struct {
+        const char* (*refusal)(const OperationParamsRecord&);
+        OperationParamsRecord params;
+        std::string expected;  // empty: accepted
+    } cases[] = {
+        {StretchParamsRefusal, Params(0, 170, 1.5f), ""},  // P = 255: the test is strict
+        {StretchParamsRefusal, Params(0, 171, 1.5f), tooLarge},
+        {StretchParamsRefusal, Params(0, 0, inf), ""},     // 0 * inf is NaN, which passes
+        {StretchParamsRefusal, Params(0, 1, inf), tooLarge},
+        {StretchParamsRefusal, Params(0, 254, 1.0f), ""},
+        {StretchParamsRefusal, Params(0, 255, 1.0f), wholeScale},
+        {StretchParamsRefusal, Params(0, 255, -1.0f), wholeScale},
+        {StretchParamsRefusal, Params(min, 0, 2.0f), ""},  // D wraps to INT_MIN
+        {AreaParamsRefusal, Params(0, 255), ""},
+        {AreaParamsRefusal, Params(0, 256), area},
+        {AreaParamsRefusal, Params(200, 100), ""},
+        {AreaParamsRefusal, Params(min, max), ""},         // D wraps to -1
+        {AreaParamsRefusal, Params(max, min), ""},         // D wraps to 1
+        {PointParamsRefusal, Params(255, 0), ""},
+        {PointParamsRefusal, Params(256, 0), point},
+        {PointParamsRefusal, Params(min, 0), ""},
+    };
+    for (const auto& c : cases) {
+        const char* refusal = c.refusal(c.params);
+        EXPECT_EQ(refusal ? std::string(refusal) : std::string(), c.expected)
+            << c.params.FirstPoint << " " << c.params.SecondPoint << " " << c.params.StretchRatio;
+    }
+}
+
 // Output levels of chosen source levels.
 struct MapCase {
     std::string name;
