@@ -1,0 +1,219 @@
+// "Color to Grayscale" and "True to 256" through the real platform layer: the
+// written file, its reloading, the document's palette and device bitmap, and
+// the refusal message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "image/image_document.h"
+#include "ops/color/convert_to_grayscale.h"
+#include "ops/color/convert_true_to_256.h"
+#include "ops/color/gray_level.h"
+#include "ops/color/grayscale.h"
+#include "ops/color/true_to_256.h"
+#include "tests/fixtures/bmp_builder.h"
+#include "tests/ops/color/result_bytes.h"
+#include "tests/support/scripted_user.h"
+#include "tests/support/test_window.h"
+#include "tools/sample_image.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The picture a written file shows: each pixel through the file's own color
+// table (an index without an entry is black), or its own bytes at 24 bits.
+QImage DecodeThroughTable(const std::vector<uint8_t>& file) {
+    const LoadedImage image = LoadFixture(file);
+    const uint16_t bits = image.InfoHeader.biBitCount;
+    QImage picture(image.Width, image.Height, QImage::Format_RGB32);
+    for (int32_t y = 0; y < image.Height; ++y) {
+        const uint8_t* row = image.Row(y);
+        for (int32_t x = 0; x < image.Width; ++x) {
+            if (bits == 24) {
+                const uint8_t* p = row + 3 * x;
+                picture.setPixel(x, y, qRgb(p[2], p[1], p[0]));
+                continue;
+            }
+            const uint32_t bit = uint32_t(x) * bits;
+            const uint32_t index = row[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+            QRgb color = qRgb(0, 0, 0);
+            if (index < image.ColorCount) {
+                const uint8_t* q = image.ColorTable() + 4 * index;
+                color = qRgb(q[2], q[1], q[0]);
+            }
+            picture.setPixel(x, y, color);
+        }
+    }
+    return picture;
+}
+
+class ColorFlow : public ::testing::Test {
+protected:
+    void SetUp() override { window = CreateTestWindow(); }
+    void TearDown() override { ReleaseImage(); }
+
+    // "Open" as the shell does it.
+    void Load(const std::vector<uint8_t>& file) {
+        WriteFile(drive.Path("test.bmp"), file);
+        ReleaseImage();
+        ASSERT_EQ(LoadBitmapFile(window, kInputPath), 1);
+    }
+
+    // What the file shows must be what the window's device bitmap holds, and
+    // the file must open again.
+    void ExpectShownAsWritten(const std::vector<uint8_t>& file) {
+        LoadedImage reloaded;
+        ASSERT_EQ(LoadBitmapBytes(file, reloaded), LoadStatus::Loaded);
+        ASSERT_NE(Document.Bitmap, nullptr);
+        EXPECT_EQ(BitmapPicture(Document.Bitmap).convertToFormat(QImage::Format_RGB32), DecodeThroughTable(file));
+    }
+
+    ScopedDriveC drive;
+    HWND window = nullptr;
+};
+
+std::vector<int> Rgb(const PALETTEENTRY& e) { return {e.peRed, e.peGreen, e.peBlue, e.peFlags}; }
+
+TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
+    BmpFixture input{.width = 5, .height = 2, .bitCount = 24, .type = 0x4D42, .sizeImage = 32};
+    input.rows = {
+        0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 200, 150, 100, 0xEE,  // red, green, blue, white, 140
+        0, 0, 0, 59, 59, 59, 60, 60, 60, 200, 150, 100, 1, 1, 1, 0xEE,        // black, 58, 60, 140, 1
+    };
+    Load(BuildBmp(input));
+
+    ScriptedUser user;
+    ASSERT_EQ(ConvertToGrayscale(window), 1);
+    EXPECT_TRUE(user.MessageBoxes().empty());
+
+    BmpFixture expected{.width = 5, .height = 2, .bitCount = 8, .table = GrayRamp(), .sizeImage = 32};
+    expected.rows = {76, 149, 29, 255, 140, 0, 0, 0, 0, 58, 60, 140, 1, 0, 0, 0};
+    const std::vector<uint8_t> file = ReadFile(drive.Path("gray.bmp"));
+    EXPECT_EQ(file, BuildBmp(expected));
+    ExpectShownAsWritten(file);
+
+    const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
+    ASSERT_EQ(palette.size(), 256u);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(Rgb(palette[size_t(i)]), (std::vector<int>{i, i, i, 0})) << i;
+}
+
+TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint32_t clrUsed;
+        uint32_t entries;
+    };
+    for (const Case& c : {Case{"1-bit", 1, 0, 2}, {"4-bit", 4, 0, 16}, {"8-bit, 100 entries", 8, 100, 100},
+                          {"24-bit with a table", 24, 2, 2}}) {
+        SCOPED_TRACE(c.name);
+        BmpFixture input{.width = 9, .height = 3, .bitCount = c.bits, .clrUsed = c.clrUsed};
+        for (uint32_t i = 0; i < c.entries; ++i)
+            input.table.push_back({uint8_t(i * 37), uint8_t(i * 91 + 5), uint8_t(255 - i * 13), 0x44});
+        for (size_t i = 0; i < 3 * size_t(RowBytesFor(9, c.bits)); ++i) input.rows.push_back(uint8_t(i * 29));
+        Load(BuildBmp(input));
+
+        ScriptedUser user;
+        ASSERT_EQ(ConvertToGrayscale(window), 1);
+        EXPECT_TRUE(user.MessageBoxes().empty());
+
+        const std::vector<uint8_t> file = ReadFile(drive.Path("gray.bmp"));
+        ResultImage core = BuildGrayscaleResult(Document);
+        ConvertPixelsToGray(Document, core);
+        EXPECT_EQ(file, ResultFileBytes(core));
+        ExpectShownAsWritten(file);
+
+        const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
+        ASSERT_EQ(palette.size(), c.entries);
+        for (uint32_t i = 0; i < c.entries; ++i) {
+            const Quad& q = input.table[i];
+            const int y = GrayLevel(q[2], q[1], q[0]);
+            EXPECT_EQ(Rgb(palette[i]), (std::vector<int>{y, y, y, 0})) << i;
+        }
+    }
+}
+
+TEST_F(ColorFlow, TrueTo256TieExample) {
+    // Red 0x10, 0x20, 0x30, 0x30: keys 0x001, 0x002, 0x003 with counts 1, 1, 2.
+    Load(BuildBmp({.width = 4, .height = 1, .bitCount = 24,
+                   .rows = {0, 0, 0x10, 0, 0, 0x20, 0, 0, 0x30, 0, 0, 0x30}, .sizeImage = 777}));
+
+    ScriptedUser user;
+    ASSERT_EQ(ConvertTrueTo256(window), 1);
+    EXPECT_TRUE(user.MessageBoxes().empty());
+
+    BmpFixture expected{.width = 4, .height = 1, .bitCount = 8, .rows = {2, 1, 0, 0}, .sizeImage = 777};
+    expected.table.assign(256, {0, 0, 0, 0});
+    expected.table[0] = {0, 0, 48, 0};
+    expected.table[1] = {0, 0, 32, 0};
+    expected.table[2] = {0, 0, 16, 0};
+    const std::vector<uint8_t> file = ReadFile(drive.Path("256.bmp"));
+    EXPECT_EQ(file, BuildBmp(expected));
+    ExpectShownAsWritten(file);
+
+    const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
+    ASSERT_EQ(palette.size(), 256u);
+    EXPECT_EQ(Rgb(palette[0]), (std::vector<int>{48, 0, 0, 0}));
+    EXPECT_EQ(Rgb(palette[2]), (std::vector<int>{16, 0, 0, 0}));
+    EXPECT_EQ(Rgb(palette[3]), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// A photo with all 4096 keys, after "Color to Grayscale" on the same image:
+// both runs start from the loaded image and write the same file.
+TEST_F(ColorFlow, TrueTo256OfAPhotoWithEveryKey) {
+    Load(MakePhotoBmp(96, 64));
+    ASSERT_EQ(ConvertToGrayscale(window), 1);
+
+    ScriptedUser user;
+    ASSERT_EQ(ConvertTrueTo256(window), 1);
+    EXPECT_TRUE(user.MessageBoxes().empty());
+    const std::vector<uint8_t> file = ReadFile(drive.Path("256.bmp"));
+    ResultImage core = OpenTrueTo256Result(Document);
+    MapTrueTo256Pixels(Document, BuildTrueTo256Palette(Document, core), core);
+    EXPECT_EQ(file, ResultFileBytes(core));
+    ExpectShownAsWritten(file);
+
+    const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
+    ASSERT_EQ(palette.size(), 256u);
+    for (size_t i = 0; i < 256; ++i) {
+        const PaletteEntry e = core.PaletteEntries[i];
+        ASSERT_EQ(Rgb(palette[i]), (std::vector<int>{e.peRed, e.peGreen, e.peBlue, 0})) << i;
+    }
+
+    ASSERT_EQ(ConvertTrueTo256(window), 1);
+    EXPECT_EQ(ReadFile(drive.Path("256.bmp")), file);
+}
+
+TEST_F(ColorFlow, TrueTo256RefusesAnImageWithAColorTable) {
+    BmpFixture input{.width = 3, .height = 2, .bitCount = 8, .table = GrayRamp()};
+    input.rows = {0, 128, 255, 0, 64, 32, 16, 0};
+    Load(BuildBmp(input));
+    ASSERT_EQ(ConvertToGrayscale(window), 1);  // something shown that must stay
+    const HPALETTE palette = Document.Palette;
+    const HBITMAP bitmap = Document.Bitmap;
+    const QImage shown = BitmapPicture(bitmap);
+
+    ScriptedUser user;
+    EXPECT_EQ(ConvertTrueTo256(window), 0);
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].text, "Must be a true color bitmap!");
+    EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
+    EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+    EXPECT_EQ(Document.Palette, palette);
+    EXPECT_EQ(Document.Bitmap, bitmap);
+    EXPECT_EQ(BitmapPicture(Document.Bitmap), shown);
+    EXPECT_FALSE(std::filesystem::exists(drive.Path("256.bmp")));
+}
+
+}  // namespace
