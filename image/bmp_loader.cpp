@@ -1,7 +1,6 @@
 #include "image/bmp_loader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -53,14 +52,14 @@ LoadStatus ReadBitmapHeaders(const uint8_t (&headers)[kHeadersSize], LoadedImage
 
 LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
     uint8_t headers[kHeadersSize] = {};
-    std::memcpy(headers, file.data(), std::min<size_t>(file.size(), kHeadersSize));
+    std::copy_n(file.begin(), std::min<size_t>(file.size(), kHeadersSize), headers);
     const LoadStatus status = ReadBitmapHeaders(headers, image);
     if (status != LoadStatus::Loaded) return status;
 
     image.DibMemory.assign(image.FileHeader.bfSize - kFileHeaderSize, 0);
     if (file.size() > kFileHeaderSize) {
         const size_t supplied = std::min(file.size() - kFileHeaderSize, image.DibMemory.size());
-        std::memcpy(image.DibMemory.data(), file.data() + kFileHeaderSize, supplied);
+        std::copy_n(file.begin() + kFileHeaderSize, supplied, image.DibMemory.begin());
     }
     return LoadStatus::Loaded;
 }

@@ -12,6 +12,8 @@ std::deque<MSG>& Queue() {
     return queue;
 }
 
+bool waiting = false;
+
 Window* FirstNeedingPaint() {
     for (WindowBase* w : WindowBase::All())
         if (auto* window = dynamic_cast<Window*>(w); window && window->NeedsPaint()) return window;
@@ -43,11 +45,15 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
             msg->message = WM_PAINT;
             return TRUE;
         }
+        waiting = true;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waiting = false;
         // Qt windows of destroyed windows go here, outside any of their handlers.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+bool WaitingForMessages() { return waiting; }
 
 BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
 

@@ -22,6 +22,9 @@ QImage ClientSurfaceOf(HWND window);
 bool WindowEnabled(HWND window);
 // Windows and dialogs alive, in creation order.
 std::vector<HWND> TopLevelWindows();
+// True while GetMessageA waits for input: the application has handled every
+// message and is idle.
+bool WaitingForMessages();
 // Sends WM_PAINT to every visible window with an invalid client area.
 void PaintPendingWindows();
 

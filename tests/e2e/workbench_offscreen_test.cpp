@@ -1,0 +1,231 @@
+// The workbench itself, WinMain and all, run in this process on Qt's
+// offscreen platform and driven through its menu bar; its window grabbed.
+// WinMain registers its window classes once per process, as on Windows, so
+// each test runs in a process of its own (ctest runs them that way).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "image/bmp_loader.h"
+#include "ops/color/invert.h"
+#include "platform/dib/dib_decode.h"
+#include "tests/support/scripted_user.h"
+#include "tests/support/test_window.h"
+#include "tools/sample_image.h"
+
+namespace {
+
+using Step = std::function<void()>;
+
+// Runs WinMain; each step runs once the workbench has handled everything
+// before it and waits for input. The last step must end the program.
+int RunWorkbench(const std::vector<Step>& steps) {
+    size_t next = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!WaitingForMessages() || QApplication::activeModalWidget() || next == steps.size()) return;
+        steps[next++]();
+    });
+    driver.start(5);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the workbench did not end";
+        PostQuitMessage(99);
+    });
+    watchdog.start(60000);
+    return WinMain(ApplicationInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+}
+
+HWND MainWindow() { return FindWindowByTitle("Color Operation"); }
+
+void Choose(const QString& menuTitle, const QString& itemText) {
+    QMenuBar* bar = WidgetOf(MainWindow())->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* menu : bar->actions()) {
+        if (menu->text() != menuTitle || !menu->menu()) continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == itemText) return item->trigger();
+    }
+    FAIL() << "no menu item " << itemText.toStdString();
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A BMP file as the main window shows it: decoded through its own table.
+QImage Decoded(const std::vector<uint8_t>& file) {
+    LoadedImage image;
+    EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
+    DibInput input;
+    input.header = {image.Width, image.Height, image.InfoHeader.biBitCount, image.InfoHeader.biClrUsed};
+    input.table = reinterpret_cast<const DibTableEntry*>(image.ColorTable());
+    input.tableEntries = image.ColorCount;
+    input.bits = image.DibMemory.data() + kInfoHeaderSize + 4 * size_t(image.ColorCount);
+    input.bitsLength = uint64_t(image.Height) * uint64_t(image.RowBytes);
+    std::optional<DibPicture> picture = DecodeDib(input);
+    EXPECT_TRUE(picture.has_value());
+    QImage result(image.Width, image.Height, QImage::Format_RGB32);
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            result.setPixel(x, y, picture->pixels[size_t(y) * image.Width + x]);
+    return result;
+}
+
+// The client area shows picture at its top-left and white everywhere else.
+void ExpectShown(const QImage& picture) {
+    const QImage client = GrabClientArea(MainWindow()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(client.width(), picture.width());
+    ASSERT_GE(client.height(), picture.height());
+    int wrong = 0;
+    for (int y = 0; y < client.height(); ++y)
+        for (int x = 0; x < client.width(); ++x) {
+            const bool inside = x < picture.width() && y < picture.height();
+            const QRgb expected = inside ? picture.pixel(x, y) : qRgb(255, 255, 255);
+            wrong += client.pixel(x, y) != expected;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that differ from the expected window";
+}
+
+std::vector<std::string> Texts(const ScriptedUser& user) {
+    std::vector<std::string> texts;
+    for (const MessageBoxSeen& box : user.MessageBoxes()) {
+        EXPECT_EQ(box.caption, "Error Message");
+        EXPECT_TRUE(box.warningIcon);
+        texts.push_back(box.text);
+    }
+    return texts;
+}
+
+const char* const kImageCommands[] = {
+    "True to 256",          "Color to Grayscale",      "Invert",
+    "Contrast Stretching...", "Cliping...",           "Thresholding...",
+    "Slicing without Background...", "Slicing with Background...", "Histogram Display...",
+    "Histogram Equalization"};
+
+TEST(Workbench, ImageCommandsBeforeOpenAnswerFileNotLoaded) {
+    ScopedDriveC drive;
+    ScriptedUser user;
+    std::vector<Step> steps;
+    for (const char* command : kImageCommands) steps.push_back([command] { Choose("Color Operation", command); });
+    steps.push_back([] { Choose("File", "Exit"); });
+    EXPECT_EQ(RunWorkbench(steps), 0);
+    EXPECT_EQ(Texts(user), std::vector<std::string>(std::size(kImageCommands), "File not loaded yet!"));
+    EXPECT_TRUE(user.Dialogs().empty());
+}
+
+TEST(Workbench, OpenInvertAndAFailedOpenThroughTheMenu) {
+    ScopedDriveC drive;
+    const std::vector<uint8_t> input = MakePhotoBmp(90, 70);
+    WriteFile(drive.Path("test.bmp"), input);
+    LoadedImage loaded;
+    ASSERT_EQ(LoadBitmapBytes(input, loaded), LoadStatus::Loaded);
+    std::vector<uint8_t> expectedInvert(kFileHeaderSize);
+    StoreFileHeader(loaded.FileHeader, expectedInvert.data());
+    const ResultImage inverted = BuildInvertResult(loaded);
+    expectedInvert.insert(expectedInvert.end(), inverted.PackedImage.begin(), inverted.PackedImage.end());
+
+    ScriptedUser user;
+    const int exitCode = RunWorkbench({
+        [] { ExpectShown(QImage()); },  // white before anything is open
+        [] { Choose("File", "Open"); },
+        [&] { ExpectShown(Decoded(input)); },
+        [] { Choose("Color Operation", "Invert"); },
+        [&] {
+            EXPECT_EQ(ReadFile(drive.Path("invert.bmp")), expectedInvert);
+            ExpectShown(Decoded(expectedInvert));
+            std::remove(drive.Path("test.bmp").c_str());
+        },
+        [] { Choose("File", "Open"); },
+        [] { Choose("Color Operation", "Invert"); },
+        [] { InvalidateRect(MainWindow(), nullptr, TRUE); },
+        [] { ExpectShown(QImage()); },  // the document is empty: only white
+        [] { WidgetOf(MainWindow())->close(); },  // the close box
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Texts(user), (std::vector<std::string>{"File c:\\test.bmp not found!", "File not loaded yet!"}));
+}
+
+// After each operation the window shows its result file decoded through the
+// file's own color table.
+TEST(Workbench, EveryResultIsShownAsWritten) {
+    ScopedDriveC drive;
+    struct Case {
+        std::vector<uint8_t> input;
+        const char* command;
+        const char* output;
+    };
+    const std::vector<uint8_t> photo = MakePhotoBmp(80, 64);
+    const std::vector<uint8_t> gray = MakeGrayBmp(77, 50);
+    const Case cases[] = {
+        {photo, "True to 256", "256.bmp"},
+        {photo, "Color to Grayscale", "gray.bmp"},
+        {gray, "Color to Grayscale", "gray.bmp"},
+        {gray, "Invert", "invert.bmp"},
+        {gray, "Contrast Stretching...", "stretch.bmp"},
+        {gray, "Cliping...", "cliping.bmp"},
+        {gray, "Thresholding...", "threshold.bmp"},
+        {gray, "Slicing without Background...", "slice.bmp"},
+        {gray, "Slicing with Background...", "sliceb.bmp"},
+        {gray, "Histogram Equalization", "equa.bmp"},
+    };
+    ScriptedUser user;
+    std::vector<Step> steps;
+    for (const Case& c : cases) {
+        steps.push_back([&] {
+            WriteFile(drive.Path("test.bmp"), c.input);
+            Choose("File", "Open");
+        });
+        steps.push_back([&] { Choose("Color Operation", c.command); });
+        steps.push_back([&] {
+            SCOPED_TRACE(c.command);
+            ExpectShown(Decoded(ReadFile(drive.Path(c.output))));
+            std::remove(drive.Path(c.output).c_str());
+        });
+    }
+    steps.push_back([] { Choose("File", "Exit"); });
+    EXPECT_EQ(RunWorkbench(steps), 0);
+    EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+TEST(Workbench, HistogramOpensAWindowAndLeavesTheMainWindowAsItWas) {
+    ScopedDriveC drive;
+    const std::vector<uint8_t> gray = MakeGrayBmp(60, 40);
+    WriteFile(drive.Path("test.bmp"), gray);
+    auto histogramWindows = [] {
+        int count = 0;
+        for (HWND window : TopLevelWindows())
+            count += WidgetOf(window) && WidgetOf(window)->windowTitle() == "Histogram Statistic Window";
+        return count;
+    };
+    const int exitCode = RunWorkbench({
+        [] { Choose("File", "Open"); },
+        [] { Choose("Color Operation", "Histogram Display..."); },
+        [] { Choose("Color Operation", "Histogram Display..."); },
+        [&] {
+            EXPECT_EQ(histogramWindows(), 2);
+            ExpectShown(Decoded(gray));
+        },
+        [&] { WidgetOf(FindWindowByTitle("Histogram Statistic Window"))->close(); },
+        [&] {
+            EXPECT_EQ(histogramWindows(), 1);  // closing one does not end the program
+            Choose("File", "Exit");
+        },
+    });
+    EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The real program under a real X server and window manager, driven through
+// its menu bar with xdotool as a user would.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+
+#include "image/bmp_loader.h"
+#include "ops/color/invert.h"
+#include "tests/e2e/x_session.h"
+#include "tools/sample_image.h"
+
+namespace {
+
+// Menus without mnemonics: a click on the first title opens "File" with no
+// item highlighted, so the first Down highlights its first item; Right opens
+// the next menu with its first item highlighted already.
+enum Menu { kFile = 0, kColorOperation = 1 };
+
+void Choose(XSession& x, unsigned long window, Menu menu, int item) {
+    const QString id = QString::number(window);
+    x.Xdotool({"windowactivate", "--sync", id});
+    x.Xdotool({"mousemove", "--window", id, "15", "10", "click", "1"});
+    QThread::msleep(300);
+    QStringList keys = {"key", "--delay", "80"};
+    for (int i = 0; i < menu; ++i) keys << "Right";
+    for (int i = menu == kFile ? 0 : 1; i < item; ++i) keys << "Down";
+    keys << "Return";
+    x.Xdotool(keys);
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry WindowGeometry(XSession& x, unsigned long window) {
+    Geometry g;
+    for (const QString& line : x.Xdotool({"getwindowgeometry", "--shell", QString::number(window)}).split('\n')) {
+        const QStringList kv = line.split('=');
+        if (kv.size() != 2) continue;
+        if (kv[0] == "X") g.x = kv[1].toInt();
+        if (kv[0] == "Y") g.y = kv[1].toInt();
+        if (kv[0] == "WIDTH") g.width = kv[1].toInt();
+        if (kv[0] == "HEIGHT") g.height = kv[1].toInt();
+    }
+    return g;
+}
+
+// What the main window shows for a packed 24-bit image: rows bottom-up.
+QImage Picture(const std::vector<uint8_t>& packed, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    const size_t rowBytes = size_t(RowBytesFor(width, 24));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = packed.data() + packed.size() - (size_t(y) + 1) * rowBytes;
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+    }
+    return image;
+}
+
+// Finds picture at the left edge of the window's client area, below the menu
+// bar, with white to its right and below it; the row where it starts, or -1.
+int FindAtClientTopLeft(const QImage& screen, const Geometry& window, const QImage& picture) {
+    for (int dy = 0; dy < 80; ++dy) {
+        const int top = window.y + dy;
+        if (top + picture.height() + 10 > screen.height()) break;
+        bool match = true;
+        for (int y = 0; y < picture.height() && match; ++y)
+            for (int x = 0; x < picture.width() && match; ++x)
+                match = screen.pixel(window.x + x, top + y) == picture.pixel(x, y);
+        if (!match) continue;
+        for (int y = 0; y < picture.height() + 10; ++y)
+            for (int x = picture.width(); x < picture.width() + 10; ++x)
+                if (screen.pixel(window.x + x, top + y) != qRgb(255, 255, 255)) return -1;
+        return dy;
+    }
+    return -1;
+}
+
+std::vector<uint8_t> ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+// Saves what the screen shows now, for a look after a failure; its path.
+std::string KeepScreen(XSession& x, const char* name) {
+    const QString path = QDir::temp().filePath(QString("colorop-xvfb-%1.png").arg(name));
+    x.Screenshot().save(path);
+    return path.toStdString();
+}
+
+// Waits for picture at the client area's top-left; on failure keeps the last
+// screenshot for a look.
+bool WaitUntilShown(XSession& x, const Geometry& window, const QImage& picture, const char* name) {
+    QImage screen;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        screen = x.Screenshot();
+        if (FindAtClientTopLeft(screen, window, picture) >= 0) return true;
+        QThread::msleep(200);
+    }
+    const QString path = QDir::temp().filePath(QString("colorop-xvfb-%1.png").arg(name));
+    screen.save(path);
+    ADD_FAILURE() << name << " is not shown at the top-left; the screen is in " << path.toStdString();
+    return false;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
+    XSession x;
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    QTemporaryDir drive;
+    const int width = 160, height = 120;
+    const std::vector<uint8_t> input = MakePhotoBmp(width, height);
+    QFile testBmp(drive.filePath("test.bmp"));
+    ASSERT_TRUE(testBmp.open(QIODevice::WriteOnly));
+    testBmp.write(reinterpret_cast<const char*>(input.data()), qint64(input.size()));
+    testBmp.close();
+
+    x.Launch(COLOROP_EXE, drive.path());
+    const unsigned long window = x.WaitForWindow("Color Operation");
+    ASSERT_NE(window, 0u) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(x, window).width >= 1200; })) << "not maximized";
+
+    // Before "Open" an image command is refused.
+    Choose(x, window, kColorOperation, 3);  // "Invert"
+    const unsigned long box = x.WaitForWindow("Error Message");
+    ASSERT_NE(box, 0u) << "no message box for a command before Open";
+    x.Xdotool({"windowactivate", "--sync", QString::number(box)});
+    x.Xdotool({"key", "Return"});
+    ASSERT_TRUE(WaitUntil([&] { return !x.WindowExists("Error Message"); }));
+
+    LoadedImage loaded;
+    ASSERT_EQ(LoadBitmapBytes(input, loaded), LoadStatus::Loaded);
+    const Geometry geometry = WindowGeometry(x, window);
+
+    Choose(x, window, kFile, 1);  // "Open"
+    const QImage original = Picture(loaded.DibMemory, width, height);
+    ASSERT_TRUE(WaitUntilShown(x, geometry, original, "opened"));
+
+    Choose(x, window, kColorOperation, 3);  // "Invert"
+    const ResultImage inverted = BuildInvertResult(loaded);
+    std::vector<uint8_t> expectedFile(14);
+    StoreFileHeader(loaded.FileHeader, expectedFile.data());
+    expectedFile.insert(expectedFile.end(), inverted.PackedImage.begin(), inverted.PackedImage.end());
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(drive.filePath("invert.bmp")) == expectedFile; }))
+        << "invert.bmp differs; the screen is in " << KeepScreen(x, "invert-file");
+    const QImage negative = Picture(inverted.PackedImage, width, height);
+    EXPECT_TRUE(WaitUntilShown(x, geometry, negative, "inverted"));
+
+    Choose(x, window, kFile, 2);  // "Exit"
+    ASSERT_TRUE(x.Program().waitForFinished(10000)) << "Exit did not end the program";
+    EXPECT_EQ(x.Program().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(x.Program().exitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The loader and PresentResult through the real platform layer: message
+// boxes, display objects and written files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "image/bmp_loader.h"
+#include "image/image_document.h"
+#include "image/present_result.h"
+#include "ops/color/invert.h"
+#include "ops/color/invert_image.h"
+#include "tests/fixtures/bmp_builder.h"
+#include "tests/support/scripted_user.h"
+#include "tests/support/test_window.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class LoadPresentFlow : public ::testing::Test {
+protected:
+    void SetUp() override { window = CreateTestWindow(); }
+    void TearDown() override { ReleaseImage(); }
+
+    // "Open" as the shell does it.
+    int Open() {
+        ReleaseImage();
+        return LoadBitmapFile(window, "c:\\test.bmp");
+    }
+
+    ScopedDriveC drive;
+    HWND window = nullptr;
+};
+
+BmpFixture GrayImage() {
+    BmpFixture f{.width = 3, .height = 2, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows = {0, 128, 255, 0, 64, 32, 16, 0};
+    return f;
+}
+
+TEST_F(LoadPresentFlow, RefusalsShowTheirMessageAndLeaveTheDocumentEmpty) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;  // empty: no file at all
+        const char* text;
+    };
+    std::vector<uint8_t> wrongOffset = BuildBmp(GrayImage());
+    WriteU32(wrongOffset.data() + 10, 54);
+    std::vector<uint8_t> negativeHeight = BuildBmp(GrayImage());
+    WriteU32(negativeHeight.data() + 22, uint32_t(-2));
+    const Case cases[] = {
+        {"missing file", {}, "File c:\\test.bmp not found!"},
+        {"16 bits without a table", BuildBmp({.width = 1, .height = 1, .bitCount = 16, .rows = {0, 0, 0, 0}}),
+         "Invalid color numbers!"},
+        {"bfOffBits before the table's end", wrongOffset, "Invalid color numbers!"},
+        {"top-down rows", negativeHeight, "Invalid bitmap size!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(drive.Path("test.bmp"), BuildBmp(GrayImage()));
+        ASSERT_EQ(Open(), 1);
+        if (c.file.empty())
+            std::remove(drive.Path("test.bmp").c_str());
+        else
+            WriteFile(drive.Path("test.bmp"), c.file);
+
+        ScriptedUser user;
+        EXPECT_EQ(Open(), 0);
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);
+        EXPECT_EQ(user.MessageBoxes()[0].text, c.text);
+        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
+        EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+        EXPECT_FALSE(Document.IsLoaded());
+        EXPECT_EQ(Document.Palette, nullptr);
+        EXPECT_EQ(Document.Bitmap, nullptr);
+    }
+}
+
+TEST(LoadMessages, AllocationFailureAloneHasTheOtherCaption) {
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).text, "Error alloc memory!");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).caption, "ErrorMessage");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::InvalidBitmapSize).caption, "Error Message");
+}
+
+TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {
+    BmpFixture f{.width = 2, .height = 2, .bitCount = 8, .clrUsed = 3};
+    f.table = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
+    f.rows = {0, 1, 0, 0, 2, 200, 0, 0};  // 200: no such entry
+    WriteFile(drive.Path("test.bmp"), BuildBmp(f));
+    ASSERT_EQ(Open(), 1);
+
+    const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
+    ASSERT_EQ(palette.size(), 3u);
+    EXPECT_EQ(palette[0].peRed, 255);
+    EXPECT_EQ(palette[2].peBlue, 255);
+
+    const QImage picture = BitmapPicture(Document.Bitmap);
+    ASSERT_EQ(picture.size(), QSize(2, 2));
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 255));  // top row = the last stored row
+    EXPECT_EQ(picture.pixel(1, 0), qRgb(0, 0, 0));    // index 200 has no entry: black
+    EXPECT_EQ(picture.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(1, 1), qRgb(0, 255, 0));
+}
+
+TEST_F(LoadPresentFlow, TrueColorImageHasNoPalette) {
+    WriteFile(drive.Path("test.bmp"), BuildBmp({.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}}));
+    ASSERT_EQ(Open(), 1);
+    EXPECT_EQ(Document.Palette, nullptr);
+    EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(0, 0), qRgb(3, 2, 1));
+}
+
+TEST_F(LoadPresentFlow, InvertWritesTheResultFileTwiceAlike) {
+    BmpFixture f{.width = 1, .height = 2, .bitCount = 24, .type = 0x4141};
+    f.rows = {10, 20, 30, 0x99, 40, 50, 60, 0x77};
+    WriteFile(drive.Path("test.bmp"), BuildBmp(f));
+    ASSERT_EQ(Open(), 1);
+
+    ASSERT_EQ(InvertImage(window), 1);
+    const std::vector<uint8_t> first = ReadFile(drive.Path("invert.bmp"));
+    ASSERT_EQ(first.size(), Document.FileHeader.bfSize);
+    EXPECT_EQ(ReadU16(first.data()), 0x4141);  // the input's bfType travels
+    const std::vector<uint8_t> expected = {245, 235, 225, 0x99, 215, 205, 195, 0x77};
+    EXPECT_EQ(std::vector<uint8_t>(first.begin() + 54, first.end()), expected);
+    EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(0, 1), qRgb(225, 235, 245));
+
+    WriteFile(drive.Path("invert.bmp"), std::vector<uint8_t>(500, 1));  // truncated on rewrite
+    ASSERT_EQ(InvertImage(window), 1);
+    EXPECT_EQ(ReadFile(drive.Path("invert.bmp")), first);
+}
+
+TEST_F(LoadPresentFlow, UnwritableOutputIsReportedAfterTheResultIsShown) {
+    WriteFile(drive.Path("test.bmp"), BuildBmp(GrayImage()));
+    ASSERT_EQ(Open(), 1);
+    ASSERT_EQ(mkdir(drive.Path("invert.bmp").c_str(), 0755), 0);  // cannot be created as a file
+
+    ScriptedUser user;
+    EXPECT_EQ(InvertImage(window), 1);
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].text, "Cannot write c:\\invert.bmp!");
+    EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
+    ASSERT_NE(Document.Palette, nullptr);
+    EXPECT_EQ(PaletteOf(Document.Palette)[0].peRed, 255);  // the inverted table is shown
+}
+
+}  // namespace
