@@ -71,6 +71,7 @@ std::vector<Token> Tokenize(std::string_view text, const std::string& where, int
             tokens.push_back({TokenKind::Directive, std::string(text.substr(i + 1, end - i - 1)), 0, line});
             i = end;
         } else if (c == '"') {
+            lineStart = false;
             Token t{TokenKind::String, "", 0, line};
             for (++i;; ++i) {
                 if (i >= text.size() || text[i] == '\n') Fail(where, t.line, "unterminated string");
@@ -83,6 +84,7 @@ std::vector<Token> Tokenize(std::string_view text, const std::string& where, int
             ++i;
             tokens.push_back(t);
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            lineStart = false;
             const bool hex = c == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X');
             const size_t start = i;
             i += hex ? 2 : 0;
@@ -100,16 +102,17 @@ std::vector<Token> Tokenize(std::string_view text, const std::string& where, int
                 Fail(where, line, "malformed number '" + t.text + at(i) + "'");
             tokens.push_back(t);
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            lineStart = false;
             const size_t start = i;
             while (std::isalnum(static_cast<unsigned char>(at(i))) || at(i) == '_') ++i;
             tokens.push_back({TokenKind::Name, std::string(text.substr(start, i - start)), 0, line});
         } else if (c == ',' || c == '|' || c == '{' || c == '}' || c == '-') {
+            lineStart = false;
             tokens.push_back({TokenKind::Punct, std::string(1, c), 0, line});
             ++i;
         } else {
             Fail(where, line, std::string("unexpected character '") + c + "'");
         }
-        if (c != '\n' && !std::isspace(static_cast<unsigned char>(c))) lineStart = false;
     }
     tokens.push_back({TokenKind::End, "", 0, line});
     return tokens;

@@ -1,0 +1,127 @@
+// Decoding packed images: every bit depth, bottom-up rows, fill bytes, and
+// indices with no table entry.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/dib/dib_decode.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr DibTableEntry kRed = {0, 0, 255, 0}, kGreen = {0, 255, 0, 0}, kBlue = {255, 0, 0, 0};
+
+std::vector<uint32_t> Decode(DibHeader header, const std::vector<DibTableEntry>& table,
+                             const std::vector<uint8_t>& bits) {
+    DibInput input{header, table.data(), uint32_t(table.size()), bits.data(), bits.size()};
+    std::optional<DibPicture> picture = DecodeDib(input);
+    if (!picture) return {};
+    EXPECT_EQ(picture->width, header.width);
+    EXPECT_EQ(picture->height, header.height);
+    return {picture->pixels.get(), picture->pixels.get() + size_t(header.width) * size_t(header.height)};
+}
+
+TEST(DecodeDib, OneBitRowsAreMostSignificantBitFirstAndBottomUp) {
+    const std::vector<uint8_t> bits = {
+        0b10100000, 0b01000000, 0xFF, 0xFF,  // stored first: the bottom row; fill bytes set
+        0b01100000, 0b11000000, 0xFF, 0xFF,  // the top row
+    };
+    const std::vector<uint32_t> pixels = Decode({10, 2, 1, 0}, {kRed, kBlue}, bits);
+    const uint32_t r = 0xFFFF0000, b = 0xFF0000FF;
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{r, b, b, r, r, r, r, r, b, b,  // top
+                                             b, r, b, r, r, r, r, r, r, b}));
+}
+
+TEST(DecodeDib, FourBitsTakeTheHighNibbleFirst) {
+    std::vector<DibTableEntry> table(16);
+    table[1] = kRed;
+    table[2] = kGreen;
+    table[15] = kBlue;
+    // Width 3: one row of 4 bytes, the low nibble of byte 1 and bytes 2, 3 fill.
+    const std::vector<uint32_t> pixels = Decode({3, 1, 4, 0}, table, {0x12, 0xFF, 0x11, 0x11});
+    EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
+}
+
+TEST(DecodeDib, EightBitsWithATableShorterThanTheIndices) {
+    // biClrUsed 100: index 99 is the last entry, 200 has none.
+    std::vector<DibTableEntry> table(100, kGreen);
+    table[99] = kBlue;
+    const std::vector<uint8_t> bits = {200, 99, 0xEE, 0xEE,  // bottom row, then fill
+                                       0, 7, 0xEE, 0xEE};
+    EXPECT_EQ(Decode({2, 2, 8, 100}, table, bits),
+              (std::vector<uint32_t>{0xFF00FF00, 0xFF00FF00, kBlack, 0xFF0000FF}));
+}
+
+TEST(DecodeDib, IndicesBeyondTheEntriesGivenOrImpliedAreBlack) {
+    struct Case {
+        const char* what;
+        DibHeader header;
+        size_t entriesGiven;
+        uint8_t pixelByte;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"8 bits, 256 implied, 2 given: index 5", {1, 1, 8, 0}, 2, 5, kBlack},
+        {"8 bits, 256 implied, 2 given: index 1", {1, 1, 8, 0}, 2, 1, 0xFF0000FF},
+        {"1 bit with biClrUsed 1: index 1", {1, 1, 1, 1}, 2, 0x80, kBlack},
+        {"4 bits with biClrUsed 2: index 2", {1, 1, 4, 2}, 16, 0x20, kBlack},
+        {"4 bits with biClrUsed 2: index 1", {1, 1, 4, 2}, 16, 0x10, 0xFF0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DibTableEntry> table(c.entriesGiven, kBlue);
+        table[0] = kRed;
+        EXPECT_EQ(Decode(c.header, table, {c.pixelByte, 0, 0, 0}), std::vector<uint32_t>{c.expected});
+    }
+}
+
+TEST(DecodeDib, TrueColorIsBlueGreenRedAndIgnoresAnyTable) {
+    const std::vector<uint8_t> bits = {
+        1, 2, 3, 4, 5, 6, 0xAA, 0xAA,  // bottom row: two pixels and two fill bytes
+        7, 8, 9, 10, 11, 12, 0xAA, 0xAA,
+    };
+    EXPECT_EQ(Decode({2, 2, 24, 3}, {kRed, kGreen, kBlue}, bits),
+              (std::vector<uint32_t>{0xFF090807, 0xFF0C0B0A, 0xFF030201, 0xFF060504}));
+}
+
+TEST(DecodeDib, EmptyImagesDecodeToNoPixels) {
+    EXPECT_TRUE(DecodeDib({{0, 5, 8, 0}, nullptr, 0, nullptr, 0}).has_value());
+    EXPECT_TRUE(DecodeDib({{5, 0, 24, 0}, nullptr, 0, nullptr, 0}).has_value());
+}
+
+TEST(DecodeDib, RefusesWhatItCannotDecodeWithinBounds) {
+    struct Case {
+        const char* what;
+        DibHeader header;
+        uint64_t bitsLength;
+    };
+    const Case cases[] = {
+        {"negative width", {-1, 1, 8, 0}, 4},
+        {"negative height (top-down rows)", {1, -1, 8, 0}, 4},
+        {"16 bits", {1, 1, 16, 0}, 4},
+        {"32 bits", {1, 1, 32, 0}, 4},
+        {"0 bits", {1, 1, 0, 0}, 4},
+        {"rows shorter than the header says", {3, 2, 24, 0}, 23},
+        {"row bytes beyond 32 bits", {INT32_MAX, 1, 24, 0}, UINT64_MAX},
+        {"pixel bytes beyond 32 bits", {65536, 65537, 8, 0}, UINT64_MAX},
+        {"picture beyond 32 bits", {65536, 16385, 1, 0}, UINT64_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static const uint8_t bits[4] = {};
+        EXPECT_FALSE(DecodeDib({c.header, nullptr, 0, bits, c.bitsLength}).has_value());
+    }
+    EXPECT_EQ(DibPixelBytes({3, 2, 24, 0}), 24u);
+    EXPECT_EQ(DibPixelBytes({33, 1, 1, 0}), 8u);
+}
+
+TEST(DibTableCount, ClrUsedElseTwoToTheBitsForIndexedImages) {
+    EXPECT_EQ(DibTableCount({1, 1, 1, 0}), 2u);
+    EXPECT_EQ(DibTableCount({1, 1, 4, 0}), 16u);
+    EXPECT_EQ(DibTableCount({1, 1, 8, 0}), 256u);
+    EXPECT_EQ(DibTableCount({1, 1, 24, 0}), 0u);
+    EXPECT_EQ(DibTableCount({1, 1, 8, 100}), 100u);
+    EXPECT_EQ(DibTableCount({1, 1, 24, 7}), 7u);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Windows and the message queue: the menu, posted and sent messages,
+// painting, closing, and where owned windows appear.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
+
+#include "tests/support/test_window.h"
+
+namespace {
+
+struct Received {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+};
+std::vector<Received> Messages;
+bool EraseWasLeftToUs = true;
+
+// Records every message; paints a black line on each WM_PAINT only when
+// DrawOnPaint is set.
+bool DrawOnPaint = false;
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Messages.push_back({window, message, wParam});
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        EraseWasLeftToUs = paint.fErase;
+        if (DrawOnPaint) {
+            MoveToEx(dc, 0, 3, nullptr);
+            LineTo(dc, 20, 3);
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+    if (message == WM_COMMAND && wParam == 99) return 1234;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+constexpr const char* kRecordingClass = "recording window";
+constexpr const char* kMenuClass = "recording window with menu";
+
+void RegisterOnce() {
+    static const bool done = [] {
+        WNDCLASSA c = {};
+        c.style = CS_HREDRAW | CS_VREDRAW;
+        c.lpfnWndProc = RecordingProc;
+        c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        c.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        c.lpszClassName = kRecordingClass;
+        EXPECT_NE(RegisterClassA(&c), 0);
+        EXPECT_EQ(RegisterClassA(&c), 0);  // once per name
+        c.lpszMenuName = "BMPMENU";
+        c.lpszClassName = kMenuClass;
+        EXPECT_NE(RegisterClassA(&c), 0);
+        return true;
+    }();
+    (void)done;
+}
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterOnce();
+        Messages.clear();
+        DrawOnPaint = false;
+    }
+
+    static HWND Create(const char* className, HWND owner = nullptr, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT,
+                       int width = CW_USEDEFAULT, int height = CW_USEDEFAULT) {
+        HWND window = CreateWindowExA(0, className, "Recorded", WS_OVERLAPPEDWINDOW, x, y, width, height, owner,
+                                      nullptr, ApplicationInstance(), nullptr);
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        return window;
+    }
+
+    // Runs the message loop until WM_QUIT; its exit code.
+    static WPARAM RunLoop() {
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        EXPECT_EQ(msg.message, UINT(WM_QUIT));
+        return msg.wParam;
+    }
+
+    static std::vector<UINT> MessagesTo(HWND window) {
+        std::vector<UINT> list;
+        for (const Received& r : Messages)
+            if (r.window == window) list.push_back(r.message);
+        return list;
+    }
+};
+
+TEST_F(Windows, UnknownClassMakesNoWindow) {
+    EXPECT_EQ(CreateWindowExA(0, "no such class", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(Windows, ShowingAndUpdatingPaintsAtOnceErasedByTheClassBrush) {
+    HWND window = Create(kRecordingClass);
+    EXPECT_EQ(MessagesTo(window), std::vector<UINT>{WM_PAINT});
+    EXPECT_FALSE(EraseWasLeftToUs);
+    EXPECT_EQ(WidgetOf(window)->windowTitle(), "Recorded");
+    EXPECT_EQ(ClientWidgetOf(window)->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Windows, QuitEndsTheLoopWithItsCodeAfterWhatWasPostedBefore) {
+    HWND window = Create(kMenuClass);
+    QAction* invert = nullptr;
+    for (QAction* popup : static_cast<QMainWindow*>(WidgetOf(window))->menuBar()->actions())
+        for (QAction* item : popup->menu()->actions())
+            if (item->text() == "Invert") invert = item;
+    ASSERT_NE(invert, nullptr);
+    Messages.clear();
+    invert->trigger();  // posts WM_COMMAND 40014
+    PostQuitMessage(3);
+    EXPECT_EQ(RunLoop(), WPARAM(3));
+    ASSERT_FALSE(Messages.empty());
+    EXPECT_EQ(Messages.back().window, window);
+    EXPECT_EQ(Messages.back().message, UINT(WM_COMMAND));
+    EXPECT_EQ(Messages.back().wParam, WPARAM(40014));
+}
+
+TEST_F(Windows, TheMenuBarShowsTheScriptsPopupsAndItemsAsWritten) {
+    HWND window = Create(kMenuClass);
+    QStringList seen;
+    for (QAction* popup : static_cast<QMainWindow*>(WidgetOf(window))->menuBar()->actions()) {
+        seen << popup->text();
+        for (QAction* item : popup->menu()->actions()) seen << (item->isSeparator() ? "-" : "  " + item->text());
+    }
+    EXPECT_EQ(seen, (QStringList{"File", "  Open", "  Exit", "Color Operation", "  True to 256",
+                                 "  Color to Grayscale", "  Invert", "-", "  Contrast Stretching...", "  Cliping...",
+                                 "  Thresholding...", "  Slicing without Background...",
+                                 "  Slicing with Background...", "-", "  Histogram Display...",
+                                 "  Histogram Equalization"}));
+}
+
+TEST_F(Windows, SendMessageCallsTheProcedureAtOnce) {
+    HWND window = Create(kRecordingClass);
+    Messages.clear();
+    EXPECT_EQ(SendMessageA(window, WM_COMMAND, 99, 0), 1234);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].wParam, WPARAM(99));
+}
+
+TEST_F(Windows, InvalidatingBringsOnePaintWhenTheQueueIsEmptyErasingOnlyWhenAsked) {
+    HWND window = Create(kRecordingClass);
+    HDC dc = GetDC(window);
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 10, 0);  // black, drawn outside any paint
+    ReleaseDC(window, dc);
+    EXPECT_EQ(GrabClientArea(window).pixel(5, 0), qRgb(0, 0, 0));
+
+    for (const BOOL erase : {FALSE, TRUE}) {
+        SCOPED_TRACE(erase);
+        Messages.clear();
+        InvalidateRect(window, nullptr, erase);
+        // Should no paint come, the loop still ends (and the check fails).
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { PostQuitMessage(7); });
+        safety.start(2000);
+        MSG msg;
+        ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+        EXPECT_EQ(msg.hwnd, window);
+        EXPECT_EQ(msg.message, UINT(WM_PAINT));
+        DispatchMessageA(&msg);
+        PostQuitMessage(0);
+        EXPECT_EQ(RunLoop(), WPARAM(0));  // the paint validated: nothing more for the window
+        EXPECT_EQ(MessagesTo(window), std::vector<UINT>{WM_PAINT});
+        EXPECT_EQ(ClientSurfaceOf(window).pixel(5, 0), erase ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+}
+
+TEST_F(Windows, WhatThePaintDrawsIsWhatTheUserSees) {
+    DrawOnPaint = true;
+    HWND window = Create(kRecordingClass);
+    const QImage seen = GrabClientArea(window);
+    EXPECT_EQ(seen.pixel(19, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(seen.pixel(20, 3), qRgb(255, 255, 255));
+    EXPECT_EQ(seen.pixel(5, 4), qRgb(255, 255, 255));
+}
+
+TEST_F(Windows, TheCloseBoxArrivesAsWmCloseAndDestroysOwnedWindowsFirst) {
+    HWND owner = Create(kRecordingClass);
+    HWND owned = Create(kRecordingClass, owner, 50, 80, 550, 350);
+    Messages.clear();
+    WidgetOf(owner)->close();  // as from the title bar
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Received& r : Messages) order.push_back({r.window, r.message});
+    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{{owner, WM_CLOSE}, {owned, WM_DESTROY}, {owner, WM_DESTROY}}));
+    EXPECT_EQ(WidgetOf(owner), nullptr);
+    EXPECT_EQ(WidgetOf(owned), nullptr);
+    EXPECT_EQ(SendMessageA(owner, WM_COMMAND, 99, 0), 0);  // a dead handle reaches nothing
+}
+
+TEST_F(Windows, AnOwnedWindowIsATopLevelAtItsOuterGeometryOverItsOwner) {
+    HWND owner = Create(kRecordingClass);
+    HWND popup = Create(kRecordingClass, owner, 50, 80, 550, 350);
+    QCoreApplication::processEvents();
+    QWidget* widget = WidgetOf(popup);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isWindow());
+    EXPECT_EQ(widget->frameGeometry(), QRect(50, 80, 550, 350));
+    ASSERT_NE(widget->windowHandle(), nullptr);
+    EXPECT_EQ(widget->windowHandle()->transientParent(), WidgetOf(owner)->windowHandle());
+}
+
+}  // namespace
