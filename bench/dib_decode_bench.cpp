@@ -1,0 +1,50 @@
+// Decoding 100-megapixel packed images into device bitmaps, as
+// CreateDIBitmap does: 24 bits and 8 bits per pixel.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/dib/dib_decode.h"
+
+namespace {
+
+constexpr int32_t kWidth = 12500, kHeight = 8000;  // 100 megapixels
+
+struct Packed {
+    DibHeader header;
+    std::vector<DibTableEntry> table;
+    std::vector<uint8_t> bits;
+};
+
+Packed MakePacked(uint16_t bitCount) {
+    Packed p;
+    p.header = {kWidth, kHeight, bitCount, 0};
+    p.bits.resize(*DibPixelBytes(p.header));
+    uint32_t state = 12345;  // a cheap generator: no run of equal bytes to favour a branch
+    for (uint8_t& byte : p.bits) byte = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    for (uint32_t i = 0; i < DibTableCount(p.header); ++i) p.table.push_back({uint8_t(i), uint8_t(i), uint8_t(i), 0});
+    return p;
+}
+
+void DecodeBench(benchmark::State& state, uint16_t bitCount) {
+    const Packed p = MakePacked(bitCount);
+    const DibInput input{p.header, p.table.data(), uint32_t(p.table.size()), p.bits.data(), p.bits.size()};
+    for (auto _ : state) {
+        std::optional<DibPicture> picture = DecodeDib(input);
+        benchmark::DoNotOptimize(picture->pixels.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(p.bits.size()));
+    state.counters["pixels/s"] =
+        benchmark::Counter(double(state.iterations()) * kWidth * kHeight, benchmark::Counter::kIsRate);
+}
+
+void BM_DecodeTrueColor(benchmark::State& state) { DecodeBench(state, 24); }
+void BM_DecodeEightBit(benchmark::State& state) { DecodeBench(state, 8); }
+
+BENCHMARK(BM_DecodeTrueColor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeEightBit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
