@@ -28,7 +28,7 @@ const char* NewScaleRefusal(int32_t newScale) {
 LevelCounts CountLevels(const LoadedImage& image) {
     LevelCounts counts{};
     const size_t pixels = PixelBytesPerRow(image);
-    for (int32_t row = 0; row < image.Height; ++row) {
+    for (int32_t row = 0; row < image.PixelRows(); ++row) {
         const uint8_t* source = image.Row(row);
         for (size_t i = 0; i < pixels; ++i) ++counts[source[i]];
     }
@@ -87,7 +87,7 @@ void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, Result
     for (uint32_t k = 0; k < kLevels; ++k) byteOf[k] = uint8_t(levelMap[k]);
 
     const size_t pixels = PixelBytesPerRow(image);
-    for (int32_t row = 0; row < image.Height; ++row) {
+    for (int32_t row = 0; row < image.PixelRows(); ++row) {
         // Result rows lie at the same offsets: the result is as long as the image.
         const size_t offset = RowOffset(image.PackedLength(), image.RowBytes, row);
         const uint8_t* source = image.DibMemory.data() + offset;

@@ -70,7 +70,7 @@ int32_t TruncateToInt32(float value) {
 
 HistogramStatsRecord CountHistogram(const LoadedImage& image) {
     Tally tally{};
-    for (int32_t i = 0; i < image.Height; ++i) CountRow(image, image.Row(i), tally);
+    for (int32_t i = 0; i < image.PixelRows(); ++i) CountRow(image, image.Row(i), tally);
 
     HistogramStatsRecord stats;
     for (size_t v = 0; v < tally.size(); ++v) stats.Counts[v] = int32_t(tally[v]);

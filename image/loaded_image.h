@@ -28,6 +28,10 @@ struct LoadedImage {
     // bfSize - 14: the loader guarantees it equals DibMemory.size().
     size_t PackedLength() const { return DibMemory.size(); }
     const uint8_t* ColorTable() const { return DibMemory.data() + kInfoHeaderSize; }
+    // The rows a pixel pass walks: all Height of them, or none when a row is
+    // 0 bytes long (Width 0, or bit count 0), so that a huge Height of empty
+    // rows costs nothing.
+    int32_t PixelRows() const { return RowBytes == 0 ? 0 : Height; }
     const uint8_t* Row(int32_t i) const {
         return DibMemory.data() + RowOffset(PackedLength(), RowBytes, i);
     }

@@ -64,7 +64,7 @@ void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     if (image.ColorCount != 0) return;
     const GrayLevelTable gray;
     const int32_t rowBytes = ResultRowBytes(image);
-    for (int32_t row = 0; row < image.Height; ++row) {
+    for (int32_t row = 0; row < image.PixelRows(); ++row) {
         const uint8_t* source = image.Row(row);
         uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
         for (int32_t x = 0; x < image.Width; ++x, source += 3) target[x] = gray(source[2], source[1], source[0]);

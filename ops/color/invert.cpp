@@ -22,7 +22,7 @@ void InvertTable(const LoadedImage& image, ResultImage& result) {
 void InvertPixels(const LoadedImage& image, ResultImage& result) {
     std::copy_n(image.DibMemory.begin(), kInfoHeaderSize, result.PackedImage.begin());
     const size_t pixelBytes = 3 * size_t(image.Width);
-    for (int32_t row = 0; row < image.Height; ++row) {
+    for (int32_t row = 0; row < image.PixelRows(); ++row) {
         const size_t offset = RowOffset(image.PackedLength(), image.RowBytes, row);
         const uint8_t* source = image.DibMemory.data() + offset;
         uint8_t* target = result.PackedImage.data() + offset;

@@ -24,7 +24,7 @@ const char* TrueTo256Refusal(const LoadedImage& image) {
 
 KeyCounts CountColorKeys(const LoadedImage& image) {
     KeyCounts counts{};
-    for (int32_t row = 0; row < image.Height; ++row) {
+    for (int32_t row = 0; row < image.PixelRows(); ++row) {
         const uint8_t* pixel = image.Row(row);
         for (int32_t x = 0; x < image.Width; ++x, pixel += 3) ++counts[ColorKey(pixel[0], pixel[1], pixel[2])];
     }
@@ -106,7 +106,7 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
 
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
     const int32_t rowBytes = ResultRowBytes(image);
-    for (int32_t row = 0; row < image.Height; ++row) {
+    for (int32_t row = 0; row < image.PixelRows(); ++row) {
         const uint8_t* pixel = image.Row(row);
         uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
         for (int32_t x = 0; x < image.Width; ++x, pixel += 3)

@@ -80,7 +80,8 @@ std::optional<DibPicture> DecodeDib(const DibInput& input) {
     const size_t width = size_t(h.width);
     picture.pixels.reset(new (std::nothrow) uint32_t[width * size_t(h.height)]);
     if (!picture.pixels && width * size_t(h.height) != 0) return std::nullopt;
-    if (h.height == 0) return picture;
+    // No pixels: nothing to decode, however many empty rows the header claims.
+    if (h.width == 0 || h.height == 0) return picture;
 
     const size_t rowBytes = size_t(*pixelBytes / uint64_t(h.height));
     const std::array<uint32_t, 256> colors = IndexColors(input);
