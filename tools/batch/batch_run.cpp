@@ -40,10 +40,9 @@ const char* PointTransform(const LoadedImage& image, const BatchCommand& command
     return nullptr;
 }
 
-// The operation's result, or the refusal it shows (result untouched then),
-// in the order of its flow. Throws std::bad_alloc where the flow's shared
-// opening reports "Error alloc memory!".
-const char* BuildResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result) {
+}  // namespace
+
+const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result) {
     switch (command.Operation) {
         case BatchOperation::Invert:
             result = BuildInvertResult(image);
@@ -88,6 +87,8 @@ const char* BuildResult(const LoadedImage& image, const BatchCommand& command, R
     return nullptr;
 }
 
+namespace {
+
 void PrintHistogram(const HistogramStatsRecord& stats, std::ostream& out) {
     std::string text;
     for (size_t v = 0; v < stats.Counts.size(); ++v)
@@ -114,7 +115,7 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
 
     ResultImage result;
     try {
-        if (const char* refusal = BuildResult(image, command, result))
+        if (const char* refusal = BuildBatchResult(image, command, result))
             return Refuse(err, kErrorCaption, refusal);
     } catch (const std::bad_alloc&) {
         return Refuse(err, kErrorCaption, kAllocFailed);

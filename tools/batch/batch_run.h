@@ -4,7 +4,16 @@
 
 #include <ostream>
 
+#include "image/loaded_image.h"
+#include "image/result_image.h"
 #include "tools/batch/batch_command.h"
+
+// The result of command's operation on image, in the order of its flow:
+// the image test, the dialog's texts, the parameter tests, the shared
+// opening and the computation. Returns the refusal the workbench shows
+// (result untouched then), or none. Throws std::bad_alloc where the shared
+// opening reports "Error alloc memory!". Not for the histogram.
+const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result);
 
 // Loads command.Input as "Open" does, runs the operation as its menu command
 // does with the dialog answered by command.Texts, and writes the result to

@@ -1,0 +1,133 @@
+// Loading, every operation as colorop-batch runs it, the histogram count and
+// writing, on 24-megapixel images: a photo-like 24-bit image in which all
+// 4096 color keys occur, and an 8-bit gray one. Throughput is in bytes of the
+// input's packed image (of the written file for writing) per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "histogram/histogram_stats.h"
+#include "image/bmp_file_reader.h"
+#include "image/result_file.h"
+#include "tools/batch/batch_run.h"
+#include "tools/sample_image.h"
+
+namespace {
+
+constexpr int32_t kWidth = 6000, kHeight = 4000;  // 24 megapixels
+
+struct BenchInput {
+    std::string path;
+    LoadedImage image;
+};
+
+BenchInput MakeInput(const char* kind, const std::vector<uint8_t>& file) {
+    BenchInput input;
+    input.path = "/tmp/colorop-operations-bench-" + std::to_string(getpid()) + "-" + kind + ".bmp";
+    std::ofstream(input.path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    ReadBitmapFile(input.path.c_str(), input.image);
+    return input;
+}
+
+const BenchInput& Photo() {
+    static const BenchInput input = MakeInput("photo", MakePhotoBmp(kWidth, kHeight));
+    return input;
+}
+
+const BenchInput& Gray() {
+    static const BenchInput input = MakeInput("gray", MakeGrayBmp(kWidth, kHeight));
+    return input;
+}
+
+using Input = const BenchInput& (*)();
+
+void SetBytes(benchmark::State& state, size_t bytes) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_Load(benchmark::State& state, Input input) {
+    for (auto _ : state) {
+        LoadedImage image;
+        benchmark::DoNotOptimize(ReadBitmapFile(input().path.c_str(), image));
+    }
+    SetBytes(state, input().image.PackedLength());
+}
+
+void BM_Operation(benchmark::State& state, Input input, BatchOperation operation, DialogTexts texts) {
+    BatchCommand command;
+    command.Operation = operation;
+    command.Texts = texts;
+    for (auto _ : state) {
+        ResultImage result;
+        if (BuildBatchResult(input().image, command, result)) state.SkipWithError("refused");
+        benchmark::DoNotOptimize(result.PackedImage.data());
+    }
+    SetBytes(state, input().image.PackedLength());
+}
+
+void BM_Histogram(benchmark::State& state, Input input) {
+    for (auto _ : state) benchmark::DoNotOptimize(CountHistogram(input().image).MaxCount);
+    SetBytes(state, input().image.PackedLength());
+}
+
+void BM_Write(benchmark::State& state, Input input) {
+    BatchCommand command;  // Invert: a result as long as the input
+    ResultImage result;
+    BuildBatchResult(input().image, command, result);
+    const std::string path = input().path + ".out";
+    result.OutputPath = path.c_str();
+    for (auto _ : state) benchmark::DoNotOptimize(WriteResultFile(result));
+    std::remove(path.c_str());
+    SetBytes(state, kFileHeaderSize + result.PackedLength());
+}
+
+void Register() {
+    const auto add = [](const std::string& name, auto&& function) {
+        benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    const struct {
+        const char* name;
+        Input input;
+    } inputs[] = {{"photo", &Photo}, {"gray", &Gray}};
+    for (const auto& in : inputs) {
+        add(std::string("Load/") + in.name, [in](benchmark::State& s) { BM_Load(s, in.input); });
+        add(std::string("Histogram/") + in.name, [in](benchmark::State& s) { BM_Histogram(s, in.input); });
+        add(std::string("Write/") + in.name, [in](benchmark::State& s) { BM_Write(s, in.input); });
+    }
+    const struct {
+        const char* name;
+        Input input;
+        BatchOperation operation;
+        DialogTexts texts;
+    } operations[] = {
+        {"Invert/photo", &Photo, BatchOperation::Invert, {}},
+        {"Invert/gray", &Gray, BatchOperation::Invert, {}},
+        {"Gray/photo", &Photo, BatchOperation::Gray, {}},
+        {"TrueTo256/photo", &Photo, BatchOperation::TrueTo256, {}},
+        {"Stretch/gray", &Gray, BatchOperation::Stretch, {"50", "150", "2.0", "128"}},
+        {"Clip/gray", &Gray, BatchOperation::Clip, {"100", "200", "2.0", "128"}},
+        {"Threshold/gray", &Gray, BatchOperation::Threshold, {"128", "0", "2.0", "128"}},
+        {"Slice/gray", &Gray, BatchOperation::Slice, {"100", "150", "2.0", "128"}},
+        {"SliceBackground/gray", &Gray, BatchOperation::SliceBackground, {"100", "150", "2.0", "128"}},
+        {"Equalize/gray", &Gray, BatchOperation::Equalize, {}},
+    };
+    for (const auto& op : operations)
+        add(op.name, [op](benchmark::State& s) { BM_Operation(s, op.input, op.operation, op.texts); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Photo();  // make and load the inputs before timing anything
+    Gray();
+    Register();
+    benchmark::RunSpecifiedBenchmarks();
+    std::remove(Photo().path.c_str());
+    std::remove(Gray().path.c_str());
+    return 0;
+}
