@@ -57,6 +57,6 @@ void DestroyAllWindows() {
     // Owned windows are Qt children of their owners: they go first.
     std::vector<HWND> windows = TopLevelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (Window* w = Window::LiveWindow(*it)) w->DropWidgets();
+        if (Window* w = Window::LiveWindow(*it)) w->Discard();
 }
 

@@ -102,11 +102,21 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
 
 bool FrameWidget::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
+    if (!watchingExposures_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        watchingExposures_ = true;
+    }
     // A window manager tells the frame's size only once the window is up.
     if (window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                     event->type() == QEvent::Show))
         window_->ApplyOuterGeometry();
     return handled;
+}
+
+bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (window_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        window_->Exposed();
+    return false;
 }
 
 void ClientWidget::paintEvent(QPaintEvent*) {
@@ -150,11 +160,15 @@ LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
 
 QWidget* Window::Widget() const { return frame_; }
 
+// Until the frame is known (a window manager tells it once the window is
+// up), placing is done again whenever the margins change; after that the
+// geometry belongs to the user.
 void Window::ApplyOuterGeometry() {
-    if (!frame_) return;
+    if (!frame_ || outerGeometrySettled_) return;
     const QMargins margins = frame_->windowHandle() ? frame_->windowHandle()->frameMargins() : QMargins();
     if (margins == appliedMargins_ && frame_->testAttribute(Qt::WA_WState_Created)) return;
     appliedMargins_ = margins;
+    outerGeometrySettled_ = !margins.isNull();
     // Win32 gives the outer rectangle; Qt sizes the inside and places the frame.
     if (geometry_.x != CW_USEDEFAULT) frame_->move(geometry_.x, geometry_.y);
     if (geometry_.width != CW_USEDEFAULT)
@@ -202,13 +216,27 @@ void Window::ResizeSurface(QSize size) {
     Invalidate((class_.style & (CS_HREDRAW | CS_VREDRAW)) != 0);
 }
 
+// Uncovered: Win32 has the window repaint what was hidden. The surface is
+// retained, so only classes that redraw whole have to. Showing invalidates
+// already, so the exposure that follows it brings no second paint.
+void Window::Exposed() {
+    if (awaitingFirstExposure_) {
+        awaitingFirstExposure_ = false;
+        return;
+    }
+    if (class_.style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
+}
+
 void Window::Show(int command) {
     const bool wasVisible = frame_->isVisible();
     if (command == SW_SHOWMAXIMIZED)
         frame_->showMaximized();
     else
         frame_->show();
-    if (!wasVisible) Invalidate(true);
+    if (!wasVisible) {
+        awaitingFirstExposure_ = true;
+        Invalidate(true);
+    }
 }
 
 void Window::Destroy() {
@@ -230,11 +258,13 @@ void Window::Destroy() {
     delete this;
 }
 
-void Window::DropWidgets() {
-    if (!frame_) return;
-    frame_->Detach();
-    client_->Detach();
-    delete frame_.data();
+void Window::Discard() {
+    if (frame_) {
+        frame_->Detach();
+        client_->Detach();
+        delete frame_.data();
+    }
+    delete this;
 }
 
 // ---- the calls -------------------------------------------------------------

@@ -86,13 +86,15 @@ public:
     // brush: then the caller must, and this returns true), validates.
     bool BeginPainting();
     void ResizeSurface(QSize size);
+    void Exposed();
     void ApplyOuterGeometry();
     void Show(int command);
     // DestroyWindow: owned windows first, WM_DESTROY, then the Qt window.
     // Deletes this object.
     void Destroy();
-    // At process end: the Qt window goes without any message.
-    void DropWidgets();
+    // At process end: the window and its Qt window go without any message.
+    // Deletes this object.
+    void Discard();
 
 private:
     WindowClass class_;
@@ -104,8 +106,10 @@ private:
     bool erase_ = false;
     bool inPaintMessage_ = false;
     bool destroying_ = false;
+    bool awaitingFirstExposure_ = false;
     CreateGeometry geometry_;
     QMargins appliedMargins_;
+    bool outerGeometrySettled_ = false;
 };
 
 class FrameWidget : public QMainWindow {
@@ -116,9 +120,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;  // the native window's exposures
 
 private:
     Window* window_;
+    bool watchingExposures_ = false;
 };
 
 class ClientWidget : public QWidget {

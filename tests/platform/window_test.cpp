@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QExposeEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +178,23 @@ TEST_F(Windows, InvalidatingBringsOnePaintWhenTheQueueIsEmptyErasingOnlyWhenAske
         EXPECT_EQ(MessagesTo(window), std::vector<UINT>{WM_PAINT});
         EXPECT_EQ(ClientSurfaceOf(window).pixel(5, 0), erase ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     }
+}
+
+TEST_F(Windows, UncoveringARedrawingWindowRepaintsItErased) {
+    HWND window = Create(kRecordingClass);
+    QCoreApplication::processEvents();  // the exposure that follows showing
+    HDC dc = GetDC(window);
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 10, 0);
+    ReleaseDC(window, dc);
+    Messages.clear();
+    EXPECT_EQ(GrabClientArea(window).pixel(5, 0), qRgb(0, 0, 0));
+    EXPECT_TRUE(MessagesTo(window).empty());
+
+    QExposeEvent uncovered(QRegion(0, 0, 100, 100));
+    QCoreApplication::sendEvent(WidgetOf(window)->windowHandle(), &uncovered);
+    EXPECT_EQ(GrabClientArea(window).pixel(5, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(MessagesTo(window), std::vector<UINT>{WM_PAINT});
 }
 
 TEST_F(Windows, WhatThePaintDrawsIsWhatTheUserSees) {
