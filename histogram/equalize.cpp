@@ -26,12 +26,24 @@ const char* NewScaleRefusal(int32_t newScale) {
 }
 
 LevelCounts CountLevels(const LoadedImage& image) {
-    LevelCounts counts{};
+    // Four tallies in turn, summed at the end: with one, a run of equal
+    // levels makes every increment wait for the one before.
+    std::array<LevelCounts, 4> tallies{};
     const size_t pixels = PixelBytesPerRow(image);
     for (int32_t row = 0; row < image.PixelRows(); ++row) {
         const uint8_t* source = image.Row(row);
-        for (size_t i = 0; i < pixels; ++i) ++counts[source[i]];
+        size_t i = 0;
+        for (; i + 4 <= pixels; i += 4) {
+            ++tallies[0][source[i]];
+            ++tallies[1][source[i + 1]];
+            ++tallies[2][source[i + 2]];
+            ++tallies[3][source[i + 3]];
+        }
+        for (; i < pixels; ++i) ++tallies[0][source[i]];
     }
+    LevelCounts counts{};
+    for (const LevelCounts& tally : tallies)
+        for (uint32_t k = 0; k < kLevels; ++k) counts[k] += tally[k];  // wraps as one counter would
     return counts;
 }
 

@@ -23,11 +23,23 @@ const char* TrueTo256Refusal(const LoadedImage& image) {
 }
 
 KeyCounts CountColorKeys(const LoadedImage& image) {
-    KeyCounts counts{};
+    // Four tallies in turn, summed at the end: with one, a run of pixels with
+    // the same key makes every increment wait for the one before.
+    std::array<KeyCounts, 4> tallies{};
     for (int32_t row = 0; row < image.PixelRows(); ++row) {
         const uint8_t* pixel = image.Row(row);
-        for (int32_t x = 0; x < image.Width; ++x, pixel += 3) ++counts[ColorKey(pixel[0], pixel[1], pixel[2])];
+        int32_t x = 0;
+        for (; x + 4 <= image.Width; x += 4, pixel += 12) {
+            ++tallies[0][ColorKey(pixel[0], pixel[1], pixel[2])];
+            ++tallies[1][ColorKey(pixel[3], pixel[4], pixel[5])];
+            ++tallies[2][ColorKey(pixel[6], pixel[7], pixel[8])];
+            ++tallies[3][ColorKey(pixel[9], pixel[10], pixel[11])];
+        }
+        for (; x < image.Width; ++x, pixel += 3) ++tallies[0][ColorKey(pixel[0], pixel[1], pixel[2])];
     }
+    KeyCounts counts{};
+    for (const KeyCounts& tally : tallies)
+        for (size_t key = 0; key < kColorKeyCount; ++key) counts[key] += tally[key];  // wraps as one counter would
     return counts;
 }
 
