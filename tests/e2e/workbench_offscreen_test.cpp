@@ -8,9 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "image/bmp_loader.h"
 #include "ops/color/invert.h"
@@ -54,16 +52,6 @@ void Choose(const QString& menuTitle, const QString& itemText) {
             if (item->text() == itemText) return item->trigger();
     }
     FAIL() << "no menu item " << itemText.toStdString();
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A BMP file as the main window shows it: decoded through its own table.
@@ -130,7 +118,7 @@ TEST(Workbench, ImageCommandsBeforeOpenAnswerFileNotLoaded) {
 TEST(Workbench, OpenInvertAndAFailedOpenThroughTheMenu) {
     ScopedDriveC drive;
     const std::vector<uint8_t> input = MakePhotoBmp(90, 70);
-    WriteFile(drive.Path("test.bmp"), input);
+    WriteFileBytes(drive.Path("test.bmp"), input);
     LoadedImage loaded;
     ASSERT_EQ(LoadBitmapBytes(input, loaded), LoadStatus::Loaded);
     std::vector<uint8_t> expectedInvert(kFileHeaderSize);
@@ -145,7 +133,7 @@ TEST(Workbench, OpenInvertAndAFailedOpenThroughTheMenu) {
         [&] { ExpectShown(Decoded(input)); },
         [] { Choose("Color Operation", "Invert"); },
         [&] {
-            EXPECT_EQ(ReadFile(drive.Path("invert.bmp")), expectedInvert);
+            EXPECT_EQ(ReadFileBytes(drive.Path("invert.bmp")), expectedInvert);
             ExpectShown(Decoded(expectedInvert));
             std::remove(drive.Path("test.bmp").c_str());
         },
@@ -186,13 +174,13 @@ TEST(Workbench, EveryResultIsShownAsWritten) {
     std::vector<Step> steps;
     for (const Case& c : cases) {
         steps.push_back([&] {
-            WriteFile(drive.Path("test.bmp"), c.input);
+            WriteFileBytes(drive.Path("test.bmp"), c.input);
             Choose("File", "Open");
         });
         steps.push_back([&] { Choose("Color Operation", c.command); });
         steps.push_back([&] {
             SCOPED_TRACE(c.command);
-            ExpectShown(Decoded(ReadFile(drive.Path(c.output))));
+            ExpectShown(Decoded(ReadFileBytes(drive.Path(c.output))));
             std::remove(drive.Path(c.output).c_str());
         });
     }
@@ -204,7 +192,7 @@ TEST(Workbench, EveryResultIsShownAsWritten) {
 TEST(Workbench, HistogramOpensAWindowAndLeavesTheMainWindowAsItWas) {
     ScopedDriveC drive;
     const std::vector<uint8_t> gray = MakeGrayBmp(60, 40);
-    WriteFile(drive.Path("test.bmp"), gray);
+    WriteFileBytes(drive.Path("test.bmp"), gray);
     auto histogramWindows = [] {
         int count = 0;
         for (HWND window : TopLevelWindows())

@@ -3,8 +3,6 @@
 // written file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "histogram/equalize_histogram.h"
@@ -19,16 +17,6 @@
 HINSTANCE AppInstance = nullptr;
 
 namespace {
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Entries that no gray computation gives, so that kept ones show.
 std::vector<Quad> MarkedTable() {
@@ -65,12 +53,12 @@ protected:
     void TearDown() override { ReleaseImage(); }
 
     void Load(const BmpFixture& f) {
-        WriteFile(drive.Path("test.bmp"), BuildBmp(f));
+        WriteFileBytes(drive.Path("test.bmp"), BuildBmp(f));
         ReleaseImage();
         ASSERT_EQ(LoadBitmapFile(window, "c:\\test.bmp"), 1);
     }
 
-    std::vector<uint8_t> Output() { return ReadFile(drive.Path("equa.bmp")); }
+    std::vector<uint8_t> Output() { return ReadFileBytes(drive.Path("equa.bmp")); }
 
     ScopedDriveC drive;
     HWND window = nullptr;
@@ -78,7 +66,7 @@ protected:
 
 TEST_F(EqualizeFlow, DefaultScaleWritesTheRemappedImageAndShowsIt) {
     Load(ThreeLevels());
-    WriteFile(drive.Path("equa.bmp"), std::vector<uint8_t>(5000, 1));  // truncated on rewrite
+    WriteFileBytes(drive.Path("equa.bmp"), std::vector<uint8_t>(5000, 1));  // truncated on rewrite
 
     ScriptedUser user;  // the dialog is answered with OK: NewScale 128
     ASSERT_EQ(EqualizeHistogram(window), 1);

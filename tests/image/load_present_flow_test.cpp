@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "image/bmp_loader.h"
 #include "image/image_document.h"
@@ -16,16 +14,6 @@
 #include "tests/support/test_window.h"
 
 namespace {
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class LoadPresentFlow : public ::testing::Test {
 protected:
@@ -68,12 +56,12 @@ TEST_F(LoadPresentFlow, RefusalsShowTheirMessageAndLeaveTheDocumentEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(drive.Path("test.bmp"), BuildBmp(GrayImage()));
+        WriteFileBytes(drive.Path("test.bmp"), BuildBmp(GrayImage()));
         ASSERT_EQ(Open(), 1);
         if (c.file.empty())
             std::remove(drive.Path("test.bmp").c_str());
         else
-            WriteFile(drive.Path("test.bmp"), c.file);
+            WriteFileBytes(drive.Path("test.bmp"), c.file);
 
         ScriptedUser user;
         EXPECT_EQ(Open(), 0);
@@ -97,7 +85,7 @@ TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {
     BmpFixture f{.width = 2, .height = 2, .bitCount = 8, .clrUsed = 3};
     f.table = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
     f.rows = {0, 1, 0, 0, 2, 200, 0, 0};  // 200: no such entry
-    WriteFile(drive.Path("test.bmp"), BuildBmp(f));
+    WriteFileBytes(drive.Path("test.bmp"), BuildBmp(f));
     ASSERT_EQ(Open(), 1);
 
     const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
@@ -114,7 +102,7 @@ TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {
 }
 
 TEST_F(LoadPresentFlow, TrueColorImageHasNoPalette) {
-    WriteFile(drive.Path("test.bmp"), BuildBmp({.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}}));
+    WriteFileBytes(drive.Path("test.bmp"), BuildBmp({.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}}));
     ASSERT_EQ(Open(), 1);
     EXPECT_EQ(Document.Palette, nullptr);
     EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(0, 0), qRgb(3, 2, 1));
@@ -123,24 +111,24 @@ TEST_F(LoadPresentFlow, TrueColorImageHasNoPalette) {
 TEST_F(LoadPresentFlow, InvertWritesTheResultFileTwiceAlike) {
     BmpFixture f{.width = 1, .height = 2, .bitCount = 24, .type = 0x4141};
     f.rows = {10, 20, 30, 0x99, 40, 50, 60, 0x77};
-    WriteFile(drive.Path("test.bmp"), BuildBmp(f));
+    WriteFileBytes(drive.Path("test.bmp"), BuildBmp(f));
     ASSERT_EQ(Open(), 1);
 
     ASSERT_EQ(InvertImage(window), 1);
-    const std::vector<uint8_t> first = ReadFile(drive.Path("invert.bmp"));
+    const std::vector<uint8_t> first = ReadFileBytes(drive.Path("invert.bmp"));
     ASSERT_EQ(first.size(), Document.FileHeader.bfSize);
     EXPECT_EQ(ReadU16(first.data()), 0x4141);  // the input's bfType travels
     const std::vector<uint8_t> expected = {245, 235, 225, 0x99, 215, 205, 195, 0x77};
     EXPECT_EQ(std::vector<uint8_t>(first.begin() + 54, first.end()), expected);
     EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(0, 1), qRgb(225, 235, 245));
 
-    WriteFile(drive.Path("invert.bmp"), std::vector<uint8_t>(500, 1));  // truncated on rewrite
+    WriteFileBytes(drive.Path("invert.bmp"), std::vector<uint8_t>(500, 1));  // truncated on rewrite
     ASSERT_EQ(InvertImage(window), 1);
-    EXPECT_EQ(ReadFile(drive.Path("invert.bmp")), first);
+    EXPECT_EQ(ReadFileBytes(drive.Path("invert.bmp")), first);
 }
 
 TEST_F(LoadPresentFlow, UnwritableOutputIsReportedAfterTheResultIsShown) {
-    WriteFile(drive.Path("test.bmp"), BuildBmp(GrayImage()));
+    WriteFileBytes(drive.Path("test.bmp"), BuildBmp(GrayImage()));
     ASSERT_EQ(Open(), 1);
     ASSERT_EQ(mkdir(drive.Path("invert.bmp").c_str(), 0755), 0);  // cannot be created as a file
 

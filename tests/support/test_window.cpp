@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -62,3 +64,13 @@ ScopedDriveC::~ScopedDriveC() {
 }
 
 std::string ScopedDriveC::Path(const char* name) const { return folder_ + "/" + name; }
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,7 @@ private:
     std::string folder_;
     std::string previous_;
 };
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The whole file; empty if it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "image/image_document.h"
 #include "ops/color/convert_to_grayscale.h"
@@ -20,16 +18,6 @@
 #include "tools/sample_image.h"
 
 namespace {
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The picture a written file shows: each pixel through the file's own color
 // table (an index without an entry is black), or its own bytes at 24 bits.
@@ -65,7 +53,7 @@ protected:
 
     // "Open" as the shell does it.
     void Load(const std::vector<uint8_t>& file) {
-        WriteFile(drive.Path("test.bmp"), file);
+        WriteFileBytes(drive.Path("test.bmp"), file);
         ReleaseImage();
         ASSERT_EQ(LoadBitmapFile(window, kInputPath), 1);
     }
@@ -99,7 +87,7 @@ TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
 
     BmpFixture expected{.width = 5, .height = 2, .bitCount = 8, .table = GrayRamp(), .sizeImage = 32};
     expected.rows = {76, 149, 29, 255, 140, 0, 0, 0, 0, 58, 60, 140, 1, 0, 0, 0};
-    const std::vector<uint8_t> file = ReadFile(drive.Path("gray.bmp"));
+    const std::vector<uint8_t> file = ReadFileBytes(drive.Path("gray.bmp"));
     EXPECT_EQ(file, BuildBmp(expected));
     ExpectShownAsWritten(file);
 
@@ -128,7 +116,7 @@ TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
         ASSERT_EQ(ConvertToGrayscale(window), 1);
         EXPECT_TRUE(user.MessageBoxes().empty());
 
-        const std::vector<uint8_t> file = ReadFile(drive.Path("gray.bmp"));
+        const std::vector<uint8_t> file = ReadFileBytes(drive.Path("gray.bmp"));
         ResultImage core = BuildGrayscaleResult(Document);
         ConvertPixelsToGray(Document, core);
         EXPECT_EQ(file, ResultFileBytes(core));
@@ -158,7 +146,7 @@ TEST_F(ColorFlow, TrueTo256TieExample) {
     expected.table[0] = {0, 0, 48, 0};
     expected.table[1] = {0, 0, 32, 0};
     expected.table[2] = {0, 0, 16, 0};
-    const std::vector<uint8_t> file = ReadFile(drive.Path("256.bmp"));
+    const std::vector<uint8_t> file = ReadFileBytes(drive.Path("256.bmp"));
     EXPECT_EQ(file, BuildBmp(expected));
     ExpectShownAsWritten(file);
 
@@ -178,7 +166,7 @@ TEST_F(ColorFlow, TrueTo256OfAPhotoWithEveryKey) {
     ScriptedUser user;
     ASSERT_EQ(ConvertTrueTo256(window), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
-    const std::vector<uint8_t> file = ReadFile(drive.Path("256.bmp"));
+    const std::vector<uint8_t> file = ReadFileBytes(drive.Path("256.bmp"));
     ResultImage core = OpenTrueTo256Result(Document);
     MapTrueTo256Pixels(Document, BuildTrueTo256Palette(Document, core), core);
     EXPECT_EQ(file, ResultFileBytes(core));
@@ -192,7 +180,7 @@ TEST_F(ColorFlow, TrueTo256OfAPhotoWithEveryKey) {
     }
 
     ASSERT_EQ(ConvertTrueTo256(window), 1);
-    EXPECT_EQ(ReadFile(drive.Path("256.bmp")), file);
+    EXPECT_EQ(ReadFileBytes(drive.Path("256.bmp")), file);
 }
 
 TEST_F(ColorFlow, TrueTo256RefusesAnImageWithAColorTable) {

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,16 +18,6 @@
 #include "tests/support/test_window.h"
 
 namespace {
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // 5 x 3 with three fill bytes per row, kept as they are by every transform.
 BmpFixture GrayImage() {
@@ -78,12 +66,12 @@ protected:
     void TearDown() override { ReleaseImage(); }
 
     void Load(const BmpFixture& f) {
-        WriteFile(drive_.Path("test.bmp"), BuildBmp(f));
+        WriteFileBytes(drive_.Path("test.bmp"), BuildBmp(f));
         ReleaseImage();
         ASSERT_EQ(LoadBitmapFile(window_, kInputPath), 1);
     }
 
-    std::vector<uint8_t> Output(const Command& command) { return ReadFile(drive_.Path(command.file)); }
+    std::vector<uint8_t> Output(const Command& command) { return ReadFileBytes(drive_.Path(command.file)); }
 
     ScopedDriveC drive_;
     HWND window_ = nullptr;
@@ -249,7 +237,7 @@ TEST_F(PointTransforms, ColoredTableIsMappedThroughItsBlueBytes) {
 TEST_F(PointTransforms, ResultIsShownAndRewrittenFromTheLoadedImageEachTime) {
     const BmpFixture input = GrayImage();
     Load(input);
-    WriteFile(drive_.Path("sliceb.bmp"), std::vector<uint8_t>(5000, 1));  // truncated on rewrite
+    WriteFileBytes(drive_.Path("sliceb.bmp"), std::vector<uint8_t>(5000, 1));  // truncated on rewrite
     const auto level = [](uint8_t b) { return b >= 100 && b <= 150 ? uint8_t(255) : b; };
     for (int run = 0; run < 2; ++run) {
         ScriptedUser user;
