@@ -6,14 +6,9 @@
 
 #include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "tests/fixtures/fixture_bytes.h"
 
 namespace {
-
-LoadedImage LoadFixture(const BmpFixture& f) {
-    LoadedImage image;
-    EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
-    return image;
-}
 
 // An 8-bit image with a 256-entry table; rows as stored (bottom-up, padded).
 LoadedImage GrayImage(int32_t width, int32_t height, std::vector<uint8_t> rows,
@@ -34,12 +29,8 @@ ResultImage Equalize(const LoadedImage& image, int32_t newScale) {
     return std::move(plan.Result);
 }
 
-std::vector<uint8_t> Bytes(const std::vector<uint8_t>& v, size_t from, size_t count) {
-    return {v.begin() + from, v.begin() + from + count};
-}
-
 std::vector<uint8_t> TableEntry(const ResultImage& result, int index) {
-    return Bytes(result.PackedImage, 40 + 4 * size_t(index), 4);
+    return Slice(result.PackedImage, 40 + 4 * size_t(index), 4);
 }
 
 std::vector<uint8_t> PixelRows(const ResultImage& result) {
@@ -65,7 +56,7 @@ TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
     EXPECT_EQ(result.TableCount, 256u);
     EXPECT_EQ(std::string(result.OutputPath), "c:\\equa.bmp");
-    EXPECT_EQ(Bytes(result.PackedImage, 0, 40), Bytes(image.DibMemory, 0, 40));
+    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));
     // 0.333.. x 3 = 1.00000003 and 0.666.. x 3 = 2.00000006 truncate to 1 and 2.
     // The bytes after each row's pixels are 0, whatever the loaded rows held.
     EXPECT_EQ(PixelRows(result), (std::vector<uint8_t>{1, 1, 2, 0, 2, 3, 3, 0}));
@@ -77,7 +68,7 @@ TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
         EXPECT_EQ(TableEntry(result, level), (std::vector<uint8_t>{g, g, g, 0}));
         EXPECT_EQ(Entry(result.PaletteEntries[level]), (std::vector<int>{g, g, g, 0}));
     }
-    EXPECT_EQ(Bytes(result.PackedImage, 56, 1008), Bytes(image.DibMemory, 56, 1008));
+    EXPECT_EQ(Slice(result.PackedImage, 56, 1008), Slice(image.DibMemory, 56, 1008));
 }
 
 struct ScaleCase {
@@ -105,7 +96,7 @@ TEST_P(EqualizeScale, EvenlySpacedGraysThenBlackPaletteAndTheLoadedTable) {
         EXPECT_LE(result.PaletteEntries[level - 1].peRed, result.PaletteEntries[level].peRed);
     for (int level = newScale; level < 256; ++level) {
         EXPECT_EQ(Entry(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << level;
-        EXPECT_EQ(TableEntry(result, level), Bytes(image.DibMemory, 40 + 4 * size_t(level), 4)) << level;
+        EXPECT_EQ(TableEntry(result, level), Slice(image.DibMemory, 40 + 4 * size_t(level), 4)) << level;
     }
 }
 
@@ -181,7 +172,7 @@ TEST(Equalize, ScaleOfOneOrLessMapsEverythingToBlackLevelZero) {
         const ResultImage result = Equalize(image, newScale);
         EXPECT_EQ(PixelRows(result), (std::vector<uint8_t>{0, 0, 0, 0})) << newScale;
         EXPECT_EQ(TableEntry(result, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << newScale;
-        EXPECT_EQ(Bytes(result.PackedImage, 44, 1020), Bytes(image.DibMemory, 44, 1020)) << newScale;
+        EXPECT_EQ(Slice(result.PackedImage, 44, 1020), Slice(image.DibMemory, 44, 1020)) << newScale;
         for (int level = 0; level < 256; ++level)
             EXPECT_EQ(Entry(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << newScale;
     }

@@ -7,14 +7,9 @@
 
 #include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "tests/fixtures/fixture_bytes.h"
 
 namespace {
-
-LoadedImage LoadFixture(const BmpFixture& f) {
-    LoadedImage image;
-    EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
-    return image;
-}
 
 // The non-zero counts, level -> count.
 std::map<int, int32_t> NonZero(const HistogramStatsRecord& stats) {

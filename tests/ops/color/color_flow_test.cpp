@@ -12,7 +12,7 @@
 #include "ops/color/grayscale.h"
 #include "ops/color/true_to_256.h"
 #include "tests/fixtures/bmp_builder.h"
-#include "tests/ops/color/result_bytes.h"
+#include "tests/fixtures/fixture_bytes.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/test_window.h"
 #include "tools/sample_image.h"

@@ -7,7 +7,7 @@
 
 #include "ops/color/gray_level.h"
 #include "tests/fixtures/bmp_builder.h"
-#include "tests/ops/color/result_bytes.h"
+#include "tests/fixtures/fixture_bytes.h"
 
 namespace {
 

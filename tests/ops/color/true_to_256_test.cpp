@@ -5,7 +5,7 @@
 #include <random>
 
 #include "tests/fixtures/bmp_builder.h"
-#include "tests/ops/color/result_bytes.h"
+#include "tests/fixtures/fixture_bytes.h"
 
 namespace {
 

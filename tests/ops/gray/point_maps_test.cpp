@@ -10,6 +10,7 @@
 
 #include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "tests/fixtures/fixture_bytes.h"
 
 namespace {
 
@@ -141,16 +142,6 @@ TEST(GrayLevelMaps, WholeRampProperties) {
     }
 }
 
-LoadedImage LoadFixture(const BmpFixture& f) {
-    LoadedImage image;
-    EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
-    return image;
-}
-
-std::vector<uint8_t> Bytes(const std::vector<uint8_t>& v, size_t from, size_t count) {
-    return {v.begin() + from, v.begin() + from + count};
-}
-
 TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     // A 1-bit image with 256 table entries: pixel bytes are whatever they are.
     BmpFixture f{.width = 9, .height = 2, .bitCount = 1, .clrUsed = 256};
@@ -170,13 +161,13 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     StoreFileHeader(result.OutputHeader, header);
     StoreFileHeader(image.FileHeader, expectedHeader);
     EXPECT_EQ(std::vector<uint8_t>(header, header + 14), std::vector<uint8_t>(expectedHeader, expectedHeader + 14));
-    EXPECT_EQ(Bytes(result.PackedImage, 0, 40), Bytes(image.DibMemory, 0, 40));  // biClrUsed 256 kept
-    EXPECT_EQ(Bytes(result.PackedImage, 1064, 8), f.rows);
+    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));  // biClrUsed 256 kept
+    EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.rows);
 
     ASSERT_EQ(result.PaletteEntries.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         const uint8_t g = (i == 7) ? 0 : (i >= 128 ? 255 : 0);
-        EXPECT_EQ(Bytes(result.PackedImage, 40 + 4 * i, 4), (std::vector<uint8_t>{g, g, g, 0})) << i;
+        EXPECT_EQ(Slice(result.PackedImage, 40 + 4 * i, 4), (std::vector<uint8_t>{g, g, g, 0})) << i;
         const PaletteEntry e = result.PaletteEntries[i];
         EXPECT_EQ((std::vector<int>{e.peRed, e.peGreen, e.peBlue, e.peFlags}), (std::vector<int>{g, g, g, 0})) << i;
     }

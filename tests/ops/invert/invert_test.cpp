@@ -4,18 +4,9 @@
 
 #include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "tests/fixtures/fixture_bytes.h"
 
 namespace {
-
-LoadedImage LoadFixture(const BmpFixture& f) {
-    LoadedImage image;
-    EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
-    return image;
-}
-
-std::vector<uint8_t> Bytes(const std::vector<uint8_t>& v, size_t from, size_t count) {
-    return {v.begin() + from, v.begin() + from + count};
-}
 
 TEST(Invert, GrayTableIsInvertedAndPixelsKept) {
     BmpFixture f{.width = 3, .height = 2, .bitCount = 8};
@@ -27,13 +18,13 @@ TEST(Invert, GrayTableIsInvertedAndPixelsKept) {
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
     EXPECT_EQ(result.TableCount, 256u);
     EXPECT_EQ(std::string(result.OutputPath), "c:\\invert.bmp");
-    EXPECT_EQ(Bytes(result.PackedImage, 0, 40), Bytes(image.DibMemory, 0, 40));
+    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));
     for (int i = 0; i < 256; ++i) {
         const uint8_t v = uint8_t(255 - i);
-        EXPECT_EQ(Bytes(result.PackedImage, 40 + 4 * i, 4), (std::vector<uint8_t>{v, v, v, 0}));
+        EXPECT_EQ(Slice(result.PackedImage, 40 + 4 * i, 4), (std::vector<uint8_t>{v, v, v, 0}));
         EXPECT_EQ(result.PaletteEntries[i].peRed, v);
     }
-    EXPECT_EQ(Bytes(result.PackedImage, 1064, 8), f.rows);
+    EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.rows);
 }
 
 TEST(Invert, TableEntriesSwapIntoPaletteOrderAndLoseReservedBytes) {
@@ -41,7 +32,7 @@ TEST(Invert, TableEntriesSwapIntoPaletteOrderAndLoseReservedBytes) {
     f.table = {{10, 20, 30, 0x55}, {0, 128, 255, 0xFF}};
     f.rows = {1, 0, 0, 0};
     const ResultImage result = BuildInvertResult(LoadFixture(f));
-    EXPECT_EQ(Bytes(result.PackedImage, 40, 8), (std::vector<uint8_t>{245, 235, 225, 0, 255, 127, 0, 0}));
+    EXPECT_EQ(Slice(result.PackedImage, 40, 8), (std::vector<uint8_t>{245, 235, 225, 0, 255, 127, 0, 0}));
     ASSERT_EQ(result.PaletteEntries.size(), 2u);
     const PaletteEntry e = result.PaletteEntries[0];
     EXPECT_EQ((std::vector<int>{e.peRed, e.peGreen, e.peBlue, e.peFlags}), (std::vector<int>{225, 235, 245, 0}));
@@ -54,7 +45,7 @@ TEST(Invert, TrueColorInvertsPixelBytesAndKeepsFillBytes) {
     const ResultImage result = BuildInvertResult(LoadFixture(f));
     EXPECT_TRUE(result.PaletteEntries.empty());
     EXPECT_EQ(result.TableCount, 0u);
-    EXPECT_EQ(Bytes(result.PackedImage, 40, 8),
+    EXPECT_EQ(Slice(result.PackedImage, 40, 8),
               (std::vector<uint8_t>{255, 254, 0, 0xA1, 155, 55, 205, 0xB2}));
 }
 
@@ -63,7 +54,7 @@ TEST(Invert, TrueColorImageWithATableTakesTheTablePath) {
     f.table = {{1, 2, 3, 0}};
     f.rows = {9, 8, 7, 6};
     const ResultImage result = BuildInvertResult(LoadFixture(f));
-    EXPECT_EQ(Bytes(result.PackedImage, 40, 8), (std::vector<uint8_t>{254, 253, 252, 0, 9, 8, 7, 6}));
+    EXPECT_EQ(Slice(result.PackedImage, 40, 8), (std::vector<uint8_t>{254, 253, 252, 0, 9, 8, 7, 6}));
     EXPECT_EQ(result.PaletteEntries.size(), 1u);
 }
 
