@@ -101,6 +101,8 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
 }
 
 bool FrameWidget::event(QEvent* event) {
+    // Handling it deletes this widget: nothing of it may be touched after.
+    if (event->type() == QEvent::DeferredDelete) return QMainWindow::event(event);
     const bool handled = QMainWindow::event(event);
     if (!watchingExposures_ && windowHandle()) {
         windowHandle()->installEventFilter(this);
