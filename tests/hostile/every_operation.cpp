@@ -1,0 +1,255 @@
+#include "tests/hostile/every_operation.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "histogram/equalize_histogram.h"
+#include "histogram/histogram_window.h"
+#include "histogram/show_histogram.h"
+#include "image/app_instance.h"
+#include "image/bmp_loader.h"
+#include "image/image_document.h"
+#include "ops/color/convert_to_grayscale.h"
+#include "ops/color/convert_true_to_256.h"
+#include "ops/color/invert_image.h"
+#include "ops/gray/point_transforms.h"
+#include "resources/resource.h"
+#include "tests/support/scripted_user.h"
+
+// WinMain saves it in the program; it does not run here.
+HINSTANCE AppInstance = nullptr;
+
+namespace {
+
+// Every text the system shows in a message box, other than the shell's
+// "File not loaded yet!", which no operation reaches.
+const std::set<std::string> kSystemMessages = {
+    "File c:\\test.bmp not found!",
+    "Invalid color numbers!",
+    "Invalid bitmap size!",
+    "Error alloc memory!",
+    "Must be a true color bitmap!",
+    "Must be a 256 grayscale bitmap!",
+    "StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!",
+    "The area you selected can not be the whole scale!",
+    "The area you selected must be within [0-255]!",
+    "The point you selected must be within [0-255]",
+    "The new scale can not be larger than 255",
+};
+
+// Every file of drive c: (the working directory) with its content.
+using Folder = std::map<std::string, std::vector<uint8_t>>;
+
+Folder ReadDriveC() {
+    Folder folder;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+        folder[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    return folder;
+}
+
+// What an operation may never change, and what only a result replaces.
+struct DocumentState {
+    uint8_t headers[kHeadersSize];
+    int32_t width, height, rowBytes;
+    uint32_t colorCount;
+    std::vector<uint8_t> dibMemory;
+    HPALETTE palette;
+    HBITMAP bitmap;
+    std::vector<PALETTEENTRY> paletteEntries;
+    QImage picture;
+
+    static DocumentState Of(const ImageDocument& d) {
+        DocumentState s{{}, d.Width, d.Height, d.RowBytes, d.ColorCount, d.DibMemory,
+                        d.Palette, d.Bitmap, {}, {}};
+        StoreFileHeader(d.FileHeader, s.headers);
+        StoreInfoHeader(d.InfoHeader, s.headers + kFileHeaderSize);
+        if (d.Palette) s.paletteEntries = PaletteOf(d.Palette);
+        if (d.Bitmap) s.picture = BitmapPicture(d.Bitmap);
+        return s;
+    }
+
+    bool LoadedImageEquals(const DocumentState& o) const {
+        return std::equal(headers, headers + kHeadersSize, o.headers) && width == o.width &&
+               height == o.height && rowBytes == o.rowBytes && colorCount == o.colorCount &&
+               dibMemory == o.dibMemory;
+    }
+
+    bool ShownEquals(const DocumentState& o) const {
+        const auto sameEntry = [](const PALETTEENTRY& a, const PALETTEENTRY& b) {
+            return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue &&
+                   a.peFlags == b.peFlags;
+        };
+        return palette == o.palette && bitmap == o.bitmap &&
+               std::equal(paletteEntries.begin(), paletteEntries.end(), o.paletteEntries.begin(),
+                          o.paletteEntries.end(), sameEntry) &&
+               picture == o.picture;
+    }
+};
+
+struct Operation {
+    const char* name;
+    std::function<int(HWND)> run;
+    const char* outputFile;  // in drive c:; none for Histogram Display
+    bool asksParameters;
+};
+
+const Operation kOperations[] = {
+    {"Invert", InvertImage, "invert.bmp", false},
+    {"Color to Grayscale", ConvertToGrayscale, "gray.bmp", false},
+    {"True to 256", ConvertTrueTo256, "256.bmp", false},
+    {"Histogram Display", ShowHistogram, nullptr, false},
+    {"Contrast Stretching", StretchContrast, "stretch.bmp", true},
+    {"Cliping", ClipGrayLevels, "cliping.bmp", true},
+    {"Thresholding", ThresholdGrayLevels, "threshold.bmp", true},
+    {"Slicing without Background", [](HWND w) { return SliceGrayLevels(w, 0); }, "slice.bmp", true},
+    {"Slicing with Background", [](HWND w) { return SliceGrayLevels(w, 1); }, "sliceb.bmp", true},
+    {"Histogram Equalization", EqualizeHistogram, "equa.bmp", true},
+};
+
+DialogAnswer Typed(const char* first, const char* second, const char* ratio, const char* scale,
+                   DialogClose close) {
+    return {{{IDC_FIRST_POINT, first}, {IDC_SECOND_POINT, second}, {IDC_RATIO, ratio},
+             {IDC_NEW_SCALE, scale}},
+            close};
+}
+
+// The dialog's default texts (OK at once), worked examples, and values at
+// and past every test's boundary: spans that wrap, a ratio beyond the float
+// range, scales of 0 and 256, a point of 256. The close ways vary too.
+const std::vector<DialogAnswer> kParameterSets = {
+    {},
+    Typed("50", "150", "2.0", "255", DialogClose::Enter),
+    Typed("100", "200", "-1", "2", DialogClose::Escape),
+    Typed("0", "200", "1.5", "0", DialogClose::Ok),
+    Typed("-2147483648", "2147483647", "1e39", "256", DialogClose::CloseBox),
+    Typed("256", "0", "nan", "1", DialogClose::Ok),
+};
+
+std::string Describe(const Operation& op, size_t parameterSet) {
+    return std::string(op.name) + (op.asksParameters ? ", parameter set " + std::to_string(parameterSet) : "");
+}
+
+void CheckMessages(const ScriptedUser& user, const char* caption, const std::string& context) {
+    for (const MessageBoxSeen& box : user.MessageBoxes()) {
+        EXPECT_EQ(kSystemMessages.count(box.text), 1u) << context << ": \"" << box.text << "\"";
+        EXPECT_EQ(box.caption, caption) << context << ": \"" << box.text << "\"";
+        EXPECT_TRUE(box.warningIcon) << context << ": \"" << box.text << "\"";
+    }
+}
+
+// One run of one operation, checked as every_operation.h says.
+int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
+    const std::string context = Describe(op, parameterSet);
+    const DocumentState before = DocumentState::Of(Document);
+    const Folder filesBefore = ReadDriveC();
+
+    int returned;
+    {
+        ScriptedUser user;
+        if (op.asksParameters) user.AnswerNextDialog(kParameterSets[parameterSet]);
+        returned = op.run(window);
+        CheckMessages(user, "Error Message", context);
+        EXPECT_EQ(user.MessageBoxes().size(), returned == 0 ? 1u : 0u) << context;
+    }
+
+    const DocumentState after = DocumentState::Of(Document);
+    EXPECT_TRUE(after.LoadedImageEquals(before)) << context << " changed the loaded image";
+    const Folder filesAfter = ReadDriveC();
+    if (returned == 0 || !op.outputFile) {
+        EXPECT_TRUE(filesAfter == filesBefore) << context << " changed a file";
+        if (returned == 0) {
+            EXPECT_TRUE(after.ShownEquals(before)) << context << " changed the display";
+        }
+        return returned;
+    }
+
+    Folder others = filesAfter;
+    others.erase(op.outputFile);
+    Folder othersBefore = filesBefore;
+    othersBefore.erase(op.outputFile);
+    EXPECT_TRUE(others == othersBefore) << context << " changed a file not its own";
+
+    const auto output = filesAfter.find(op.outputFile);
+    if (output == filesAfter.end()) {
+        ADD_FAILURE() << context << " wrote no " << op.outputFile;
+        return returned;
+    }
+    const std::vector<uint8_t>& file = output->second;
+    EXPECT_GE(file.size(), kHeadersSize) << context;
+    if (file.size() < kHeadersSize) return returned;
+    EXPECT_EQ(file.size(), ReadU32(file.data() + 2)) << context << ": bfSize";
+    LoadedImage reloaded;
+    EXPECT_EQ(LoadBitmapBytes(file, reloaded), LoadStatus::Loaded) << context << " wrote a file that does not load";
+    EXPECT_EQ(reloaded.Width, Document.Width) << context;
+    EXPECT_EQ(reloaded.Height, Document.Height) << context;
+    return returned;
+}
+
+void CloseHistogramWindows() {
+    for (HWND window : TopLevelWindows())
+        if (WidgetOf(window)->windowTitle() == QLatin1String(kHistogramCaption))
+            SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+HWND CreateOperationsWindow() {
+    static const bool registered = [] {
+        WNDCLASSA popup = {};
+        popup.style = CS_HREDRAW | CS_VREDRAW;
+        popup.lpfnWndProc = HistogramWndProc;
+        popup.hInstance = ApplicationInstance();
+        popup.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        popup.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        popup.lpszClassName = kPopupClassName;
+        return RegisterClassA(&popup) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    AppInstance = ApplicationInstance();
+    return CreateTestWindow();
+}
+
+LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vector<uint8_t>& file) {
+    WriteFileBytes(drive.Path("test.bmp"), file);
+    ReleaseImage();
+    const Folder filesBefore = ReadDriveC();
+    ScriptedUser user;
+    LoadOutcome outcome;
+    outcome.returned = LoadBitmapFile(window, "c:\\test.bmp");
+    EXPECT_TRUE(ReadDriveC() == filesBefore) << "LoadBitmapFile changed a file";
+    for (const MessageBoxSeen& box : user.MessageBoxes()) outcome.messages.push_back(box.text);
+    const bool outOfMemory = outcome.messages == std::vector<std::string>{"Error alloc memory!"};
+    CheckMessages(user, outOfMemory ? "ErrorMessage" : "Error Message", "LoadBitmapFile");
+    if (outcome.returned == 0) {
+        // A failed load leaves the document empty.
+        EXPECT_FALSE(Document.IsLoaded());
+        EXPECT_EQ(Document.Palette, nullptr);
+        EXPECT_EQ(Document.Bitmap, nullptr);
+    } else {
+        EXPECT_TRUE(Document.IsLoaded());
+    }
+    return outcome;
+}
+
+int PresentedRunsFor(uint32_t colorCount) {
+    // Of the six parameter sets, stretching refuses set 3 (P = 300),
+    // thresholding set 5 (point 256) and equalization set 4 (scale 256);
+    // clipping and both slicings take all six.
+    constexpr int kWithGrayTable = 5 + 6 + 5 + 6 + 6 + 5;
+    return 3 + (colorCount == 0 ? 1 : 0) + (colorCount == 256 ? kWithGrayTable : 0);
+}
+
+int RunEveryOperation(HWND window) {
+    int presented = 0;
+    for (const Operation& op : kOperations) {
+        const size_t sets = op.asksParameters ? kParameterSets.size() : 1;
+        for (size_t set = 0; set < sets; ++set) presented += RunChecked(window, op, set);
+    }
+    CloseHistogramWindows();
+    return presented;
+}
