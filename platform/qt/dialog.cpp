@@ -166,11 +166,13 @@ ControlWindow* Build(const DialogResource& resource, DialogWindow& window, Windo
     dialog->setFont(font);
     const BaseUnits base = BaseUnitsOf(font);
 
-    const QRect frame = ToPixels(base, resource.x, resource.y, resource.width, resource.height);
-    dialog->setFixedSize(frame.size());
-    // Placed from the owner's client area, as templates without DS_ABSALIGN are.
+    // The template gives the client area, placed from the owner's client
+    // area (no DS_ABSALIGN); the frame goes around it, as the real dialog
+    // manager does: setGeometry, unlike move, leaves the frame out.
+    const QRect client = ToPixels(base, resource.x, resource.y, resource.width, resource.height);
+    dialog->setFixedSize(client.size());
     if (auto* ownerWindow = dynamic_cast<Window*>(owner))
-        dialog->move(ownerWindow->Client()->mapToGlobal(frame.topLeft()));
+        dialog->setGeometry(QRect(ownerWindow->Client()->mapToGlobal(client.topLeft()), client.size()));
 
     ControlWindow* firstTabStop = nullptr;
     QWidget* previousTabStop = nullptr;

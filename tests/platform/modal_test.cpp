@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <array>
 #include <functional>
+#include <map>
 
 #include "platform/qt/qt_bridge.h"
 #include "resources/resource.h"
@@ -173,6 +176,49 @@ TEST_F(InputBoxDialog, FocusStartsAtTheFirstFieldAndTabFollowsTheTemplate) {
                                             IDC_FIRST_POINT}));
     EXPECT_FALSE(ownerEnabledMeanwhile);
     EXPECT_EQ(firstTabStop, IDC_FIRST_POINT);  // WM_INITDIALOG's wParam
+}
+
+// Dialog units as the dialog manager reads them: a quarter of the font's
+// average letter width across, an eighth of its height down, rounded half
+// away from zero. The template gives the client area, placed from the
+// owner's client area; the frame goes around it, as it does under wine.
+TEST_F(InputBoxDialog, TheTemplatePlacesTheClientAreaAndItsControlsInDialogUnits) {
+    struct Box {
+        int id, x, y, width, height;
+    };
+    const Box controls[] = {
+        {IDC_FIRST_POINT, 59, 14, 28, 12},
+        {IDC_RATIO, 59, 52, 28, 12},
+        {IDC_NEW_SCALE, 122, 46, 53, 12},
+        {IDOK, 82, 82, 32, 14},
+    };
+    QRect client, frame;
+    QPoint ownerOrigin;
+    QFont font;
+    std::map<int, QRect> placed;
+    WhileModal([&](QWidget* dialog) {
+        client = dialog->geometry();
+        frame = dialog->frameGeometry();
+        font = dialog->font();
+        ownerOrigin = ClientWidgetOf(owner)->mapToGlobal(QPoint(0, 0));
+        for (const Box& c : controls) placed[c.id] = DialogItem(dialog, c.id)->geometry();
+        QTest::keyClick(DialogItem(dialog, IDC_FIRST_POINT), Qt::Key_Return);
+    });
+    Run();
+
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = (letters + 26) / 52, baseY = metrics.height();
+    const auto across = [&](int units) { return (units * baseX + 2) / 4; };
+    const auto down = [&](int units) { return (units * baseY + 4) / 8; };
+    const auto numbers = [](const QRect& r) { return std::array{r.x(), r.y(), r.width(), r.height()}; };
+    const QRect expected(ownerOrigin + QPoint(across(222), down(17)), QSize(across(196), down(102)));
+    EXPECT_EQ(numbers(client), numbers(expected));
+    EXPECT_TRUE(frame.contains(client));
+    for (const Box& c : controls) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(numbers(placed[c.id]), numbers(QRect(across(c.x), down(c.y), across(c.width), down(c.height))));
+    }
 }
 
 TEST_F(InputBoxDialog, GetDlgItemTextCopiesAtMostSizeMinusOneBytes) {
