@@ -9,10 +9,11 @@
       height up to 64 rows below the window's top; the height where it was
       found is printed, so that later checks can insist on it.
 
-  check_screen.py histogram SCREEN.png X Y W H LOADED.bmp
+  check_screen.py histogram SCREEN.png X Y W H COUNTS
       The window at (X, Y), W x H, is a histogram window's client area. Its
       chart (everything above the labels) must be exactly the blue axis, bars
-      and ticks computed here from the byte counts of LOADED.bmp, on white.
+      and ticks drawn from the counts in COUNTS (the output of
+      `colorop-batch histogram`), on white.
 
 Exit status 0 on a match, 1 on a mismatch (with what differs on stderr).
 """
@@ -98,31 +99,17 @@ def check_picture(window, expected_path, menu_height):
     return 0
 
 
-def pixel_value_counts(loaded_path):
-    """What "Histogram Display..." counts in every row: all 3 x width color
-    bytes at 24 bits, the width unpacked pixels at 1 and 4 bits, width bytes
-    (never more than the row holds) at 8 bits."""
-    width, _, bits, _, rows = read_bmp(loaded_path)
-    counts = np.zeros(256, np.int64)
-    for row in rows:
-        raw = np.frombuffer(row, np.uint8)
-        if bits == 24:
-            values = raw[: 3 * width]
-        elif bits in (1, 4):
-            shifts = np.arange(8 - bits, -1, -bits, dtype=np.uint8)
-            values = ((raw[:, None] >> shifts) & ((1 << bits) - 1)).reshape(-1)[:width]
-        else:
-            values = raw[:width]
-        counts += np.bincount(values, minlength=256)
-    return counts
+def read_counts(path):
+    """The byte counts that `colorop-batch histogram` prints, with its
+    MaxCount and MinCount."""
+    values = dict(line.split() for line in open(path) if line.strip())
+    counts = [int(values[f"Counts[{v}]"]) for v in range(256)]
+    return counts, int(values["MaxCount"]), int(values["MinCount"])
 
 
-def histogram_lines(loaded_path):
-    """The set of (x, y) pixels the chart's pen covers for this image."""
-    counts = pixel_value_counts(loaded_path)
-    max_count = int(counts.max())
-    nonzero = counts[counts > 0]
-    min_count = min(int(nonzero.min()), 65535) if nonzero.size else 65535
+def histogram_lines(counts_path):
+    """The set of (x, y) pixels the chart's pen covers for these counts."""
+    counts, max_count, min_count = read_counts(counts_path)
     flat = max_count == min_count  # no scale: every occurring level gets a full bar
     if not flat:
         scale = np.float32(265.0 / (max_count - min_count))
@@ -139,7 +126,7 @@ def histogram_lines(loaded_path):
     line(2, 270, 518, 270)
     for v in range(256):
         x = 2 + 2 * v
-        c = int(counts[v])
+        c = counts[v]
         if c:
             length = 270 if flat else int(np.float32(c * float(scale) + float(offset)))
             line(x, 270, x, 270 - length)
@@ -149,13 +136,13 @@ def histogram_lines(loaded_path):
     return pixels
 
 
-def check_histogram(window, loaded_path):
+def check_histogram(window, counts_path):
     chart = window[:285, :530]  # the labels start at y 285
     if chart.shape[:2] != (285, 530):
         print(f"histogram client area {window.shape[1]}x{window.shape[0]} is too small", file=sys.stderr)
         return 1
     expected = np.zeros(chart.shape[:2], bool)
-    for x, y in histogram_lines(loaded_path):
+    for x, y in histogram_lines(counts_path):
         expected[y, x] = True
     blue = np.all(chart == BLUE, axis=2)
     white = np.all(chart == WHITE, axis=2)

@@ -43,10 +43,12 @@ need_packages cmake ninja-build g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb 
 
 # ---- the Windows build ------------------------------------------------------
 echo "Building the Windows program in $win_build"
+mkdir -p "$win_build"
+build_log="$win_build/run-build.log"
 cmake -S "$root" -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$win_build.log" 2>&1 &&
-    cmake --build "$win_build" -j "$(nproc)" >>"$win_build.log" 2>&1 ||
-    { cat "$win_build.log"; setup_failed "the Windows build failed"; }
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build_log" 2>&1 &&
+    cmake --build "$win_build" -j "$(nproc)" >>"$build_log" 2>&1 ||
+    { cat "$build_log"; setup_failed "the Windows build failed"; }
 exe="$win_build/app/colorop.exe"
 [ -f "$exe" ] || setup_failed "$exe was not built"
 batch="$linux_build/tools/colorop-batch"
@@ -91,6 +93,10 @@ cp "$exe" "$drive_c/colorop.exe"
 # Odd widths, so that rows carry padding: 317 x 3 bytes and 250 bytes.
 "$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray ||
     setup_failed "colorop-sample failed"
+# Every gray level three times: MaxCount equals MinCount, so every bar is full.
+"$python" -c 'import sys; from PIL import Image
+ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
+    setup_failed "writing ramp.bmp failed"
 
 # ---- driving the program ----------------------------------------------------
 app_pid=""
@@ -160,9 +166,15 @@ declare -A item=([True to 256]=1 [Color to Grayscale]=2 [Invert]=3 [Contrast Str
     [Slicing with Background...]=8 [Histogram Display...]=9 [Histogram Equalization]=10)
 choose() { menu $color_menu "${item[$1]}"; }
 
-# wait_file PATH: the program writes the file whole before it repaints.
+# wait_file PATH: until the file is there and has stopped growing.
 wait_file() {
-    for _ in $(seq 100); do [ -f "$1" ] && return 0; sleep 0.1; done
+    local size=-1 now
+    for _ in $(seq 100); do
+        now="$(stat -c %s "$1" 2>/dev/null || echo -1)"
+        [ "$now" -gt 0 ] && [ "$now" = "$size" ] && return 0
+        size="$now"
+        sleep 0.2
+    done
     return 1
 }
 
@@ -225,21 +237,29 @@ run_op() {
     shows "$1" "$drive_c/$4"
 }
 
+# type_field TEXT: the focused field's text, selected as focus entered it,
+# replaced by TEXT (an empty TEXT deletes it).
+type_field() {
+    if [ -n "$1" ]; then
+        xdotool type --delay 40 -- "$1"
+    else
+        xdotool key BackSpace
+    fi
+}
+
 # fill_input_box FIRST SECOND RATIO SCALE KEY: types the four fields in tab
-# order (the dialog selects a field's text as focus enters it, so typing
-# replaces the default) and closes with KEY (Return presses OK, Escape
-# cancels, which reads the fields all the same).
+# order and closes with KEY (Return presses OK, Escape cancels, which reads
+# the fields all the same).
 fill_input_box() {
-    local dialog
-    dialog="$(wait_window InputBox 10)" || return 1
+    wait_window InputBox 10 >/dev/null || return 1
     sleep 0.2
-    xdotool type --delay 40 -- "$1"
+    type_field "$1"
     xdotool key Tab
-    xdotool type --delay 40 -- "$2"
+    type_field "$2"
     xdotool key Tab
-    xdotool type --delay 40 -- "$3"
+    type_field "$3"
     xdotool key Tab
-    xdotool type --delay 40 -- "$4"
+    type_field "$4"
     xdotool key "$5"
     wait_gone InputBox
 }
@@ -286,10 +306,15 @@ refused() {
     fi
 }
 
-# histogram NAME: a histogram window opens with the chart of the loaded image;
-# closing it leaves the main window's picture as it was.
+# histogram NAME: a histogram window opens with the chart of the loaded
+# image's counts as the Linux build counts them; closing it leaves the main
+# window's picture as it was.
 histogram() {
-    local hist out drawn=""
+    local hist out drawn="" counts="$work/counts.txt"
+    if ! "$batch" histogram "$drive_c/test.bmp" >"$counts" 2>"$work/batch.log"; then
+        fail "$1: colorop-batch histogram failed: $(cat "$work/batch.log")"
+        return 1
+    fi
     choose "Histogram Display..."
     if ! hist="$(wait_window "Histogram Statistic Window" 10)"; then
         fail "$1: no histogram window"
@@ -300,11 +325,11 @@ histogram() {
         screenshot
         # shellcheck disable=SC2046
         out="$("$python" "$here/check_screen.py" histogram "$last_shot" $(window_geometry "$hist") \
-            "$drive_c/test.bmp" 2>&1)" && { drawn=1; break; }
+            "$counts" 2>&1)" && { drawn=1; break; }
         sleep 0.5
     done
     if [ -n "$drawn" ]; then
-        pass "$1: the histogram window draws the chart of test.bmp"
+        pass "$1: the histogram window draws the Linux build's counts of test.bmp"
     else
         fail "$1: histogram chart: $out (screenshot: $(keep_shot))"
     fi
@@ -334,8 +359,8 @@ if start_app "$work/photo.bmp"; then
     open_image
     shows "photo: Open" "$work/photo.bmp"
     run_op "photo: Invert" "Invert" invert invert.bmp
-    run_op "photo: Color to Grayscale" "Color to Grayscale" grayscale gray.bmp
-    run_op "photo: True to 256" "True to 256" 256 256.bmp
+    run_op "photo: Color to Grayscale" "Color to Grayscale" gray gray.bmp
+    run_op "photo: True to 256" "True to 256" true256 256.bmp
     refused "photo: Contrast Stretching... (not a 256-entry image)" "Contrast Stretching..." stretch.bmp
     histogram "photo: Histogram Display..."
     shows "photo: after the histogram" "$drive_c/256.bmp"
@@ -350,16 +375,23 @@ if start_app "$work/gray.bmp"; then
     open_image
     shows "gray: Open" "$work/gray.bmp"
     run_op "gray: Invert" "Invert" invert invert.bmp
-    run_op "gray: Color to Grayscale" "Color to Grayscale" grayscale gray.bmp
+    run_op "gray: Color to Grayscale" "Color to Grayscale" gray gray.bmp
     refused "gray: True to 256 (not true color)" "True to 256" 256.bmp
     run_dialog_op "gray: Contrast Stretching..." "Contrast Stretching..." stretch stretch.bmp 50 150 2.0 128
     run_dialog_op "gray: Contrast Stretching..." "Contrast Stretching..." stretch stretch.bmp 0 45 0.5 128
+    # The ratio's exponent letter d, and a ratio whose single-precision
+    # rounding decides the levels.
+    run_dialog_op "gray: Contrast Stretching..." "Contrast Stretching..." stretch stretch.bmp 10 90 2.5d0 128
+    run_dialog_op "gray: Contrast Stretching..." "Contrast Stretching..." stretch stretch.bmp 0 250 1.0199999 128
     # A negative ratio wraps levels below 0; Escape reads the fields as OK does.
     run_dialog_op "gray: Contrast Stretching..., Escape" "Contrast Stretching..." stretch stretch.bmp \
         " 20" "100x" "-1.5e0" "" Escape
     refused "gray: Contrast Stretching... (ratio too large)" "Contrast Stretching..." stretch.bmp 0 200 1.5 128
     run_dialog_op "gray: Cliping..." "Cliping..." clip cliping.bmp 100 200 2.0 128
     run_dialog_op "gray: Thresholding..." "Thresholding..." threshold threshold.bmp 128 0 2.0 128
+    # The dialog reads 79 characters of a field: 000...01 (1), not ...012 (12).
+    run_dialog_op "gray: Thresholding..." "Thresholding..." threshold threshold.bmp \
+        "$(printf '0%.0s' $(seq 78))12" 0 2.0 128
     run_dialog_op "gray: Slicing without Background..." "Slicing without Background..." slice slice.bmp \
         100 150 2.0 128
     run_dialog_op "gray: Slicing with Background..." "Slicing with Background..." sliceb sliceb.bmp \
@@ -367,6 +399,11 @@ if start_app "$work/gray.bmp"; then
     run_dialog_op "gray: Histogram Equalization" "Histogram Equalization" equalize equa.bmp 0 0 2.0 16
     histogram "gray: Histogram Display..."
     shows "gray: after the histogram" "$drive_c/equa.bmp"
+    # "Open" again reads whatever test.bmp is now.
+    cp "$work/ramp.bmp" "$drive_c/test.bmp"
+    open_image
+    shows "ramp: Open over the gray image" "$work/ramp.bmp"
+    histogram "ramp: Histogram Display... (all counts equal)"
     exits_cleanly "gray"
 else
     fail "gray: the main window did not appear"
