@@ -1,6 +1,8 @@
 # Cross-compiles the workbench as a 32-bit Windows program with Debian's
 # MinGW-w64 i686 toolchain:
-#   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+#   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake && cmake --build build-win
+# (Debian packages g++-mingw-w64-i686, cmake, ninja-build); the program is
+# build-win/app/colorop.exe.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
