@@ -279,16 +279,16 @@ run_dialog_op() {
 }
 
 # refused NAME COMMAND OUTFILE [DIALOG TEXTS...]: the command shows a warning
-# box ("Error Message") and writes nothing; the window keeps its picture.
+# box ("Error Message") and writes nothing.
 refused() {
-    local name="$1" out="$3" box
+    local name="$1" out="$3"
     rm -f "$drive_c/$out"
     choose "$2"
     if [ $# -gt 3 ] && ! fill_input_box "$4" "$5" "$6" "$7" Return; then
         fail "$name: no InputBox to fill"
         return 1
     fi
-    if box="$(wait_window "Error Message" 10)"; then
+    if wait_window "Error Message" 10 >/dev/null; then
         xdotool key Return
         if ! wait_gone "Error Message"; then
             fail "$name: the message box does not close on Return"
