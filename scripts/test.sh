@@ -17,3 +17,6 @@ rm -rf "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The same application as a 32-bit Windows program, under wine.
+"$root/tests/windows/run.sh" "$build"
