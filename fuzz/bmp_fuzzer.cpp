@@ -24,8 +24,9 @@ namespace {
 
 // Files that claim a larger packed image are skipped before anything is
 // allocated: the loader's size tests cover those claims up to gigabytes, and
-// here they would only spend the fuzzer's time and memory on zero bytes.
-constexpr int64_t kMaxPackedLength = 64 << 20;
+// here they would only spend the fuzzer's time and memory on zero bytes (at
+// 64 MiB, a third of the inputs a minute).
+constexpr int64_t kMaxPackedLength = 4 << 20;
 
 // A decoded picture takes 4 bytes per pixel, up to 32 per packed byte at 1
 // bit: beyond this many pixels only the decode is skipped, to stay inside the
