@@ -1,6 +1,9 @@
 #include "ops/color/true_to_256.h"
 
 #include <utility>
+#include <vector>
+
+#include "image/row_bands.h"
 
 namespace {
 
@@ -16,17 +19,11 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
     return blue * blue + green * green + red * red;
 }
 
-}  // namespace
-
-const char* TrueTo256Refusal(const LoadedImage& image) {
-    return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
-}
-
-KeyCounts CountColorKeys(const LoadedImage& image) {
-    // Four tallies in turn, summed at the end: with one, a run of pixels with
-    // the same key makes every increment wait for the one before.
+// Four tallies in turn, summed at the end: with one, a run of pixels with the
+// same key makes every increment wait for the one before.
+KeyCounts CountKeysOfRows(const LoadedImage& image, RowBand band) {
     std::array<KeyCounts, 4> tallies{};
-    for (int32_t row = 0; row < image.PixelRows(); ++row) {
+    for (int32_t row = band.First; row < band.Last; ++row) {
         const uint8_t* pixel = image.Row(row);
         int32_t x = 0;
         for (; x + 4 <= image.Width; x += 4, pixel += 12) {
@@ -37,6 +34,33 @@ KeyCounts CountColorKeys(const LoadedImage& image) {
         }
         for (; x < image.Width; ++x, pixel += 3) ++tallies[0][ColorKey(pixel[0], pixel[1], pixel[2])];
     }
+    for (size_t t = 1; t < tallies.size(); ++t)
+        for (size_t key = 0; key < kColorKeyCount; ++key) tallies[0][key] += tallies[t][key];
+    return tallies[0];
+}
+
+void MapRows(const LoadedImage& image, const KeyIndexTable& indexOfKey, RowBand band, ResultImage& result) {
+    const int32_t width = image.Width;
+    const int32_t rowBytes = ResultRowBytes(image);
+    for (int32_t row = band.First; row < band.Last; ++row) {
+        const uint8_t* pixel = image.Row(row);
+        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
+        for (int32_t x = 0; x < width; ++x, pixel += 3)
+            target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
+    }
+}
+
+}  // namespace
+
+const char* TrueTo256Refusal(const LoadedImage& image) {
+    return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
+}
+
+KeyCounts CountColorKeys(const LoadedImage& image) {
+    const size_t bands = RowBandCount(image.PixelRows(), size_t(image.RowBytes));
+    std::vector<KeyCounts> tallies(bands);
+    ForEachRowBand(image.PixelRows(), bands,
+                   [&](RowBand band, size_t k) { tallies[k] = CountKeysOfRows(image, band); });
     KeyCounts counts{};
     for (const KeyCounts& tally : tallies)
         for (size_t key = 0; key < kColorKeyCount; ++key) counts[key] += tally[key];  // wraps as one counter would
@@ -117,11 +141,6 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
 }
 
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
-    const int32_t rowBytes = ResultRowBytes(image);
-    for (int32_t row = 0; row < image.PixelRows(); ++row) {
-        const uint8_t* pixel = image.Row(row);
-        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
-        for (int32_t x = 0; x < image.Width; ++x, pixel += 3)
-            target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
-    }
+    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
+                   [&](RowBand band, size_t) { MapRows(image, indexOfKey, band, result); });
 }

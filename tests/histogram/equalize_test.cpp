@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 
 #include "image/bmp_loader.h"
+#include "image/row_bands.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
 
@@ -241,6 +243,38 @@ TEST(Equalize, RemappingWritesTheLowByteOfEachLevel) {
     levelMap[2] = 254;
     RemapPixels(image, levelMap, result);
     EXPECT_EQ(PixelRows(result), (std::vector<uint8_t>{0x2C, 0xFF, 254, 0}));
+}
+
+// An image large enough to be counted and remapped in bands of rows on
+// several threads: the counts and every written byte as one pass over the
+// rows gives them; the fill bytes after each row stay zero.
+TEST(Equalize, ImageInBandsCountsAndRemapsAsOnePass) {
+    const int32_t width = 2001, height = 2500;  // rows of 2001 + 3 fill bytes, 5 MB
+    const size_t rowBytes = 2004;
+    std::mt19937 random(11);
+    std::vector<uint8_t> rows(rowBytes * size_t(height), 0xEE);
+    LevelCounts expected{};
+    for (size_t row = 0; row < size_t(height); ++row)
+        for (size_t x = 0; x < size_t(width); ++x) {
+            // Long runs of one level as well as scattered ones.
+            const uint8_t level = x % 64 < 32 ? uint8_t(row) : uint8_t(random());
+            rows[row * rowBytes + x] = level;
+            ++expected[level];
+        }
+    const LoadedImage image = GrayImage(width, height, rows);
+    if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";
+    EXPECT_EQ(CountLevels(image), expected);
+
+    LevelMapTable levelMap;
+    for (int k = 0; k < 256; ++k) levelMap[size_t(k)] = 255 - k;
+    ResultImage result = PlanEqualization(image, 256).Result;
+    RemapPixels(image, levelMap, result);
+    const std::vector<uint8_t> written = PixelRows(result);
+    for (size_t row = 0; row < size_t(height); ++row) {
+        for (size_t x = 0; x < size_t(width); ++x)
+            ASSERT_EQ(written[row * rowBytes + x], 255 - rows[row * rowBytes + x]) << x << ", " << row;
+        for (size_t x = size_t(width); x < rowBytes; ++x) ASSERT_EQ(written[row * rowBytes + x], 0) << row;
+    }
 }
 
 }  // namespace

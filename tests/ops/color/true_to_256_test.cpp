@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "image/row_bands.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
 
@@ -216,6 +217,37 @@ TEST(TrueTo256, HeadersAndSizes) {
             EXPECT_EQ(Slice(result.PackedImage, 40, 1024), std::vector<uint8_t>(1024, 0));  // all black
         else
             EXPECT_EQ(TableEntry(result, 0), (std::vector<uint8_t>{0, 0, 240, 0}));  // low bits dropped
+    }
+}
+
+// An image large enough to be counted and mapped in bands of rows on several
+// threads: the counts and every written byte as one pass over the rows gives
+// them, so band boundaries neither drop nor repeat a row.
+TEST(TrueTo256, ImageInBandsCountsAndMapsAsOnePass) {
+    const int32_t width = 1001, height = 1500;  // rows of 3003 + 1 fill bytes, 4.5 MB
+    std::mt19937 random(7);
+    std::vector<Bgr> pixels(size_t(width) * size_t(height));
+    // Runs of equal colors as well as single ones, over a quarter of the keys.
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 5 == 0 || i == 0 ? Bgr{uint8_t(random() & 0x3F), uint8_t(random()), uint8_t(random())}
+                                         : pixels[i - 1];
+    const LoadedImage image = LoadFixture(TrueColorFile(width, height, pixels));
+    if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";
+
+    KeyCounts expected{};
+    for (const Bgr& p : pixels) ++expected[ColorKey(p.blue, p.green, p.red)];
+    EXPECT_EQ(CountColorKeys(image), expected);
+
+    ResultImage result = OpenTrueTo256Result(image);
+    const KeyIndexTable indexOfKey = BuildTrueTo256Palette(image, result);
+    MapTrueTo256Pixels(image, indexOfKey, result);
+    const int32_t rowBytes = RowBytesFor(width, 8);  // 1004
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const Bgr& p = pixels[size_t(y) * size_t(width) + size_t(x)];
+            ASSERT_EQ(IndexAt(result, image, x, y), indexOfKey[ColorKey(p.blue, p.green, p.red)]) << x << ", " << y;
+        }
+        for (int32_t x = width; x < rowBytes; ++x) ASSERT_EQ(IndexAt(result, image, x, y), 0) << y;
     }
 }
 
