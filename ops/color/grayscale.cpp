@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "image/row_bands.h"
 #include "ops/color/gray_level.h"
 
 namespace {
@@ -22,6 +23,16 @@ uint32_t ResultClrUsed(uint16_t bitCount, uint32_t tableCount) {
 
 int32_t ResultRowBytes(const LoadedImage& image) {
     return image.ColorCount == 0 ? RowBytesFor(image.Width, kTrueColorResultBits) : image.RowBytes;
+}
+
+void GrayRows(const LoadedImage& image, const GrayLevelTable& gray, RowBand band, ResultImage& result) {
+    const int32_t width = image.Width;
+    const int32_t rowBytes = ResultRowBytes(image);
+    for (int32_t row = band.First; row < band.Last; ++row) {
+        const uint8_t* source = image.Row(row);
+        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
+        for (int32_t x = 0; x < width; ++x, source += 3) target[x] = gray(source[2], source[1], source[0]);
+    }
 }
 
 }  // namespace
@@ -63,10 +74,6 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
 void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     if (image.ColorCount != 0) return;
     const GrayLevelTable gray;
-    const int32_t rowBytes = ResultRowBytes(image);
-    for (int32_t row = 0; row < image.PixelRows(); ++row) {
-        const uint8_t* source = image.Row(row);
-        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
-        for (int32_t x = 0; x < image.Width; ++x, source += 3) target[x] = gray(source[2], source[1], source[0]);
-    }
+    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
+                   [&](RowBand band, size_t) { GrayRows(image, gray, band, result); });
 }

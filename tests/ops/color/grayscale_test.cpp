@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "image/row_bands.h"
 #include "ops/color/gray_level.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
@@ -181,6 +182,30 @@ TEST(Grayscale, TrueColorImageWithoutPixels) {
     EXPECT_EQ(result.OutputHeader.bfSize, 1078u);
     LoadedImage reloaded;
     EXPECT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
+}
+
+// An image large enough to be converted in bands of rows on several threads:
+// every byte as one pass over the rows with the plain formula writes it.
+TEST(Grayscale, ImageInBandsAsOnePass) {
+    const int32_t width = 1001, height = 1500;  // rows of 3003 + 1 fill bytes, 4.5 MB
+    BmpFixture f{.width = width, .height = height, .bitCount = 24};
+    std::mt19937 random(3);
+    f.rows.resize(size_t(RowBytesFor(width, 24)) * size_t(height));
+    for (uint8_t& byte : f.rows) byte = uint8_t(random());
+    const LoadedImage image = LoadFixture(f);
+    if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";
+
+    const ResultImage opened = BuildGrayscaleResult(image);
+    ResultImage expected = opened;
+    const int32_t rowBytes = RowBytesFor(width, 8);
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* source = image.Row(row);
+        uint8_t* target = expected.PackedImage.data() + RowOffset(expected.PackedLength(), rowBytes, row);
+        for (int32_t x = 0; x < width; ++x) target[x] = GrayLevel(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
+    }
+    ResultImage result = opened;
+    ConvertPixelsToGray(image, result);
+    EXPECT_TRUE(result.PackedImage == expected.PackedImage);
 }
 
 }  // namespace
