@@ -29,3 +29,15 @@ inline ResultImage OpenResult(const LoadedImage& image, size_t packedLength, uin
     result.OutputPath = outputPath;
     return result;
 }
+
+// The shared opening of a result that starts as a full copy of the packed
+// image: copied at once, not zero-filled first and then copied over. Throws
+// std::bad_alloc when the buffer cannot be had.
+inline ResultImage OpenCopiedResult(const LoadedImage& image, uint32_t tableCount, const char* outputPath) {
+    ResultImage result;
+    result.OutputHeader = image.FileHeader;
+    result.PackedImage = image.DibMemory;
+    result.TableCount = tableCount;
+    result.OutputPath = outputPath;
+    return result;
+}

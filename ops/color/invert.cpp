@@ -4,8 +4,8 @@
 
 namespace {
 
+// result starts as a copy of the packed image.
 void InvertTable(const LoadedImage& image, ResultImage& result) {
-    std::copy(image.DibMemory.begin(), image.DibMemory.end(), result.PackedImage.begin());
     result.PaletteEntries.resize(image.ColorCount);
     const uint8_t* source = image.ColorTable();
     uint8_t* target = result.PackedImage.data() + kInfoHeaderSize;
@@ -34,10 +34,12 @@ void InvertPixels(const LoadedImage& image, ResultImage& result) {
 }  // namespace
 
 ResultImage BuildInvertResult(const LoadedImage& image) {
-    ResultImage result = OpenResult(image, image.PackedLength(), image.ColorCount, kInvertPath);
-    if (image.ColorCount != 0)
+    if (image.ColorCount != 0) {
+        ResultImage result = OpenCopiedResult(image, image.ColorCount, kInvertPath);
         InvertTable(image, result);
-    else
-        InvertPixels(image, result);
+        return result;
+    }
+    ResultImage result = OpenResult(image, image.PackedLength(), 0, kInvertPath);
+    InvertPixels(image, result);
     return result;
 }

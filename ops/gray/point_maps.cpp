@@ -1,6 +1,5 @@
 #include "ops/gray/point_maps.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,8 +83,7 @@ uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int backgroun
 
 ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outputPath,
                                       const std::function<uint8_t(uint8_t)>& level) {
-    ResultImage result = OpenResult(image, image.PackedLength(), kGrayTableCount, outputPath);
-    std::copy(image.DibMemory.begin(), image.DibMemory.end(), result.PackedImage.begin());
+    ResultImage result = OpenCopiedResult(image, kGrayTableCount, outputPath);
     result.PaletteEntries.resize(kGrayTableCount);
     const uint8_t* source = image.ColorTable();
     uint8_t* target = result.PackedImage.data() + kInfoHeaderSize;
