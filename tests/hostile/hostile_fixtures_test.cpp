@@ -36,9 +36,9 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t length) {
     return file;
 }
 
-// A picture of width x height at this bit count, with this many table
-// entries (biClrUsed, unless it is the count the bit count implies), rows
-// of distinct bytes.
+// A picture of width x height at this bit count: a table of this many
+// entries (the gray ramp when 256), this biClrUsed, and rows of varying
+// bytes, as long as the header implies.
 std::vector<uint8_t> Image(int32_t width, int32_t height, uint16_t bits, uint32_t entries, uint32_t clrUsed) {
     BmpFixture f{.width = width, .height = height, .bitCount = bits, .clrUsed = clrUsed};
     f.table = entries == 256 ? GrayRamp() : std::vector<Quad>(entries, Quad{90, 60, 30, 0});
