@@ -5,10 +5,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
 # A decimal-comma locale, to show that the ratio's decimal point is "." whatever the locale.
+# Listed in locale.gen, so that a later upgrade of the C library, which makes
+# the locales again from that list, keeps it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+    $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    $sudo locale-gen
 fi
 
 jobs="$(nproc)"
@@ -17,6 +20,11 @@ rm -rf "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a minute of fuzzing from the real BMP corpus.
+"$root/scripts/sanitize.sh"
+"$root/fuzz/run.sh" "$root/../shared/corpus" 60
 
 # The same application as a 32-bit Windows program, under wine.
 "$root/tests/windows/run.sh" "$build"
