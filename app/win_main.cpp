@@ -18,14 +18,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     mainClass.lpszClassName = kMainClassName;
     if (!RegisterClassA(&mainClass)) return 0;
 
-    WNDCLASSA popupClass = {};
-    popupClass.style = CS_HREDRAW | CS_VREDRAW;
-    popupClass.lpfnWndProc = HistogramWndProc;
-    popupClass.hInstance = instance;
-    popupClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    popupClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    popupClass.lpszClassName = kPopupClassName;
-    if (!RegisterClassA(&popupClass)) return 0;
+    if (!RegisterHistogramWindowClass(instance)) return 0;
 
     HWND window = CreateWindowExA(0, kMainClassName, kMainTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,

@@ -64,3 +64,14 @@ LRESULT CALLBACK HistogramWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (message == WM_PAINT) PaintChart(window);
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+ATOM RegisterHistogramWindowClass(HINSTANCE instance) {
+    WNDCLASSA popupClass = {};
+    popupClass.style = CS_HREDRAW | CS_VREDRAW;
+    popupClass.lpfnWndProc = HistogramWndProc;
+    popupClass.hInstance = instance;
+    popupClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    popupClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    popupClass.lpszClassName = kPopupClassName;
+    return RegisterClassA(&popupClass);
+}

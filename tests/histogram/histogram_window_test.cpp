@@ -95,16 +95,7 @@ class HistogramWindow : public testing::Test {
 protected:
     void SetUp() override {
         // WinMain registers the class in the program; it does not run here.
-        static const bool registered = [] {
-            WNDCLASSA popup = {};
-            popup.style = CS_HREDRAW | CS_VREDRAW;
-            popup.lpfnWndProc = HistogramWndProc;
-            popup.hInstance = ApplicationInstance();
-            popup.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-            popup.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-            popup.lpszClassName = kPopupClassName;
-            return RegisterClassA(&popup) != 0;
-        }();
+        static const bool registered = RegisterHistogramWindowClass(ApplicationInstance()) != 0;
         ASSERT_TRUE(registered);
         AppInstance = ApplicationInstance();
         owner_ = CreateTestWindow();

@@ -199,16 +199,7 @@ void CloseHistogramWindows() {
 }  // namespace
 
 HWND CreateOperationsWindow() {
-    static const bool registered = [] {
-        WNDCLASSA popup = {};
-        popup.style = CS_HREDRAW | CS_VREDRAW;
-        popup.lpfnWndProc = HistogramWndProc;
-        popup.hInstance = ApplicationInstance();
-        popup.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        popup.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        popup.lpszClassName = kPopupClassName;
-        return RegisterClassA(&popup) != 0;
-    }();
+    static const bool registered = RegisterHistogramWindowClass(ApplicationInstance()) != 0;
     EXPECT_TRUE(registered);
     AppInstance = ApplicationInstance();
     return CreateTestWindow();
