@@ -2,32 +2,16 @@
 // pass, and GrayLevel per pixel by its formula against its product tables.
 #include <benchmark/benchmark.h>
 
-#include "image/bmp_loader.h"
+#include "bench/loaded_inputs.h"
 #include "ops/color/gray_level.h"
 #include "ops/color/grayscale.h"
-#include "tools/sample_image.h"
 
 namespace {
-
-constexpr int32_t kWidth = 6000, kHeight = 4000;  // 24 megapixels
-
-const LoadedImage& Photo() {
-    static const LoadedImage image = [] {
-        LoadedImage loaded;
-        LoadBitmapBytes(MakePhotoBmp(kWidth, kHeight), loaded);
-        return loaded;
-    }();
-    return image;
-}
-
-void SetPixelsProcessed(benchmark::State& state) {
-    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
-}
 
 // One gray byte per pixel into gray, by the given GrayLevel.
 template <typename Gray>
 void GrayPass(const Gray& gray, std::vector<uint8_t>& target) {
-    const LoadedImage& image = Photo();
+    const LoadedImage& image = LoadedPhoto();
     uint8_t* out = target.data();
     for (int32_t row = 0; row < image.Height; ++row) {
         const uint8_t* pixel = image.Row(row);
@@ -36,7 +20,7 @@ void GrayPass(const Gray& gray, std::vector<uint8_t>& target) {
 }
 
 void BM_GrayLevelFormula(benchmark::State& state) {
-    std::vector<uint8_t> target(size_t(kWidth) * kHeight);
+    std::vector<uint8_t> target(size_t(kBenchWidth) * kBenchHeight);
     for (auto _ : state) {
         GrayPass(GrayLevel, target);
         benchmark::DoNotOptimize(target.data());
@@ -45,7 +29,7 @@ void BM_GrayLevelFormula(benchmark::State& state) {
 }
 
 void BM_GrayLevelTable(benchmark::State& state) {
-    std::vector<uint8_t> target(size_t(kWidth) * kHeight);
+    std::vector<uint8_t> target(size_t(kBenchWidth) * kBenchHeight);
     const GrayLevelTable table;
     for (auto _ : state) {
         GrayPass(table, target);
@@ -56,8 +40,8 @@ void BM_GrayLevelTable(benchmark::State& state) {
 
 void BM_Grayscale(benchmark::State& state) {
     for (auto _ : state) {
-        ResultImage result = BuildGrayscaleResult(Photo());
-        ConvertPixelsToGray(Photo(), result);
+        ResultImage result = BuildGrayscaleResult(LoadedPhoto());
+        ConvertPixelsToGray(LoadedPhoto(), result);
         benchmark::DoNotOptimize(result.PackedImage.data());
     }
     SetPixelsProcessed(state);
@@ -71,7 +55,7 @@ BENCHMARK(BM_Grayscale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Photo();  // make the input before timing anything
+    LoadedPhoto();  // make the input before timing anything
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

@@ -2,51 +2,35 @@
 // all 4096 color keys occur, and the steps of "True to 256" on their own.
 #include <benchmark/benchmark.h>
 
-#include "image/bmp_loader.h"
+#include "bench/loaded_inputs.h"
 #include "ops/color/invert.h"
 #include "ops/color/true_to_256.h"
-#include "tools/sample_image.h"
 
 namespace {
 
-constexpr int32_t kWidth = 6000, kHeight = 4000;  // 24 megapixels
-
-const LoadedImage& Photo() {
-    static const LoadedImage image = [] {
-        LoadedImage loaded;
-        LoadBitmapBytes(MakePhotoBmp(kWidth, kHeight), loaded);
-        return loaded;
-    }();
-    return image;
-}
-
-void SetPixelsProcessed(benchmark::State& state) {
-    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
-}
-
 void BM_Invert(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(BuildInvertResult(Photo()).PackedImage.data());
+    for (auto _ : state) benchmark::DoNotOptimize(BuildInvertResult(LoadedPhoto()).PackedImage.data());
     SetPixelsProcessed(state);
 }
 
 void BM_TrueTo256(benchmark::State& state) {
     for (auto _ : state) {
-        ResultImage result = OpenTrueTo256Result(Photo());
-        const KeyIndexTable indexOfKey = BuildTrueTo256Palette(Photo(), result);
-        MapTrueTo256Pixels(Photo(), indexOfKey, result);
+        ResultImage result = OpenTrueTo256Result(LoadedPhoto());
+        const KeyIndexTable indexOfKey = BuildTrueTo256Palette(LoadedPhoto(), result);
+        MapTrueTo256Pixels(LoadedPhoto(), indexOfKey, result);
         benchmark::DoNotOptimize(result.PackedImage.data());
     }
     SetPixelsProcessed(state);
 }
 
 void BM_CountColorKeys(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(CountColorKeys(Photo()).data());
+    for (auto _ : state) benchmark::DoNotOptimize(CountColorKeys(LoadedPhoto()).data());
     SetPixelsProcessed(state);
 }
 
 // The quadratic exchange sort over all 4096 keys of the photo.
 void BM_RankByCount(benchmark::State& state) {
-    const RankTable compacted = CompactKeys(CountColorKeys(Photo()));
+    const RankTable compacted = CompactKeys(CountColorKeys(LoadedPhoto()));
     for (auto _ : state) {
         RankTable table = compacted;
         RankByCount(table);
@@ -56,10 +40,10 @@ void BM_RankByCount(benchmark::State& state) {
 }
 
 void BM_MapPixels(benchmark::State& state) {
-    ResultImage result = OpenTrueTo256Result(Photo());
-    const KeyIndexTable indexOfKey = BuildTrueTo256Palette(Photo(), result);
+    ResultImage result = OpenTrueTo256Result(LoadedPhoto());
+    const KeyIndexTable indexOfKey = BuildTrueTo256Palette(LoadedPhoto(), result);
     for (auto _ : state) {
-        MapTrueTo256Pixels(Photo(), indexOfKey, result);
+        MapTrueTo256Pixels(LoadedPhoto(), indexOfKey, result);
         benchmark::DoNotOptimize(result.PackedImage.data());
     }
     SetPixelsProcessed(state);
@@ -75,7 +59,7 @@ BENCHMARK(BM_MapPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Photo();  // make the input before timing anything
+    LoadedPhoto();  // make the input before timing anything
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
