@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "image/row_bands.h"
+#include "common/row_bands.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "image/row_bands.h"
+#include "common/row_bands.h"
 #include "ops/color/gray_level.h"
 
 namespace {

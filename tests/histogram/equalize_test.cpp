@@ -6,7 +6,7 @@
 #include <random>
 
 #include "image/bmp_loader.h"
-#include "image/row_bands.h"
+#include "common/row_bands.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "image/row_bands.h"
+#include "common/row_bands.h"
 #include "ops/color/gray_level.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "image/row_bands.h"
+#include "common/row_bands.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
 

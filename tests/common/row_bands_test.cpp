@@ -1,4 +1,4 @@
-#include "image/row_bands.h"
+#include "common/row_bands.h"
 
 #include <gtest/gtest.h>
 
