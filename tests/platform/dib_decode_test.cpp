@@ -2,7 +2,10 @@
 // indices with no table entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "common/row_bands.h"
 
 #include "platform/dib/dib_decode.h"
 
@@ -113,6 +116,43 @@ TEST(DecodeDib, RefusesWhatItCannotDecodeWithinBounds) {
     }
     EXPECT_EQ(DibPixelBytes({3, 2, 24, 0}), 24u);
     EXPECT_EQ(DibPixelBytes({33, 1, 1, 0}), 8u);
+}
+
+// Pictures large enough to be decoded in several bands of rows, each pixel
+// checked against the plain reading of its packed row: no row is missed,
+// doubled or placed in the wrong band.
+TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
+    constexpr int32_t kWidth = 1027, kHeight = 1100;  // over 4 MiB of pixels
+    ASSERT_GT(RowBandCount(kHeight, size_t(kWidth) * 4), 1u)
+        << "needs more than one hardware thread to show anything";
+    std::vector<DibTableEntry> table(200);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(7 * i), 0};
+    for (const uint16_t bits : {1, 4, 8, 24}) {
+        SCOPED_TRACE(bits);
+        const DibHeader header{kWidth, kHeight, bits, bits == 24 ? 0u : uint32_t(std::min<size_t>(table.size(), 1u << bits))};
+        const size_t rowBytes = size_t(*DibPixelBytes(header) / kHeight);
+        std::vector<uint8_t> packed(rowBytes * kHeight);
+        for (size_t i = 0; i < packed.size(); ++i) packed[i] = uint8_t(i * 2654435761u >> 13);
+        const std::vector<uint32_t> pixels = Decode(header, table, packed);
+        ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+        size_t wrong = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            const uint8_t* row = packed.data() + size_t(kHeight - 1 - y) * rowBytes;
+            for (int32_t x = 0; x < kWidth; ++x) {
+                uint32_t expected;
+                if (bits == 24) {
+                    expected = 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+                } else {
+                    const size_t bit = size_t(x) * bits;
+                    const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                    const DibTableEntry e = index < header.clrUsed ? table[index] : DibTableEntry{0, 0, 0, 0};
+                    expected = 0xFF000000u | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+                }
+                wrong += pixels[size_t(y) * kWidth + size_t(x)] != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 TEST(DibTableCount, ClrUsedElseTwoToTheBitsForIndexedImages) {
