@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/row_bands.h"
+
 namespace {
 
 // result starts as a copy of the packed image.
@@ -18,17 +20,19 @@ void InvertTable(const LoadedImage& image, ResultImage& result) {
     }
 }
 
-// One pass over the rows: pixel bytes inverted, fill bytes copied as they are.
+// result starts as a copy of the packed image: the pixel bytes of each row
+// are inverted in place, its fill bytes stay as copied. In bands of rows on
+// several threads.
 void InvertPixels(const LoadedImage& image, ResultImage& result) {
-    std::copy_n(image.DibMemory.begin(), kInfoHeaderSize, result.PackedImage.begin());
     const size_t pixelBytes = 3 * size_t(image.Width);
-    for (int32_t row = 0; row < image.PixelRows(); ++row) {
-        const size_t offset = RowOffset(image.PackedLength(), image.RowBytes, row);
-        const uint8_t* source = image.DibMemory.data() + offset;
-        uint8_t* target = result.PackedImage.data() + offset;
-        for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~source[i]);
-        std::copy(source + pixelBytes, source + image.RowBytes, target + pixelBytes);
-    }
+    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
+                   [&](RowBand band, size_t) {
+                       for (int32_t row = band.First; row < band.Last; ++row) {
+                           uint8_t* target = result.PackedImage.data() +
+                                             RowOffset(image.PackedLength(), image.RowBytes, row);
+                           for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~target[i]);
+                       }
+                   });
 }
 
 }  // namespace
@@ -39,7 +43,7 @@ ResultImage BuildInvertResult(const LoadedImage& image) {
         InvertTable(image, result);
         return result;
     }
-    ResultImage result = OpenResult(image, image.PackedLength(), 0, kInvertPath);
+    ResultImage result = OpenCopiedResult(image, 0, kInvertPath);
     InvertPixels(image, result);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/row_bands.h"
 #include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
@@ -47,6 +48,23 @@ TEST(Invert, TrueColorInvertsPixelBytesAndKeepsFillBytes) {
     EXPECT_EQ(result.TableCount, 0u);
     EXPECT_EQ(Slice(result.PackedImage, 40, 8),
               (std::vector<uint8_t>{255, 254, 0, 0xA1, 155, 55, 205, 0xB2}));
+}
+
+// Large enough to be inverted in several bands of rows: every pixel byte
+// inverted once, every fill byte kept, whichever band its row fell in.
+TEST(Invert, LargeTrueColorImageInvertedInBands) {
+    BmpFixture f{.width = 1001, .height = 1200, .bitCount = 24};  // 3004 bytes a row, the last one fill
+    ASSERT_GT(RowBandCount(f.height, 3004), 1u) << "needs more than one hardware thread to show anything";
+    f.rows.resize(3004 * size_t(f.height));
+    for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i * 2654435761u >> 11);
+    const ResultImage result = BuildInvertResult(LoadFixture(f));
+    ASSERT_EQ(result.PackedImage.size(), 40 + f.rows.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+        const bool fill = i % 3004 == 3003;
+        wrong += result.PackedImage[40 + i] != (fill ? f.rows[i] : uint8_t(~f.rows[i]));
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(Invert, TrueColorImageWithATableTakesTheTablePath) {
