@@ -123,8 +123,7 @@ TEST(DecodeDib, RefusesWhatItCannotDecodeWithinBounds) {
 // doubled or placed in the wrong band.
 TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
     constexpr int32_t kWidth = 1027, kHeight = 1100;  // over 4 MiB of pixels
-    ASSERT_GT(RowBandCount(kHeight, size_t(kWidth) * 4), 1u)
-        << "needs more than one hardware thread to show anything";
+    if (RowBandCount(kHeight, size_t(kWidth) * 4) < 2) GTEST_SKIP() << "one hardware thread";
     std::vector<DibTableEntry> table(200);
     for (size_t i = 0; i < table.size(); ++i) table[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(7 * i), 0};
     for (const uint16_t bits : {1, 4, 8, 24}) {

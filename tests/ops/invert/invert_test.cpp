@@ -54,7 +54,7 @@ TEST(Invert, TrueColorInvertsPixelBytesAndKeepsFillBytes) {
 // inverted once, every fill byte kept, whichever band its row fell in.
 TEST(Invert, LargeTrueColorImageInvertedInBands) {
     BmpFixture f{.width = 1001, .height = 1200, .bitCount = 24};  // 3004 bytes a row, the last one fill
-    ASSERT_GT(RowBandCount(f.height, 3004), 1u) << "needs more than one hardware thread to show anything";
+    if (RowBandCount(f.height, 3004) < 2) GTEST_SKIP() << "one hardware thread";
     f.rows.resize(3004 * size_t(f.height));
     for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i * 2654435761u >> 11);
     const ResultImage result = BuildInvertResult(LoadFixture(f));
