@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "common/row_bands.h"
 #include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
@@ -94,6 +95,25 @@ INSTANTIATE_TEST_SUITE_P(
         CountingCase{"NoColumns", {.width = 0, .height = 3, .bitCount = 8, .table = GrayRamp()}, {}},
         CountingCase{"NoRows", {.width = 5, .height = 0, .bitCount = 24}, {}}),
     [](const testing::TestParamInfo<CountingCase>& info) { return std::string(info.param.name); });
+
+// Large enough to be counted in several bands of rows, with long runs of
+// equal bytes: the counts are those of one plain pass over the rows.
+TEST(HistogramStats, LargeImagesCountedInBandsCountEveryRowOnce) {
+    for (const uint16_t bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        BmpFixture f{.width = 1001, .height = 3000, .bitCount = bits};
+        if (bits == 8) f.table = GrayRamp();
+        const size_t rowBytes = size_t(RowBytesFor(f.width, bits));
+        if (RowBandCount(f.height, rowBytes) < 2) GTEST_SKIP() << "one hardware thread";
+        f.rows.resize(rowBytes * size_t(f.height));
+        for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t((i / 7) * 2654435761u >> 15);
+        std::array<int32_t, 256> expected{};
+        const size_t counted = bits == 24 ? 3 * size_t(f.width) : size_t(f.width);
+        for (size_t i = 0; i < f.rows.size(); ++i)
+            if (i % rowBytes < counted) ++expected[f.rows[i]];
+        EXPECT_EQ(CountHistogram(LoadFixture(f)).Counts, expected);
+    }
+}
 
 TEST(HistogramStats, ImageWithoutPixelsDrawsNoBar) {
     const HistogramStatsRecord stats = CountHistogram(LoadFixture({.width = 0, .height = 0, .bitCount = 24}));
