@@ -4,13 +4,14 @@
 // and the result) that was more than the time cp takes for the whole file.
 // Blocks of 4 MiB or more are therefore mapped on their own, aligned to and
 // advised for transparent huge pages (one fault per 2 MiB where the system
-// has them to give); everything else goes to malloc. The program has one
-// thread.
+// has them to give); everything else goes to malloc. The threads of a
+// pixel pass allocate and free too, so the table of mappings is guarded.
 #include <sys/mman.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -27,8 +28,10 @@ struct Mapping {
 // The large blocks alive at once: the loaded image, the result and a few
 // more; beyond that malloc serves.
 std::array<Mapping, 8> mappings;
+std::mutex mappingsGuard;
 
 void* MapLarge(size_t size) {
+    const std::lock_guard<std::mutex> lock(mappingsGuard);
     Mapping* slot = nullptr;
     for (Mapping& m : mappings)
         if (!m.block) slot = &m;
@@ -44,6 +47,7 @@ void* MapLarge(size_t size) {
 }
 
 bool UnmapLarge(void* block) {
+    const std::lock_guard<std::mutex> lock(mappingsGuard);
     for (Mapping& m : mappings) {
         if (m.block != block) continue;
         munmap(m.start, m.length);
