@@ -1,9 +1,8 @@
 #include "histogram/equalize.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "common/row_bands.h"
+#include "image/row_passes.h"
 
 namespace {
 
@@ -16,27 +15,6 @@ constexpr size_t kHeaderPart = kInfoHeaderSize + kTableEntrySize * kLevels;
 // Pixels of a row, one byte each from its start, never past the row.
 size_t PixelBytesPerRow(const LoadedImage& image) {
     return size_t(std::min(image.Width, image.RowBytes));
-}
-
-// Four tallies in turn, summed at the end: with one, a run of equal levels
-// makes every increment wait for the one before.
-LevelCounts CountLevelsOfRows(const LoadedImage& image, RowBand band) {
-    std::array<LevelCounts, 4> tallies{};
-    const size_t pixels = PixelBytesPerRow(image);
-    for (int32_t row = band.First; row < band.Last; ++row) {
-        const uint8_t* source = image.Row(row);
-        size_t i = 0;
-        for (; i + 4 <= pixels; i += 4) {
-            ++tallies[0][source[i]];
-            ++tallies[1][source[i + 1]];
-            ++tallies[2][source[i + 2]];
-            ++tallies[3][source[i + 3]];
-        }
-        for (; i < pixels; ++i) ++tallies[0][source[i]];
-    }
-    for (size_t t = 1; t < tallies.size(); ++t)
-        for (uint32_t k = 0; k < kLevels; ++k) tallies[0][k] += tallies[t][k];
-    return tallies[0];
 }
 
 // Result rows lie at the same offsets as the loaded ones: the result is as
@@ -63,14 +41,10 @@ const char* NewScaleRefusal(int32_t newScale) {
 }
 
 LevelCounts CountLevels(const LoadedImage& image) {
-    const size_t bands = RowBandCount(image.PixelRows(), size_t(image.RowBytes));
-    std::vector<LevelCounts> tallies(bands);
-    ForEachRowBand(image.PixelRows(), bands,
-                   [&](RowBand band, size_t k) { tallies[k] = CountLevelsOfRows(image, band); });
-    LevelCounts counts{};
-    for (const LevelCounts& tally : tallies)
-        for (uint32_t k = 0; k < kLevels; ++k) counts[k] += tally[k];  // wraps as one counter would
-    return counts;
+    const size_t pixels = PixelBytesPerRow(image);
+    return CountInRowBands<kLevels>(image, [&](RowBand band, Tallies<kLevels>& tallies) {
+        for (int32_t row = band.First; row < band.Last; ++row) CountBytes(image.Row(row), pixels, tallies);
+    });
 }
 
 ShareTable CumulativeShares(const LevelCounts& counts, int32_t width, int32_t height) {
@@ -124,6 +98,5 @@ void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, Result
     std::array<uint8_t, kLevels> byteOf;
     for (uint32_t k = 0; k < kLevels; ++k) byteOf[k] = uint8_t(levelMap[k]);
 
-    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
-                   [&](RowBand band, size_t) { RemapRows(image, byteOf, band, result.PackedImage.data()); });
+    ForEachRowBandOf(image, [&](RowBand band) { RemapRows(image, byteOf, band, result.PackedImage.data()); });
 }

@@ -3,34 +3,19 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <vector>
 
-#include "common/row_bands.h"
+#include "image/row_passes.h"
 
 namespace {
 
 // Unsigned so that more than 2^31 equal values wrap instead of overflowing.
-using Tally = std::array<uint32_t, 256>;
+using LevelTally = Tally<256>;
+using LevelTallies = Tallies<256>;
 
 constexpr int32_t kFullBar = 270;  // the baseline's y: a bar this long reaches the top
 
-// Bytes go to four tallies in turn, added at the end: with one, a run of
-// equal bytes makes every increment wait for the one before.
-using Tallies = std::array<Tally, 4>;
-
-void CountBytes(const uint8_t* bytes, size_t count, Tallies& tallies) {
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        ++tallies[0][bytes[i]];
-        ++tallies[1][bytes[i + 1]];
-        ++tallies[2][bytes[i + 2]];
-        ++tallies[3][bytes[i + 3]];
-    }
-    for (; i < count; ++i) ++tallies[0][bytes[i]];
-}
-
 // One bit per pixel, the leftmost pixel in the most significant bit.
-void CountBits(const uint8_t* row, uint32_t width, Tally& tally) {
+void CountBits(const uint8_t* row, uint32_t width, LevelTally& tally) {
     const uint32_t wholeBytes = width / 8;
     uint32_t ones = 0;
     for (uint32_t i = 0; i < wholeBytes; ++i) ones += uint32_t(std::popcount(row[i]));
@@ -41,7 +26,7 @@ void CountBits(const uint8_t* row, uint32_t width, Tally& tally) {
 }
 
 // Four bits per pixel, the leftmost pixel in the high nibble.
-void CountNibbles(const uint8_t* row, uint32_t width, Tally& tally) {
+void CountNibbles(const uint8_t* row, uint32_t width, LevelTally& tally) {
     const uint32_t wholeBytes = width / 2;
     for (uint32_t i = 0; i < wholeBytes; ++i) {
         ++tally[row[i] >> 4];
@@ -53,7 +38,7 @@ void CountNibbles(const uint8_t* row, uint32_t width, Tally& tally) {
 // Every row of a loaded image lies inside the packed image and holds at least
 // the bytes read here: RowBytes covers 3 * Width bytes at 24 bits and the
 // packed pixels at 1 and 4 bits.
-void CountRow(const LoadedImage& image, const uint8_t* row, Tallies& tallies) {
+void CountRow(const LoadedImage& image, const uint8_t* row, LevelTallies& tallies) {
     const uint32_t width = uint32_t(image.Width);
     switch (image.InfoHeader.biBitCount) {
         case 1: CountBits(row, width, tallies[0]); break;
@@ -83,17 +68,9 @@ int32_t TruncateToInt32(float value) {
 }  // namespace
 
 HistogramStatsRecord CountHistogram(const LoadedImage& image) {
-    // In bands of rows on several threads; the bands' tallies add up, modulo
-    // 2^32, to what one pass counts.
-    const size_t bands = RowBandCount(image.PixelRows(), size_t(image.RowBytes));
-    std::vector<Tallies> tallies(bands, Tallies{});
-    ForEachRowBand(image.PixelRows(), bands, [&](RowBand band, size_t k) {
-        for (int32_t i = band.First; i < band.Last; ++i) CountRow(image, image.Row(i), tallies[k]);
+    const LevelTally tally = CountInRowBands<256>(image, [&](RowBand band, LevelTallies& tallies) {
+        for (int32_t i = band.First; i < band.Last; ++i) CountRow(image, image.Row(i), tallies);
     });
-    Tally tally{};
-    for (const Tallies& band : tallies)
-        for (const Tally& counted : band)
-            for (size_t v = 0; v < tally.size(); ++v) tally[v] += counted[v];
 
     HistogramStatsRecord stats;
     for (size_t v = 0; v < tally.size(); ++v) stats.Counts[v] = int32_t(tally[v]);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/row_bands.h"
+#include "image/row_passes.h"
 #include "ops/color/gray_level.h"
 
 namespace {
@@ -74,6 +74,5 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
 void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     if (image.ColorCount != 0) return;
     const GrayLevelTable gray;
-    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
-                   [&](RowBand band, size_t) { GrayRows(image, gray, band, result); });
+    ForEachRowBandOf(image, [&](RowBand band) { GrayRows(image, gray, band, result); });
 }

@@ -1,8 +1,6 @@
 #include "ops/color/invert.h"
 
-#include <algorithm>
-
-#include "common/row_bands.h"
+#include "image/row_passes.h"
 
 namespace {
 
@@ -25,25 +23,21 @@ void InvertTable(const LoadedImage& image, ResultImage& result) {
 // several threads.
 void InvertPixels(const LoadedImage& image, ResultImage& result) {
     const size_t pixelBytes = 3 * size_t(image.Width);
-    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
-                   [&](RowBand band, size_t) {
-                       for (int32_t row = band.First; row < band.Last; ++row) {
-                           uint8_t* target = result.PackedImage.data() +
-                                             RowOffset(image.PackedLength(), image.RowBytes, row);
-                           for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~target[i]);
-                       }
-                   });
+    ForEachRowBandOf(image, [&](RowBand band) {
+        for (int32_t row = band.First; row < band.Last; ++row) {
+            uint8_t* target = result.PackedImage.data() + RowOffset(image.PackedLength(), image.RowBytes, row);
+            for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~target[i]);
+        }
+    });
 }
 
 }  // namespace
 
 ResultImage BuildInvertResult(const LoadedImage& image) {
-    if (image.ColorCount != 0) {
-        ResultImage result = OpenCopiedResult(image, image.ColorCount, kInvertPath);
+    ResultImage result = OpenCopiedResult(image, image.ColorCount, kInvertPath);
+    if (image.ColorCount != 0)
         InvertTable(image, result);
-        return result;
-    }
-    ResultImage result = OpenCopiedResult(image, 0, kInvertPath);
-    InvertPixels(image, result);
+    else
+        InvertPixels(image, result);
     return result;
 }

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/row_bands.h"
+#include "image/row_passes.h"
 
 namespace {
 
@@ -19,10 +19,8 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
     return blue * blue + green * green + red * red;
 }
 
-// Four tallies in turn, summed at the end: with one, a run of pixels with the
-// same key makes every increment wait for the one before.
-KeyCounts CountKeysOfRows(const LoadedImage& image, RowBand band) {
-    std::array<KeyCounts, 4> tallies{};
+// Width pixels of each row: their keys added to the four tallies in turn.
+void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCount>& tallies) {
     for (int32_t row = band.First; row < band.Last; ++row) {
         const uint8_t* pixel = image.Row(row);
         int32_t x = 0;
@@ -34,9 +32,6 @@ KeyCounts CountKeysOfRows(const LoadedImage& image, RowBand band) {
         }
         for (; x < image.Width; ++x, pixel += 3) ++tallies[0][ColorKey(pixel[0], pixel[1], pixel[2])];
     }
-    for (size_t t = 1; t < tallies.size(); ++t)
-        for (size_t key = 0; key < kColorKeyCount; ++key) tallies[0][key] += tallies[t][key];
-    return tallies[0];
 }
 
 void MapRows(const LoadedImage& image, const KeyIndexTable& indexOfKey, RowBand band, ResultImage& result) {
@@ -57,14 +52,8 @@ const char* TrueTo256Refusal(const LoadedImage& image) {
 }
 
 KeyCounts CountColorKeys(const LoadedImage& image) {
-    const size_t bands = RowBandCount(image.PixelRows(), size_t(image.RowBytes));
-    std::vector<KeyCounts> tallies(bands);
-    ForEachRowBand(image.PixelRows(), bands,
-                   [&](RowBand band, size_t k) { tallies[k] = CountKeysOfRows(image, band); });
-    KeyCounts counts{};
-    for (const KeyCounts& tally : tallies)
-        for (size_t key = 0; key < kColorKeyCount; ++key) counts[key] += tally[key];  // wraps as one counter would
-    return counts;
+    return CountInRowBands<kColorKeyCount>(
+        image, [&](RowBand band, Tallies<kColorKeyCount>& tallies) { CountKeysOfRows(image, band, tallies); });
 }
 
 RankTable CompactKeys(const KeyCounts& counts) {
@@ -141,6 +130,5 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
 }
 
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
-    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
-                   [&](RowBand band, size_t) { MapRows(image, indexOfKey, band, result); });
+    ForEachRowBandOf(image, [&](RowBand band) { MapRows(image, indexOfKey, band, result); });
 }

@@ -1,0 +1,54 @@
+// Pixel passes over the rows of a loaded image, in as many bands of rows as
+// its size is worth (see common/row_bands.h), and the counting they share.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/row_bands.h"
+#include "image/loaded_image.h"
+
+// Runs passRows(band) over the image's pixel rows, band by band.
+template <class PassRows>
+void ForEachRowBandOf(const LoadedImage& image, const PassRows& passRows) {
+    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
+                   [&](RowBand band, size_t) { passRows(band); });
+}
+
+// Counters of kValues values, 32 bits each, wrapping.
+template <size_t kValues>
+using Tally = std::array<uint32_t, kValues>;
+
+// Four tallies that a pass adds to in turn: with one, a run of equal values
+// makes every increment wait for the one before.
+template <size_t kValues>
+using Tallies = std::array<Tally<kValues>, 4>;
+
+// count bytes, each a value, added to the four tallies in turn.
+inline void CountBytes(const uint8_t* bytes, size_t count, Tallies<256>& tallies) {
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        ++tallies[0][bytes[i]];
+        ++tallies[1][bytes[i + 1]];
+        ++tallies[2][bytes[i + 2]];
+        ++tallies[3][bytes[i + 3]];
+    }
+    for (; i < count; ++i) ++tallies[0][bytes[i]];
+}
+
+// Runs countRows(band, tallies) over the image's pixel rows, each band into
+// tallies of its own, and returns their sum: modulo 2^32, what one counter
+// over all rows would hold.
+template <size_t kValues, class CountRows>
+Tally<kValues> CountInRowBands(const LoadedImage& image, const CountRows& countRows) {
+    const size_t bands = RowBandCount(image.PixelRows(), size_t(image.RowBytes));
+    std::vector<Tallies<kValues>> tallies(bands, Tallies<kValues>{});
+    ForEachRowBand(image.PixelRows(), bands, [&](RowBand band, size_t k) { countRows(band, tallies[k]); });
+    Tally<kValues> sum{};
+    for (const Tallies<kValues>& band : tallies)
+        for (const Tally<kValues>& tally : band)
+            for (size_t v = 0; v < kValues; ++v) sum[v] += tally[v];
+    return sum;
+}
