@@ -32,10 +32,6 @@ void RemapRows(const LoadedImage& image, const std::array<uint8_t, kLevels>& byt
 
 }  // namespace
 
-const char* EqualizeImageRefusal(const LoadedImage& image) {
-    return image.ColorCount != kLevels ? "Must be a 256 grayscale bitmap!" : nullptr;
-}
-
 const char* NewScaleRefusal(int32_t newScale) {
     return newScale > 255 ? "The new scale can not be larger than 255" : nullptr;
 }

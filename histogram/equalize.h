@@ -6,14 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "image/gray_table.h"
 #include "image/result_image.h"
 
 inline constexpr const char* kEqualizePath = "c:\\equa.bmp";
 
-// The refusals, each the message the operation shows, or none: an image
-// without exactly 256 table entries (checked before the dialog), then a
-// newScale above 255 (255 itself is taken).
-const char* EqualizeImageRefusal(const LoadedImage& image);
+// The refusals, each the message the operation shows, or none: the image's
+// (GrayTableRefusal, checked before the dialog), then a newScale above 255
+// (255 itself is taken).
 const char* NewScaleRefusal(int32_t newScale);
 
 using LevelCounts = std::array<uint32_t, 256>;

@@ -7,7 +7,7 @@
 #include "ops/gray/input_box.h"
 
 int EqualizeHistogram(HWND window) {
-    if (const char* refusal = EqualizeImageRefusal(Document)) {
+    if (const char* refusal = GrayTableRefusal(Document)) {
         ShowWarning(window, refusal);
         return 0;
     }

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr const char* kNotGray = "Must be a 256 grayscale bitmap!";
 constexpr const char* kRatioTooLarge =
     "StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!";
 constexpr const char* kWholeScale = "The area you selected can not be the whole scale!";
@@ -15,10 +14,6 @@ constexpr const char* kPointOutOfRange = "The point you selected must be within 
 int32_t LevelOffset(uint8_t b, int32_t point) { return int32_t(uint32_t(b) - uint32_t(point)); }
 
 }  // namespace
-
-const char* GrayTableRefusal(const LoadedImage& image) {
-    return image.ColorCount != kGrayTableCount ? kNotGray : nullptr;
-}
 
 const char* StretchParamsRefusal(const OperationParamsRecord& params) {
     const int32_t span = PointSpan(params);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "image/gray_table.h"
 #include "image/result_image.h"
 #include "ops/gray/params_text.h"
 
@@ -42,14 +43,9 @@ uint8_t ThresholdLevel(uint8_t b, const OperationParamsRecord& params);
 // else b itself.
 uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int background);
 
-constexpr uint32_t kGrayTableCount = 256;
-
 // The refusals, each the message the operation shows, or none. First the
-// image: "Must be a 256 grayscale bitmap!" unless it has exactly 256 table
-// entries (whether they are gray is not tested).
-const char* GrayTableRefusal(const LoadedImage& image);
-
-// Then the member's parameter tests, the first that fails. Stretching: D *
+// image (GrayTableRefusal, image/gray_table.h), then the member's parameter
+// tests, the first that fails. Stretching: D *
 // StretchRatio > 255.0 (strict; a NaN product passes), then D >= 255.
 const char* StretchParamsRefusal(const OperationParamsRecord& params);
 

@@ -74,7 +74,7 @@ const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& comma
                                   result);
         }
         case BatchOperation::Equalize: {
-            if (const char* refusal = EqualizeImageRefusal(image)) return refusal;
+            if (const char* refusal = GrayTableRefusal(image)) return refusal;
             const int32_t newScale = DialogParams(command.Texts).NewScale;
             if (const char* refusal = NewScaleRefusal(newScale)) return refusal;
             EqualizePlan plan = PlanEqualization(image, newScale);
