@@ -127,16 +127,17 @@ Symbols ReadIds(std::string_view ids) {
     for (const Token& t : Tokenize(ids, where)) {
         if (t.kind == TokenKind::End) break;
         if (t.kind != TokenKind::Directive) Fail(where, t.line, "expected a #define, found " + Describe(t));
+        // The words end with an End token; sizes are checked before words are read.
         const std::vector<Token> words = Tokenize(t.text, where, t.line);
-        if (words[0].kind == TokenKind::Name && words[0].text == "pragma" && words[1].text == "once" &&
-            words[2].kind == TokenKind::End)
+        if (words.size() == 3 && words[0].kind == TokenKind::Name && words[0].text == "pragma" &&
+            words[1].text == "once")
             continue;
         const bool negative = words.size() == 5 && words[2].text == "-";
-        const Token& number = words[negative ? 3 : 2];
-        if (words[0].text != "define" || words[1].kind != TokenKind::Name ||
-            number.kind != TokenKind::Number || words.size() != (negative ? 5u : 4u))
+        if (words.size() != (negative ? 5u : 4u) || words[0].text != "define" ||
+            words[1].kind != TokenKind::Name || words[negative ? 3 : 2].kind != TokenKind::Number)
             Fail(where, t.line, "expected #define NAME number, found #" + t.text);
-        symbols[words[1].text] = negative ? -number.value : number.value;
+        const int64_t value = words[negative ? 3 : 2].value;
+        symbols[words[1].text] = negative ? -value : value;
     }
     return symbols;
 }

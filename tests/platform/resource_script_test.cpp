@@ -136,6 +136,8 @@ TEST(ResourceScript, UnknownInputIsRefusedNamingTheLineAndWhatWasFound) {
         {"D DIALOG 12abc", "", "resource script line 1: malformed number '12a'"},
         {"D DIALOG 1; 2", "", "resource script line 1: unexpected character ';'"},
         {"", "#define A\n", "identifiers line 1: expected #define NAME number, found #define A"},
+        {"", "#define\n", "identifiers line 1: expected #define NAME number, found #define"},
+        {"", "#pragma\n", "identifiers line 1: expected #define NAME number, found #pragma"},
         {"", "#define A 1\nint x\n", "identifiers line 2: expected a #define, found 'int'"},
     };
     for (const Case& c : cases) {
