@@ -220,7 +220,7 @@ QWidget* DialogItem(QWidget* dialog, int id) {
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                                LPARAM initParam) {
-    if (!templateName || reinterpret_cast<uintptr_t>(templateName) <= 0xFFFF) return -1;
+    if (IsNumberName(templateName)) return -1;
     const DialogResource* resource = ApplicationResources().FindDialog(templateName);
     if (!resource) return -1;
 

@@ -31,9 +31,6 @@ std::map<std::string, WindowClass>& Classes() {
     return classes;
 }
 
-// Names given as MAKEINTRESOURCEA numbers rather than text.
-bool IsNumberName(const char* name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
-
 constexpr QSize kDefaultSize(800, 600);
 
 HICON__ applicationIcon;
@@ -273,7 +270,7 @@ void Window::Discard() {
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
     static ATOM nextAtom = 0xC000;
-    if (!wndClass || !wndClass->lpszClassName || IsNumberName(wndClass->lpszClassName)) return 0;
+    if (!wndClass || IsNumberName(wndClass->lpszClassName)) return 0;
     const std::string key = Key(wndClass->lpszClassName);
     if (Classes().count(key)) return 0;
     WindowClass& c = Classes()[key];
@@ -282,13 +279,13 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
     c.procedure = wndClass->lpfnWndProc;
     c.cursor = wndClass->hCursor;
     c.background = wndClass->hbrBackground;
-    if (wndClass->lpszMenuName && !IsNumberName(wndClass->lpszMenuName)) c.menuName = wndClass->lpszMenuName;
+    if (!IsNumberName(wndClass->lpszMenuName)) c.menuName = wndClass->lpszMenuName;
     return nextAtom++;
 }
 
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
                             int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
-    if (!className || IsNumberName(className)) return nullptr;
+    if (IsNumberName(className)) return nullptr;
     const auto found = Classes().find(Key(className));
     if (found == Classes().end()) return nullptr;
     // Win32 ignores y and height when x and width are CW_USEDEFAULT.

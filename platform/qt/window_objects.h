@@ -140,5 +140,9 @@ private:
     Window* window_;
 };
 
+// Names given as MAKEINTRESOURCEA numbers rather than text (null among them):
+// classes, menus and templates are found by text only.
+inline bool IsNumberName(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
+
 // The application's queue (message_queue.cpp).
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
