@@ -56,11 +56,14 @@ LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
     const LoadStatus status = ReadBitmapHeaders(headers, image);
     if (status != LoadStatus::Loaded) return status;
 
-    image.DibMemory.assign(image.FileHeader.bfSize - kFileHeaderSize, 0);
-    if (file.size() > kFileHeaderSize) {
-        const size_t supplied = std::min(file.size() - kFileHeaderSize, image.DibMemory.size());
-        std::copy_n(file.begin() + kFileHeaderSize, supplied, image.DibMemory.begin());
-    }
+    // What the file supplies after its file header, copied at once; zeros
+    // only past its end.
+    const size_t packedLength = image.FileHeader.bfSize - kFileHeaderSize;
+    const std::span<const uint8_t> packed = file.subspan(std::min<size_t>(file.size(), kFileHeaderSize));
+    image.DibMemory.clear();
+    image.DibMemory.reserve(packedLength);
+    image.DibMemory.assign(packed.begin(), packed.begin() + ptrdiff_t(std::min(packed.size(), packedLength)));
+    image.DibMemory.resize(packedLength);
     return LoadStatus::Loaded;
 }
 

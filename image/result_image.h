@@ -1,6 +1,8 @@
 // One operation's output: what PresentResult shows and writes.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,13 +32,18 @@ inline ResultImage OpenResult(const LoadedImage& image, size_t packedLength, uin
     return result;
 }
 
-// The shared opening of a result that starts as a full copy of the packed
-// image: copied at once, not zero-filled first and then copied over. Throws
-// std::bad_alloc when the buffer cannot be had.
-inline ResultImage OpenCopiedResult(const LoadedImage& image, uint32_t tableCount, const char* outputPath) {
+// The shared opening of a result that starts as a copy of the first
+// packedLength bytes of the packed image, zeros past its end: copied at once,
+// not zero-filled first and then copied over. Throws std::bad_alloc when the
+// buffer cannot be had.
+inline ResultImage OpenCopiedResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount,
+                                    const char* outputPath) {
     ResultImage result;
     result.OutputHeader = image.FileHeader;
-    result.PackedImage = image.DibMemory;
+    const auto copiedEnd = image.DibMemory.begin() + ptrdiff_t(std::min(packedLength, image.PackedLength()));
+    result.PackedImage.reserve(packedLength);
+    result.PackedImage.assign(image.DibMemory.begin(), copiedEnd);
+    result.PackedImage.resize(packedLength);
     result.TableCount = tableCount;
     result.OutputPath = outputPath;
     return result;

@@ -1,6 +1,5 @@
 #include "ops/color/grayscale.h"
 
-#include <algorithm>
 
 #include "image/row_passes.h"
 #include "ops/color/gray_level.h"
@@ -44,12 +43,9 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
     const size_t packedLength = size_t(image.Height) * size_t(ResultRowBytes(image)) +
                                 size_t(kTableEntrySize) * tableCount + kInfoHeaderSize;
 
-    ResultImage result = OpenResult(image, packedLength, tableCount, kGrayPath);
+    ResultImage result = OpenCopiedResult(image, packedLength, tableCount, kGrayPath);
     result.OutputHeader.bfSize = uint32_t(packedLength + kFileHeaderSize);
     result.OutputHeader.bfOffBits = kHeadersSize + kTableEntrySize * tableCount;
-
-    const size_t copied = std::min(packedLength, image.PackedLength());
-    std::copy_n(image.DibMemory.begin(), copied, result.PackedImage.begin());
     BitmapInfoHeader info = image.InfoHeader;  // biSizeImage and the rest as loaded
     info.biBitCount = bitCount;
     info.biClrUsed = ResultClrUsed(bitCount, tableCount);

@@ -34,7 +34,7 @@ void InvertPixels(const LoadedImage& image, ResultImage& result) {
 }  // namespace
 
 ResultImage BuildInvertResult(const LoadedImage& image) {
-    ResultImage result = OpenCopiedResult(image, image.ColorCount, kInvertPath);
+    ResultImage result = OpenCopiedResult(image, image.PackedLength(), image.ColorCount, kInvertPath);
     if (image.ColorCount != 0)
         InvertTable(image, result);
     else

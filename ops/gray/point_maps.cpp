@@ -78,7 +78,7 @@ uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int backgroun
 
 ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outputPath,
                                       const std::function<uint8_t(uint8_t)>& level) {
-    ResultImage result = OpenCopiedResult(image, kGrayTableCount, outputPath);
+    ResultImage result = OpenCopiedResult(image, image.PackedLength(), kGrayTableCount, outputPath);
     result.PaletteEntries.resize(kGrayTableCount);
     const uint8_t* source = image.ColorTable();
     uint8_t* target = result.PackedImage.data() + kInfoHeaderSize;
