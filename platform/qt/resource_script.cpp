@@ -7,7 +7,7 @@ namespace {
 
 // Names the script takes from the system's headers rather than from ids.
 const std::map<std::string, int64_t, std::less<>> kSystemSymbols = {
-    {"WS_POPUP", 0x80000000}, {"WS_CHILD", rc::kChild},        {"WS_VISIBLE", rc::kVisible},
+    {"WS_POPUP", rc::kPopup}, {"WS_CHILD", rc::kChild},        {"WS_VISIBLE", rc::kVisible},
     {"WS_CAPTION", rc::kCaption}, {"WS_BORDER", rc::kBorder},  {"WS_SYSMENU", rc::kSysMenu},
     {"WS_GROUP", rc::kGroup},     {"WS_TABSTOP", rc::kTabStop}, {"DS_SETFONT", rc::kDsSetFont},
     {"DS_MODALFRAME", rc::kDsModalFrame}, {"ES_LEFT", rc::kEsLeft},
@@ -262,7 +262,7 @@ private:
         d.height = int(Value());
         // Without STYLE the resource compiler gives a bordered popup; CAPTION
         // and FONT add their bits to whichever style applies.
-        uint32_t style = 0x80000000u | rc::kBorder | rc::kSysMenu;
+        uint32_t style = rc::kPopup | rc::kBorder | rc::kSysMenu;
         uint32_t added = 0;
         while (!AtBlockStart()) {
             const Token option = Next();

@@ -10,6 +10,7 @@
 
 // Style bits the templates carry, with their resource-compiler values.
 namespace rc {
+inline constexpr uint32_t kPopup = 0x80000000;
 inline constexpr uint32_t kChild = 0x40000000;
 inline constexpr uint32_t kVisible = 0x10000000;
 inline constexpr uint32_t kCaption = 0x00C00000;
