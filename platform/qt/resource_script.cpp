@@ -225,6 +225,17 @@ private:
         return negative ? -term : term;
     }
 
+    // "x, y, width, height" of a dialog or a control.
+    void Place(int& x, int& y, int& width, int& height) {
+        x = int(Value());
+        Comma();
+        y = int(Value());
+        Comma();
+        width = int(Value());
+        Comma();
+        height = int(Value());
+    }
+
     MenuResource Menu(const std::string& name) {
         MenuResource menu{name, {}};
         OpenBlock();
@@ -253,13 +264,7 @@ private:
     DialogResource Dialog(const std::string& name) {
         DialogResource d;
         d.name = name;
-        d.x = int(Value());
-        Comma();
-        d.y = int(Value());
-        Comma();
-        d.width = int(Value());
-        Comma();
-        d.height = int(Value());
+        Place(d.x, d.y, d.width, d.height);
         // Without STYLE the resource compiler gives a bordered popup; CAPTION
         // and FONT add their bits to whichever style applies.
         uint32_t style = rc::kPopup | rc::kBorder | rc::kSysMenu;
@@ -313,13 +318,7 @@ private:
         }
         c.id = int(Value());
         Comma();
-        c.x = int(Value());
-        Comma();
-        c.y = int(Value());
-        Comma();
-        c.width = int(Value());
-        Comma();
-        c.height = int(Value());
+        Place(c.x, c.y, c.width, c.height);
         c.style = rc::kChild | rc::kVisible | kind->defaultStyle;
         if (IsPunct(Peek(), ',')) {
             ++pos_;
