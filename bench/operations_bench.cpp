@@ -9,15 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "bench/loaded_inputs.h"
 #include "histogram/histogram_stats.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "tools/batch/batch_run.h"
-#include "tools/sample_image.h"
 
 namespace {
-
-constexpr int32_t kWidth = 6000, kHeight = 4000;  // 24 megapixels
 
 struct BenchInput {
     std::string path;
@@ -34,12 +32,12 @@ BenchInput MakeInput(const char* kind, const std::vector<uint8_t>& file) {
 }
 
 const BenchInput& Photo() {
-    static const BenchInput input = MakeInput("photo", MakePhotoBmp(kWidth, kHeight));
+    static const BenchInput input = MakeInput("photo", MakePhotoBmp(kBenchWidth, kBenchHeight));
     return input;
 }
 
 const BenchInput& Gray() {
-    static const BenchInput input = MakeInput("gray", MakeGrayBmp(kWidth, kHeight));
+    static const BenchInput input = MakeInput("gray", MakeGrayBmp(kBenchWidth, kBenchHeight));
     return input;
 }
 
