@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/fixtures/file_bytes.h"
 
 class BatchFolder {
 public:
@@ -25,15 +25,11 @@ public:
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(Path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        WriteFileBytes(Path(name), bytes);
         return Path(name);
     }
 
-    std::vector<uint8_t> Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::vector<uint8_t> Read(const std::string& name) const { return ReadFileBytes(Path(name)); }
 
     bool Exists(const std::string& name) const { return std::filesystem::exists(folder_ / name); }
 

@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "image/bmp_loader.h"
 #include "ops/color/invert.h"
 #include "tests/e2e/x_session.h"
+#include "tests/fixtures/file_bytes.h"
 #include "tools/sample_image.h"
 
 namespace {
@@ -80,13 +80,6 @@ int FindAtClientTopLeft(const QImage& screen, const Geometry& window, const QIma
     return -1;
 }
 
-std::vector<uint8_t> ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
-}
-
 // Saves what the screen shows now, for a look after a failure; its path.
 std::string KeepScreen(XSession& x, const char* name) {
     const QString path = QDir::temp().filePath(QString("colorop-xvfb-%1.png").arg(name));
@@ -124,10 +117,7 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     QTemporaryDir drive;
     const int width = 160, height = 120;
     const std::vector<uint8_t> input = MakePhotoBmp(width, height);
-    QFile testBmp(drive.filePath("test.bmp"));
-    ASSERT_TRUE(testBmp.open(QIODevice::WriteOnly));
-    testBmp.write(reinterpret_cast<const char*>(input.data()), qint64(input.size()));
-    testBmp.close();
+    ASSERT_TRUE(WriteFileBytes(drive.filePath("test.bmp").toStdString(), input));
 
     x.Launch(COLOROP_EXE, drive.path());
     const unsigned long window = x.WaitForWindow("Color Operation");
@@ -155,7 +145,7 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     std::vector<uint8_t> expectedFile(14);
     StoreFileHeader(loaded.FileHeader, expectedFile.data());
     expectedFile.insert(expectedFile.end(), inverted.PackedImage.begin(), inverted.PackedImage.end());
-    ASSERT_TRUE(WaitUntil([&] { return ReadAll(drive.filePath("invert.bmp")) == expectedFile; }))
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(drive.filePath("invert.bmp").toStdString()) == expectedFile; }))
         << "invert.bmp differs; the screen is in " << KeepScreen(x, "invert-file");
     const QImage negative = Picture(inverted.PackedImage, width, height);
     EXPECT_TRUE(WaitUntilShown(x, geometry, negative, "inverted"));

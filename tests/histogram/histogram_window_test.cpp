@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -243,11 +242,7 @@ LRESULT CALLBACK CountingMainWndProc(HWND window, UINT message, WPARAM wParam, L
 
 TEST_F(HistogramWindow, TheMainWindowIsRepaintedUnchanged) {
     ScopedDriveC drive;
-    {
-        const std::vector<uint8_t> file = BuildBmp(FourByTwo());
-        std::ofstream(drive.Path("test.bmp"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    }
+    WriteFileBytes(drive.Path("test.bmp"), BuildBmp(FourByTwo()));
     WNDCLASSA mainClass = {};
     mainClass.style = CS_HREDRAW | CS_VREDRAW;
     mainClass.lpfnWndProc = CountingMainWndProc;

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/fixture_bytes.h"
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The writer goes out in pieces of 512 KiB, the 14 header bytes first: the
 // lengths around each piece's end, and one of several pieces.
@@ -31,7 +25,7 @@ TEST(WriteResultFile, WritesTheHeaderThenEveryPackedByte) {
         for (size_t i = 0; i < length; ++i) result.PackedImage[i] = uint8_t(i * 7 + i / 251);
         result.OutputPath = path.c_str();
         ASSERT_TRUE(WriteResultFile(result));
-        EXPECT_EQ(ReadFile(path), ResultFileBytes(result));
+        EXPECT_EQ(ReadFileBytes(path), ResultFileBytes(result));
     }
 }
 

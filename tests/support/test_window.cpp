@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -63,18 +62,3 @@ ScopedDriveC::~ScopedDriveC() {
 }
 
 std::string ScopedDriveC::Path(const char* name) const { return folder_ + "/" + name; }
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    // In one read: byte by byte, results of tens of megabytes took seconds.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::vector<uint8_t> bytes(size_t(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bytes;
-}

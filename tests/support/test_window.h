@@ -9,6 +9,7 @@
 
 #include "platform/qt/qt_bridge.h"  // WidgetOf and the other handle-to-Qt look-ups
 #include "platform/win32.h"
+#include "tests/fixtures/file_bytes.h"  // WriteFileBytes, ReadFileBytes
 
 // A shown top-level window of a white-backed class whose procedure is
 // DefWindowProcA: an owner for message boxes and dialogs, and a DC.
@@ -39,7 +40,3 @@ private:
     std::string folder_;
     std::string previous_;
 };
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-// The whole file; empty if it cannot be read.
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
