@@ -143,7 +143,7 @@ void RunPointTransforms(const LoadedImage& image, const OperationParamsRecord& p
 }
 
 void RunEqualization(const LoadedImage& image, int32_t newScale) {
-    if (newScale > 255) return;  // the operation refuses it before any of this
+    if (NewScaleRefusal(newScale)) return;
     EqualizePlan plan = PlanEqualization(image, newScale);
     RemapPixels(image, plan.LevelMap, plan.Result);
     CheckResult(image, plan.Result);
@@ -188,8 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CheckResult(image, BuildInvertResult(image));
     RunGrayscale(image);
-    if (image.ColorCount == 0) RunTrueTo256(image);
-    if (image.ColorCount == kGrayTableCount) {
+    if (!TrueTo256Refusal(image)) RunTrueTo256(image);
+    if (!GrayTableRefusal(image)) {
         std::vector<OperationParamsRecord> sets = ParameterSets(file);
         if (image.PackedLength() > kMaxPackedForAllParameters) sets.resize(1);
         for (const OperationParamsRecord& params : sets) {
