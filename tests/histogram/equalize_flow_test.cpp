@@ -18,13 +18,6 @@ HINSTANCE AppInstance = nullptr;
 
 namespace {
 
-// Entries that no gray computation gives, so that kept ones show.
-std::vector<Quad> MarkedTable() {
-    std::vector<Quad> table(256);
-    for (int i = 0; i < 256; ++i) table[i] = {uint8_t(i), uint8_t(255 - i), 0x5A, 0xA5};
-    return table;
-}
-
 // 3 x 2 with a fill byte per row: levels 10, 20 and 30 on two pixels each,
 // so their cumulative shares are float(1/3), float(2/3) and 1.
 BmpFixture ThreeLevels() {

@@ -18,13 +18,6 @@ LoadedImage GrayImage(int32_t width, int32_t height, std::vector<uint8_t> rows,
     return LoadFixture({.width = width, .height = height, .bitCount = 8, .table = table, .rows = rows});
 }
 
-// Entries that no gray computation gives, so that kept ones show.
-std::vector<Quad> MarkedTable() {
-    std::vector<Quad> table(256);
-    for (int i = 0; i < 256; ++i) table[i] = {uint8_t(i), uint8_t(255 - i), 0x5A, 0xA5};
-    return table;
-}
-
 ResultImage Equalize(const LoadedImage& image, int32_t newScale) {
     EqualizePlan plan = PlanEqualization(image, newScale);
     RemapPixels(image, plan.LevelMap, plan.Result);
