@@ -17,8 +17,6 @@ namespace {
 
 const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
 
-enum Outcome { kLoads, kInvalidColors, kInvalidSize };
-
 struct CorpusFile {
     const char* path;  // below the corpus folder
     Outcome outcome;
@@ -165,10 +163,6 @@ const CorpusFile kCorpusFiles[] = {
     {"golang-image/yellow_rose-small.bmp", kInvalidColors},
 };
 
-const char* MessageOf(Outcome outcome) {
-    return outcome == kInvalidColors ? "Invalid color numbers!" : "Invalid bitmap size!";
-}
-
 TEST(Corpus, TableNamesEveryFileOfTheCorpus) {
     ASSERT_TRUE(std::filesystem::is_directory(kCorpus)) << kCorpus << " is missing";
     std::set<std::string> found;
@@ -195,7 +189,7 @@ TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
     const LoadOutcome load = LoadAsTestBmp(window, drive, file);
     if (f.outcome != kLoads) {
         EXPECT_EQ(load.returned, 0);
-        EXPECT_EQ(load.messages, std::vector<std::string>{MessageOf(f.outcome)});
+        EXPECT_EQ(load.messages, std::vector<std::string>{RefusalMessage(f.outcome)});
         return;
     }
     ASSERT_EQ(load.returned, 1);

@@ -227,6 +227,10 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
     return outcome;
 }
 
+const char* RefusalMessage(Outcome outcome) {
+    return outcome == kInvalidColors ? "Invalid color numbers!" : "Invalid bitmap size!";
+}
+
 int PresentedRunsFor(uint32_t colorCount) {
     // Of the six parameter sets, stretching refuses set 3 (P = 300),
     // thresholding set 5 (point 256) and equalization set 4 (scale 256);

@@ -24,6 +24,10 @@ struct LoadOutcome {
 };
 LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vector<uint8_t>& file);
 
+// What a file is expected to do when opened, and the message of a refusal.
+enum Outcome { kLoads, kInvalidColors, kInvalidSize };
+const char* RefusalMessage(Outcome outcome);
+
 // Runs every operation on the loaded document: Invert, Color to Grayscale,
 // True to 256 and Histogram Display once, and the four point transforms
 // (slicing both ways) and Histogram Equalization once for the dialog's

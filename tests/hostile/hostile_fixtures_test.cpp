@@ -16,8 +16,6 @@ namespace {
 
 constexpr size_t kOffBits = 10, kWidth = 18, kHeight = 22;
 
-enum Outcome { kLoads, kInvalidColors, kInvalidSize };
-
 struct HostileCase {
     const char* name;
     std::vector<uint8_t> file;
@@ -116,9 +114,8 @@ TEST_P(HostileFixture, LoadsAsExpectedAndRunsEveryOperationClean) {
     HWND window = CreateOperationsWindow();
     const LoadOutcome load = LoadAsTestBmp(window, drive, c.file);
     if (c.outcome != kLoads) {
-        const char* message = c.outcome == kInvalidColors ? "Invalid color numbers!" : "Invalid bitmap size!";
         EXPECT_EQ(load.returned, 0);
-        EXPECT_EQ(load.messages, std::vector<std::string>{message});
+        EXPECT_EQ(load.messages, std::vector<std::string>{RefusalMessage(c.outcome)});
         return;
     }
     ASSERT_EQ(load.returned, 1);
