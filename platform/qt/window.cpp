@@ -226,7 +226,7 @@ void Window::Exposed() {
     if (class_.style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
 }
 
-void Window::Show(int command) {
+bool Window::Show(int command) {
     const bool wasVisible = frame_->isVisible();
     if (command == SW_SHOWMAXIMIZED)
         frame_->showMaximized();
@@ -236,6 +236,7 @@ void Window::Show(int command) {
         awaitingFirstExposure_ = true;
         Invalidate(true);
     }
+    return wasVisible;
 }
 
 void Window::Destroy() {
@@ -296,10 +297,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, i
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    const bool wasVisible = w->Widget()->isVisible();
-    w->Show(showCommand);
-    return wasVisible;
+    return w && w->Show(showCommand);
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {

@@ -88,7 +88,7 @@ public:
     void ResizeSurface(QSize size);
     void Exposed();
     void ApplyOuterGeometry();
-    void Show(int command);
+    bool Show(int command);  // whether the window was visible before
     // DestroyWindow: owned windows first, WM_DESTROY, then the Qt window.
     // Deletes this object.
     void Destroy();
