@@ -49,11 +49,10 @@ void BM_Invert(benchmark::State& state) {
 }
 
 void BM_Write(benchmark::State& state) {
-    const ResultImage result = BuildInvertResult(Loaded());
+    ResultImage result = BuildInvertResult(Loaded());
     const std::string path = InputPath() + ".out";
-    ResultImage target = result;
-    target.OutputPath = path.c_str();
-    for (auto _ : state) benchmark::DoNotOptimize(WriteResultFile(target));
+    result.OutputPath = path.c_str();
+    for (auto _ : state) benchmark::DoNotOptimize(WriteResultFile(result));
     std::remove(path.c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(result.PackedLength()));
 }
