@@ -193,23 +193,17 @@ TEST(Workbench, HistogramOpensAWindowAndLeavesTheMainWindowAsItWas) {
     ScopedDriveC drive;
     const std::vector<uint8_t> gray = MakeGrayBmp(60, 40);
     WriteFileBytes(drive.Path("test.bmp"), gray);
-    auto histogramWindows = [] {
-        int count = 0;
-        for (HWND window : TopLevelWindows())
-            count += WidgetOf(window) && WidgetOf(window)->windowTitle() == "Histogram Statistic Window";
-        return count;
-    };
     const int exitCode = RunWorkbench({
         [] { Choose("File", "Open"); },
         [] { Choose("Color Operation", "Histogram Display..."); },
         [] { Choose("Color Operation", "Histogram Display..."); },
         [&] {
-            EXPECT_EQ(histogramWindows(), 2);
+            EXPECT_EQ(WindowsTitled("Histogram Statistic Window").size(), 2u);
             ExpectShown(Decoded(gray));
         },
         [&] { WidgetOf(FindWindowByTitle("Histogram Statistic Window"))->close(); },
         [&] {
-            EXPECT_EQ(histogramWindows(), 1);  // closing one does not end the program
+            EXPECT_EQ(WindowsTitled("Histogram Statistic Window").size(), 1u);  // closing one does not end the program
             Choose("File", "Exit");
         },
     });

@@ -74,12 +74,7 @@ QRect LabelBox(const QImage& picture, int tickX) {
     return box;
 }
 
-std::vector<HWND> HistogramWindows() {
-    std::vector<HWND> found;
-    for (HWND window : TopLevelWindows())
-        if (WidgetOf(window)->windowTitle() == QLatin1String(kHistogramCaption)) found.push_back(window);
-    return found;
-}
+std::vector<HWND> HistogramWindows() { return WindowsTitled(kHistogramCaption); }
 
 // 8 bits, rows bottom-up: 16 16 255 255 and 0 0 0 16; bars of 270, 270 and 5.
 BmpFixture FourByTwo() {

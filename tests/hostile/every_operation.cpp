@@ -191,9 +191,7 @@ int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
 }
 
 void CloseHistogramWindows() {
-    for (HWND window : TopLevelWindows())
-        if (WidgetOf(window)->windowTitle() == QLatin1String(kHistogramCaption))
-            SendMessageA(window, WM_CLOSE, 0, 0);
+    for (HWND window : WindowsTitled(kHistogramCaption)) SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

@@ -41,10 +41,16 @@ QImage BitmapPicture(HBITMAP bitmap) { return BitmapPictureOf(bitmap); }
 
 std::vector<PALETTEENTRY> PaletteOf(HPALETTE palette) { return PaletteEntriesOf(palette); }
 
-HWND FindWindowByTitle(const char* title) {
+std::vector<HWND> WindowsTitled(const char* title) {
+    std::vector<HWND> found;
     for (HWND window : TopLevelWindows())
-        if (WidgetOf(window)->windowTitle() == QString::fromLatin1(title)) return window;
-    return nullptr;
+        if (WidgetOf(window)->windowTitle() == QString::fromLatin1(title)) found.push_back(window);
+    return found;
+}
+
+HWND FindWindowByTitle(const char* title) {
+    const std::vector<HWND> found = WindowsTitled(title);
+    return found.empty() ? nullptr : found.front();
 }
 
 ScopedDriveC::ScopedDriveC() {

@@ -21,7 +21,10 @@ QImage GrabClientArea(HWND window);
 QImage BitmapPicture(HBITMAP bitmap);
 std::vector<PALETTEENTRY> PaletteOf(HPALETTE palette);
 
-// The live window or dialog with exactly this title; null if none.
+// The live top-level windows and dialogs with exactly this title, in the
+// order TopLevelWindows gives them.
+std::vector<HWND> WindowsTitled(const char* title);
+// The first of them; null if none.
 HWND FindWindowByTitle(const char* title);
 
 // A fresh temporary folder as the working directory, that is drive c:, for
