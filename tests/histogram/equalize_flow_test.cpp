@@ -6,11 +6,9 @@
 #include <string>
 
 #include "histogram/equalize_histogram.h"
-#include "image/image_document.h"
 #include "ops/gray/input_box.h"
-#include "tests/fixtures/bmp_builder.h"
+#include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
-#include "tests/support/test_window.h"
 
 // WinMain saves it in the program; the dialog runs from the resources
 // embedded in the test without it.
@@ -40,21 +38,9 @@ DialogAnswer TypedScale(const char* text, DialogClose close = DialogClose::Ok) {
     return DialogAnswer{.typed = {{309, text}}, .close = close};
 }
 
-class EqualizeFlow : public ::testing::Test {
+class EqualizeFlow : public DocumentFlow {
 protected:
-    void SetUp() override { window = CreateTestWindow(); }
-    void TearDown() override { ReleaseImage(); }
-
-    void Load(const BmpFixture& f) {
-        WriteFileBytes(drive.Path("test.bmp"), BuildBmp(f));
-        ReleaseImage();
-        ASSERT_EQ(LoadBitmapFile(window, "c:\\test.bmp"), 1);
-    }
-
     std::vector<uint8_t> Output() { return ReadFileBytes(drive.Path("equa.bmp")); }
-
-    ScopedDriveC drive;
-    HWND window = nullptr;
 };
 
 TEST_F(EqualizeFlow, DefaultScaleWritesTheRemappedImageAndShowsIt) {

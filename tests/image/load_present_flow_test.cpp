@@ -3,32 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-
 #include "image/bmp_loader.h"
-#include "image/image_document.h"
 #include "image/present_result.h"
-#include "ops/color/invert.h"
 #include "ops/color/invert_image.h"
-#include "tests/fixtures/bmp_builder.h"
+#include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
-#include "tests/support/test_window.h"
 
 namespace {
 
-class LoadPresentFlow : public ::testing::Test {
-protected:
-    void SetUp() override { window = CreateTestWindow(); }
-    void TearDown() override { ReleaseImage(); }
-
-    // "Open" as the shell does it.
-    int Open() {
-        ReleaseImage();
-        return LoadBitmapFile(window, "c:\\test.bmp");
-    }
-
-    ScopedDriveC drive;
-    HWND window = nullptr;
-};
+class LoadPresentFlow : public DocumentFlow {};
 
 BmpFixture GrayImage() {
     BmpFixture f{.width = 3, .height = 2, .bitCount = 8};

@@ -5,16 +5,14 @@
 
 #include <filesystem>
 
-#include "image/image_document.h"
 #include "ops/color/convert_to_grayscale.h"
 #include "ops/color/convert_true_to_256.h"
 #include "ops/color/gray_level.h"
 #include "ops/color/grayscale.h"
 #include "ops/color/true_to_256.h"
-#include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
+#include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
-#include "tests/support/test_window.h"
 #include "tools/sample_image.h"
 
 namespace {
@@ -46,18 +44,8 @@ QImage DecodeThroughTable(const std::vector<uint8_t>& file) {
     return picture;
 }
 
-class ColorFlow : public ::testing::Test {
+class ColorFlow : public DocumentFlow {
 protected:
-    void SetUp() override { window = CreateTestWindow(); }
-    void TearDown() override { ReleaseImage(); }
-
-    // "Open" as the shell does it.
-    void Load(const std::vector<uint8_t>& file) {
-        WriteFileBytes(drive.Path("test.bmp"), file);
-        ReleaseImage();
-        ASSERT_EQ(LoadBitmapFile(window, kInputPath), 1);
-    }
-
     // What the file shows must be what the window's device bitmap holds, and
     // the file must open again.
     void ExpectShownAsWritten(const std::vector<uint8_t>& file) {
@@ -66,9 +54,6 @@ protected:
         ASSERT_NE(Document.Bitmap, nullptr);
         EXPECT_EQ(BitmapPicture(Document.Bitmap).convertToFormat(QImage::Format_RGB32), DecodeThroughTable(file));
     }
-
-    ScopedDriveC drive;
-    HWND window = nullptr;
 };
 
 std::vector<int> Rgb(const PALETTEENTRY& e) { return {e.peRed, e.peGreen, e.peBlue, e.peFlags}; }

@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "image/image_document.h"
 #include "ops/gray/input_box.h"
 #include "ops/gray/point_maps.h"
-#include "tests/fixtures/bmp_builder.h"
+#include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
-#include "tests/support/test_window.h"
 
 namespace {
 
@@ -60,21 +58,9 @@ std::vector<uint8_t> Expected(const BmpFixture& input, const std::function<uint8
     return BuildBmp(expected);
 }
 
-class PointTransforms : public ::testing::Test {
+class PointTransforms : public DocumentFlow {
 protected:
-    void SetUp() override { window_ = CreateTestWindow(); }
-    void TearDown() override { ReleaseImage(); }
-
-    void Load(const BmpFixture& f) {
-        WriteFileBytes(drive_.Path("test.bmp"), BuildBmp(f));
-        ReleaseImage();
-        ASSERT_EQ(LoadBitmapFile(window_, kInputPath), 1);
-    }
-
-    std::vector<uint8_t> Output(const Command& command) { return ReadFileBytes(drive_.Path(command.file)); }
-
-    ScopedDriveC drive_;
-    HWND window_ = nullptr;
+    std::vector<uint8_t> Output(const Command& command) { return ReadFileBytes(drive.Path(command.file)); }
 };
 
 struct ResultCase {
@@ -128,7 +114,7 @@ TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
         SCOPED_TRACE(std::string(c.command.name) + " " + c.what);
         ScriptedUser user;
         user.AnswerNextDialog({.typed = c.typed});
-        ASSERT_EQ(c.command.run(window_), 1);
+        ASSERT_EQ(c.command.run(window), 1);
         EXPECT_EQ(user.Dialogs().size(), 1u);
         EXPECT_TRUE(user.MessageBoxes().empty());
 
@@ -170,7 +156,7 @@ TEST_F(PointTransforms, ParameterTestsShowTheFirstFailureAndChangeNothing) {
         SCOPED_TRACE(std::string(c.command.name) + " " + c.message);
         ScriptedUser user;
         user.AnswerNextDialog({.typed = c.typed});
-        EXPECT_EQ(c.command.run(window_), 0);
+        EXPECT_EQ(c.command.run(window), 0);
         EXPECT_EQ(user.Dialogs().size(), 1u);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
         EXPECT_EQ(user.MessageBoxes()[0].text, c.message);
@@ -194,7 +180,7 @@ TEST_F(PointTransforms, ImageWithoutA256EntryTableIsRefusedBeforeTheDialog) {
         for (const Command& command : {kStretch, kClip, kThreshold, kSlice, kSliceBackground}) {
             SCOPED_TRACE(command.name);
             ScriptedUser user;
-            EXPECT_EQ(command.run(window_), 0);
+            EXPECT_EQ(command.run(window), 0);
             EXPECT_TRUE(user.Dialogs().empty());
             ASSERT_EQ(user.MessageBoxes().size(), 1u);
             EXPECT_EQ(user.MessageBoxes()[0].text, "Must be a 256 grayscale bitmap!");
@@ -211,7 +197,7 @@ TEST_F(PointTransforms, EscapeAndTheCloseBoxGoOnWithTheTypedValues) {
     for (const DialogClose close : {DialogClose::Escape, DialogClose::CloseBox, DialogClose::Enter}) {
         ScriptedUser user;
         user.AnswerNextDialog({.typed = {{308, "40"}}, .close = close});
-        ASSERT_EQ(ThresholdGrayLevels(window_), 1) << int(close);
+        ASSERT_EQ(ThresholdGrayLevels(window), 1) << int(close);
         EXPECT_EQ(OperationParams.FirstPoint, 40);
         EXPECT_EQ(Output(kThreshold), Expected(input, [](uint8_t b) { return uint8_t(b < 40 ? 0 : 255); }));
     }
@@ -226,7 +212,7 @@ TEST_F(PointTransforms, ColoredTableIsMappedThroughItsBlueBytes) {
     Load(f);
     ScriptedUser user;
     user.AnswerNextDialog({.typed = {{308, "128"}}});
-    ASSERT_EQ(ThresholdGrayLevels(window_), 1);
+    ASSERT_EQ(ThresholdGrayLevels(window), 1);
 
     const std::vector<uint8_t> file = Output(kThreshold);
     EXPECT_EQ(file, Expected(f, [](uint8_t b) { return uint8_t(b < 128 ? 0 : 255); }));
@@ -237,12 +223,12 @@ TEST_F(PointTransforms, ColoredTableIsMappedThroughItsBlueBytes) {
 TEST_F(PointTransforms, ResultIsShownAndRewrittenFromTheLoadedImageEachTime) {
     const BmpFixture input = GrayImage();
     Load(input);
-    WriteFileBytes(drive_.Path("sliceb.bmp"), std::vector<uint8_t>(5000, 1));  // truncated on rewrite
+    WriteFileBytes(drive.Path("sliceb.bmp"), std::vector<uint8_t>(5000, 1));  // truncated on rewrite
     const auto level = [](uint8_t b) { return b >= 100 && b <= 150 ? uint8_t(255) : b; };
     for (int run = 0; run < 2; ++run) {
         ScriptedUser user;
         user.AnswerNextDialog({.typed = Typed("100", "150")});
-        ASSERT_EQ(SliceGrayLevels(window_, 1), 1);
+        ASSERT_EQ(SliceGrayLevels(window, 1), 1);
         EXPECT_EQ(Output(kSliceBackground), Expected(input, level));
     }
 
