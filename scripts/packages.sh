@@ -14,7 +14,8 @@ need_packages() {
     # Another install may hold dpkg's lock for a while: wait for it, not fail.
     local wait_lock=(-o DPkg::Lock::Timeout=600)
     $sudo apt-get "${wait_lock[@]}" update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    # Through env: sudo drops the caller's environment, DEBIAN_FRONTEND with it.
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # What building the workbench needs.
