@@ -74,7 +74,6 @@ public:
     QWidget* Widget() const override;
     static Window* LiveWindow(HWND handle);
 
-    const WindowClass& Class() const { return class_; }
     Window* Owner() const { return owner_; }
     ClientWidget* Client() const { return client_; }
     QImage& Surface() { return surface_; }
