@@ -24,15 +24,9 @@ ResultImage Equalize(const LoadedImage& image, int32_t newScale) {
     return std::move(plan.Result);
 }
 
-std::vector<uint8_t> TableEntry(const ResultImage& result, int index) {
-    return Slice(result.PackedImage, 40 + 4 * size_t(index), 4);
-}
-
 std::vector<uint8_t> PixelRows(const ResultImage& result) {
     return {result.PackedImage.begin() + 1064, result.PackedImage.end()};
 }
-
-std::vector<int> Entry(const PaletteEntry& e) { return {e.peRed, e.peGreen, e.peBlue, e.peFlags}; }
 
 TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
     // 3 x 2, one fill byte per row: levels 10, 20 and 30 on two pixels each.
@@ -61,7 +55,7 @@ TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
     for (int level = 0; level < 4; ++level) {
         const uint8_t g = grays[level];
         EXPECT_EQ(TableEntry(result, level), (std::vector<uint8_t>{g, g, g, 0}));
-        EXPECT_EQ(Entry(result.PaletteEntries[level]), (std::vector<int>{g, g, g, 0}));
+        EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{g, g, g, 0}));
     }
     EXPECT_EQ(Slice(result.PackedImage, 56, 1008), Slice(image.DibMemory, 56, 1008));
 }
@@ -83,14 +77,14 @@ TEST_P(EqualizeScale, EvenlySpacedGraysThenBlackPaletteAndTheLoadedTable) {
     ASSERT_EQ(result.PaletteEntries.size(), 256u);
     for (const auto& [level, gray] : GetParam().grays) {
         const uint8_t g = uint8_t(gray);
-        EXPECT_EQ(Entry(result.PaletteEntries[level]), (std::vector<int>{g, g, g, 0})) << level;
+        EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{g, g, g, 0})) << level;
         EXPECT_EQ(TableEntry(result, level), (std::vector<uint8_t>{g, g, g, 0})) << level;
     }
     // Grays never fall as the level rises (no wrap anywhere in between).
     for (int level = 1; level < newScale; ++level)
         EXPECT_LE(result.PaletteEntries[level - 1].peRed, result.PaletteEntries[level].peRed);
     for (int level = newScale; level < 256; ++level) {
-        EXPECT_EQ(Entry(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << level;
+        EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << level;
         EXPECT_EQ(TableEntry(result, level), Slice(image.DibMemory, 40 + 4 * size_t(level), 4)) << level;
     }
 }
@@ -169,7 +163,7 @@ TEST(Equalize, ScaleOfOneOrLessMapsEverythingToBlackLevelZero) {
         EXPECT_EQ(TableEntry(result, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << newScale;
         EXPECT_EQ(Slice(result.PackedImage, 44, 1020), Slice(image.DibMemory, 44, 1020)) << newScale;
         for (int level = 0; level < 256; ++level)
-            EXPECT_EQ(Entry(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << newScale;
+            EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << newScale;
     }
 }
 

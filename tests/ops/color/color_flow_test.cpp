@@ -56,8 +56,6 @@ protected:
     }
 };
 
-std::vector<int> Rgb(const PALETTEENTRY& e) { return {e.peRed, e.peGreen, e.peBlue, e.peFlags}; }
-
 TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
     BmpFixture input{.width = 5, .height = 2, .bitCount = 24, .type = 0x4D42, .sizeImage = 32};
     input.rows = {
@@ -78,7 +76,7 @@ TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
 
     const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
     ASSERT_EQ(palette.size(), 256u);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(Rgb(palette[size_t(i)]), (std::vector<int>{i, i, i, 0})) << i;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(EntryFields(palette[size_t(i)]), (std::vector<int>{i, i, i, 0})) << i;
 }
 
 TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
@@ -112,7 +110,7 @@ TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
         for (uint32_t i = 0; i < c.entries; ++i) {
             const Quad& q = input.table[i];
             const int y = GrayLevel(q[2], q[1], q[0]);
-            EXPECT_EQ(Rgb(palette[i]), (std::vector<int>{y, y, y, 0})) << i;
+            EXPECT_EQ(EntryFields(palette[i]), (std::vector<int>{y, y, y, 0})) << i;
         }
     }
 }
@@ -137,9 +135,9 @@ TEST_F(ColorFlow, TrueTo256TieExample) {
 
     const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
     ASSERT_EQ(palette.size(), 256u);
-    EXPECT_EQ(Rgb(palette[0]), (std::vector<int>{48, 0, 0, 0}));
-    EXPECT_EQ(Rgb(palette[2]), (std::vector<int>{16, 0, 0, 0}));
-    EXPECT_EQ(Rgb(palette[3]), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(EntryFields(palette[0]), (std::vector<int>{48, 0, 0, 0}));
+    EXPECT_EQ(EntryFields(palette[2]), (std::vector<int>{16, 0, 0, 0}));
+    EXPECT_EQ(EntryFields(palette[3]), (std::vector<int>{0, 0, 0, 0}));
 }
 
 // A photo with all 4096 keys, after "Color to Grayscale" on the same image:
@@ -161,7 +159,7 @@ TEST_F(ColorFlow, TrueTo256OfAPhotoWithEveryKey) {
     ASSERT_EQ(palette.size(), 256u);
     for (size_t i = 0; i < 256; ++i) {
         const PaletteEntry e = core.PaletteEntries[i];
-        ASSERT_EQ(Rgb(palette[i]), (std::vector<int>{e.peRed, e.peGreen, e.peBlue, 0})) << i;
+        ASSERT_EQ(EntryFields(palette[i]), (std::vector<int>{e.peRed, e.peGreen, e.peBlue, 0})) << i;
     }
 
     ASSERT_EQ(ConvertTrueTo256(window), 1);

@@ -65,9 +65,9 @@ TEST(Grayscale, TrueColorFiveByTwo) {
     ASSERT_EQ(result.PaletteEntries.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         const uint8_t v = uint8_t(i);
-        EXPECT_EQ(Slice(result.PackedImage, 40 + 4 * size_t(i), 4), (std::vector<uint8_t>{v, v, v, 0})) << i;
+        EXPECT_EQ(TableEntry(result, size_t(i)), (std::vector<uint8_t>{v, v, v, 0})) << i;
         const PaletteEntry e = result.PaletteEntries[size_t(i)];
-        EXPECT_TRUE(e.peRed == v && e.peGreen == v && e.peBlue == v && e.peFlags == 0) << i;
+        EXPECT_EQ(EntryFields(e), (std::vector<int>{v, v, v, 0})) << i;
     }
     // Rows bottom-up, 8 bytes each, the three fill bytes zero.
     EXPECT_EQ(Slice(result.PackedImage, 1064, 16),
@@ -162,9 +162,9 @@ TEST(Grayscale, ColorTableImagesKeepTheirPixelsAndTurnTheTableGray) {
         for (uint32_t i = 0; i < c.entries; ++i) {
             const Quad& q = f.table[i];
             const uint8_t y = GrayLevel(q[2], q[1], q[0]);
-            ASSERT_EQ(Slice(result.PackedImage, 40 + 4 * size_t(i), 4), (std::vector<uint8_t>{y, y, y, 0})) << i;
+            ASSERT_EQ(TableEntry(result, size_t(i)), (std::vector<uint8_t>{y, y, y, 0})) << i;
             const PaletteEntry e = result.PaletteEntries[i];
-            ASSERT_TRUE(e.peRed == y && e.peGreen == y && e.peBlue == y && e.peFlags == 0) << i;
+            ASSERT_EQ(EntryFields(e), (std::vector<int>{y, y, y, 0})) << i;
         }
         const size_t rows = 40 + 4 * size_t(c.entries);
         EXPECT_EQ(Slice(result.PackedImage, rows, f.rows.size()), f.rows);

@@ -43,11 +43,6 @@ ResultImage TrueTo256(const LoadedImage& image) {
     return result;
 }
 
-// Color-table entry i as written: blue, green, red, reserved.
-std::vector<uint8_t> TableEntry(const ResultImage& result, size_t i) {
-    return Slice(result.PackedImage, 40 + 4 * i, 4);
-}
-
 // The palette index written for pixel (x, y) of the picture, y = 0 at the top.
 uint8_t IndexAt(const ResultImage& result, const LoadedImage& image, int32_t x, int32_t y) {
     return result.PackedImage[RowOffset(result.PackedLength(), RowBytesFor(image.Width, 8), y) + size_t(x)];
@@ -56,7 +51,7 @@ uint8_t IndexAt(const ResultImage& result, const LoadedImage& image, int32_t x, 
 TEST(ColorKey, TopFourBitsOfEachComponent) {
     EXPECT_EQ(ColorKey(0x12, 0x34, 0x56), 0x135);
     const PaletteEntry c = KeyColor(0x135);
-    EXPECT_EQ((std::vector<int>{c.peRed, c.peGreen, c.peBlue, c.peFlags}), (std::vector<int>{0x50, 0x30, 0x10, 0}));
+    EXPECT_EQ(EntryFields(c), (std::vector<int>{0x50, 0x30, 0x10, 0}));
     EXPECT_EQ(ColorKey(255, 255, 255), 0xFFF);
     EXPECT_EQ(KeyColor(0xFFF).peGreen, 240);
     EXPECT_EQ(ColorKey(15, 15, 15), 0);
@@ -106,7 +101,7 @@ TEST(TrueTo256, TieExample) {
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(TableEntry(result, i), (std::vector<uint8_t>{0, 0, c.reds[i], 0})) << i;
             const PaletteEntry e = result.PaletteEntries[i];
-            EXPECT_EQ((std::vector<int>{e.peRed, e.peGreen, e.peBlue, e.peFlags}),
+            EXPECT_EQ(EntryFields(e),
                       (std::vector<int>{c.reds[i], 0, 0, 0}));
         }
         // Fewer than 256 keys: the rest of both tables is black.

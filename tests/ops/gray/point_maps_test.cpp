@@ -167,9 +167,9 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     ASSERT_EQ(result.PaletteEntries.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         const uint8_t g = (i == 7) ? 0 : (i >= 128 ? 255 : 0);
-        EXPECT_EQ(Slice(result.PackedImage, 40 + 4 * i, 4), (std::vector<uint8_t>{g, g, g, 0})) << i;
+        EXPECT_EQ(TableEntry(result, size_t(i)), (std::vector<uint8_t>{g, g, g, 0})) << i;
         const PaletteEntry e = result.PaletteEntries[i];
-        EXPECT_EQ((std::vector<int>{e.peRed, e.peGreen, e.peBlue, e.peFlags}), (std::vector<int>{g, g, g, 0})) << i;
+        EXPECT_EQ(EntryFields(e), (std::vector<int>{g, g, g, 0})) << i;
     }
 }
 

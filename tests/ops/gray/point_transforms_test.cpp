@@ -12,6 +12,7 @@
 
 #include "ops/gray/input_box.h"
 #include "ops/gray/point_maps.h"
+#include "tests/fixtures/fixture_bytes.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
 
@@ -236,7 +237,7 @@ TEST_F(PointTransforms, ResultIsShownAndRewrittenFromTheLoadedImageEachTime) {
     ASSERT_EQ(palette.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         const uint8_t g = level(uint8_t(i));
-        EXPECT_EQ((std::vector<int>{palette[i].peRed, palette[i].peGreen, palette[i].peBlue, palette[i].peFlags}),
+        EXPECT_EQ(EntryFields(palette[i]),
                   (std::vector<int>{g, g, g, 0})) << i;
     }
     // Rows are stored bottom-up: the picture's top row is the last stored

@@ -22,7 +22,7 @@ TEST(Invert, GrayTableIsInvertedAndPixelsKept) {
     EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));
     for (int i = 0; i < 256; ++i) {
         const uint8_t v = uint8_t(255 - i);
-        EXPECT_EQ(Slice(result.PackedImage, 40 + 4 * i, 4), (std::vector<uint8_t>{v, v, v, 0}));
+        EXPECT_EQ(TableEntry(result, size_t(i)), (std::vector<uint8_t>{v, v, v, 0}));
         EXPECT_EQ(result.PaletteEntries[i].peRed, v);
     }
     EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.rows);
@@ -36,7 +36,7 @@ TEST(Invert, TableEntriesSwapIntoPaletteOrderAndLoseReservedBytes) {
     EXPECT_EQ(Slice(result.PackedImage, 40, 8), (std::vector<uint8_t>{245, 235, 225, 0, 255, 127, 0, 0}));
     ASSERT_EQ(result.PaletteEntries.size(), 2u);
     const PaletteEntry e = result.PaletteEntries[0];
-    EXPECT_EQ((std::vector<int>{e.peRed, e.peGreen, e.peBlue, e.peFlags}), (std::vector<int>{225, 235, 245, 0}));
+    EXPECT_EQ(EntryFields(e), (std::vector<int>{225, 235, 245, 0}));
 }
 
 TEST(Invert, TrueColorInvertsPixelBytesAndKeepsFillBytes) {
