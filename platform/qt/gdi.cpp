@@ -79,8 +79,7 @@ DeviceContext::DeviceContext(Window* target, bool isMemory)
       memory(isMemory),
       bitmap(isMemory ? StockBitmap() : nullptr),
       palette(StockPalette()),
-      pen(StockBlackPen()),
-      brush(StockWhiteBrush()) {
+      pen(StockBlackPen()) {
     LiveContexts().insert(this);
 }
 
@@ -116,7 +115,6 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         if (dc->bitmap == o) dc->bitmap = StockBitmap();
         if (dc->palette == o) dc->palette = StockPalette();
         if (dc->pen == o) dc->pen = StockBlackPen();
-        if (dc->brush == o) dc->brush = StockWhiteBrush();
     }
     delete o;
     return TRUE;
@@ -194,12 +192,9 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
             previous = context->pen;
             context->pen = static_cast<Pen*>(o);
             break;
-        case GdiObject::Kind::Brush:
-            previous = context->brush;
-            context->brush = static_cast<Brush*>(o);
-            break;
-        case GdiObject::Kind::Palette:
-            return nullptr;  // palettes go through SelectPalette
+        case GdiObject::Kind::Brush:    // brushes paint class backgrounds only; no drawing fills
+        case GdiObject::Kind::Palette:  // palettes go through SelectPalette
+            return nullptr;
     }
     return HandleOf<HGDIOBJ>(previous);
 }

@@ -76,7 +76,6 @@ struct DeviceContext {
     Bitmap* bitmap;
     Palette* palette;
     Pen* pen;
-    Brush* brush;
     POINT position = {0, 0};
 };
 
