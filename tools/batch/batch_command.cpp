@@ -35,21 +35,21 @@ std::string* TextOfOption(std::string_view option, DialogTexts& texts) {
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
+// The command lines, in the usage message and in the help.
+constexpr std::string_view kCommandLines =
+    "usage: colorop-batch OP INPUT.bmp OUTPUT.bmp [--first TEXT] [--second TEXT] [--ratio TEXT] "
+    "[--scale TEXT]\n"
+    "       colorop-batch histogram INPUT.bmp\n";
+
 }  // namespace
 
-const char* const kUsageText =
-    "usage: colorop-batch OP INPUT.bmp OUTPUT.bmp [--first TEXT] [--second TEXT] [--ratio TEXT] "
-    "[--scale TEXT]\n"
-    "       colorop-batch histogram INPUT.bmp\n"
-    "       colorop-batch --help\n";
+const std::string kUsageText = std::string(kCommandLines) + "       colorop-batch --help\n";
 
-const char* const kHelpText =
+const std::string kHelpText =
     "colorop-batch runs one operation of the Color Operation workbench on INPUT.bmp\n"
     "and writes to OUTPUT.bmp the file the workbench writes for it, byte for byte.\n"
-    "\n"
-    "usage: colorop-batch OP INPUT.bmp OUTPUT.bmp [--first TEXT] [--second TEXT] [--ratio TEXT] "
-    "[--scale TEXT]\n"
-    "       colorop-batch histogram INPUT.bmp\n"
+    "\n" +
+    std::string(kCommandLines) +
     "\n"
     "OP is invert, gray or true256 (no options), or stretch, clip, threshold, slice\n"
     "(without background), sliceb (with background) or equalize, which take the\n"

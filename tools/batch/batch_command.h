@@ -45,5 +45,5 @@ struct ParsedCommandLine {
 // args without the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
-extern const char* const kUsageText;
-extern const char* const kHelpText;
+extern const std::string kUsageText;
+extern const std::string kHelpText;
