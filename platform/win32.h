@@ -20,7 +20,6 @@ typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
 typedef unsigned int UINT;
-typedef int INT;
 typedef uint16_t ATOM;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t INT_PTR;
@@ -31,7 +30,6 @@ typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 typedef DWORD COLORREF;
 typedef void* LPVOID;
-typedef const void* LPCVOID;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef const char* LPCCH;
@@ -41,7 +39,6 @@ typedef int HFILE;
 #define FALSE 0
 #define WINAPI
 #define CALLBACK
-#define APIENTRY
 
 #define DECLARE_COLOROP_HANDLE(name) \
     struct name##__ {                \
@@ -78,7 +75,7 @@ typedef struct tagRECT {
     LONG top;
     LONG right;
     LONG bottom;
-} RECT, *LPRECT;
+} RECT;
 
 typedef struct tagMSG {
     HWND hwnd;
