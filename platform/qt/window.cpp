@@ -275,7 +275,6 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
     const std::string key = Key(wndClass->lpszClassName);
     if (Classes().count(key)) return 0;
     WindowClass& c = Classes()[key];
-    c.name = wndClass->lpszClassName;
     c.style = wndClass->style;
     c.procedure = wndClass->lpfnWndProc;
     c.cursor = wndClass->hCursor;

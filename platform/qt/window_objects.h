@@ -50,7 +50,6 @@ private:
 };
 
 struct WindowClass {
-    std::string name;
     UINT style = 0;
     WNDPROC procedure = nullptr;
     HCURSOR cursor = nullptr;
