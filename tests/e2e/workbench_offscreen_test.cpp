@@ -12,7 +12,7 @@
 
 #include "image/bmp_loader.h"
 #include "ops/color/invert.h"
-#include "platform/dib/dib_decode.h"
+#include "tests/support/file_picture.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/test_window.h"
 #include "tools/sample_image.h"
@@ -52,25 +52,6 @@ void Choose(const QString& menuTitle, const QString& itemText) {
             if (item->text() == itemText) return item->trigger();
     }
     FAIL() << "no menu item " << itemText.toStdString();
-}
-
-// A BMP file as the main window shows it: decoded through its own table.
-QImage Decoded(const std::vector<uint8_t>& file) {
-    LoadedImage image;
-    EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
-    DibInput input;
-    input.header = {image.Width, image.Height, image.InfoHeader.biBitCount, image.InfoHeader.biClrUsed};
-    input.table = reinterpret_cast<const DibTableEntry*>(image.ColorTable());
-    input.tableEntries = image.ColorCount;
-    input.bits = image.DibMemory.data() + kInfoHeaderSize + 4 * size_t(image.ColorCount);
-    input.bitsLength = uint64_t(image.Height) * uint64_t(image.RowBytes);
-    std::optional<DibPicture> picture = DecodeDib(input);
-    EXPECT_TRUE(picture.has_value());
-    QImage result(image.Width, image.Height, QImage::Format_RGB32);
-    for (int y = 0; y < image.Height; ++y)
-        for (int x = 0; x < image.Width; ++x)
-            result.setPixel(x, y, picture->pixels[size_t(y) * image.Width + x]);
-    return result;
 }
 
 // The client area shows picture at its top-left and white everywhere else.
@@ -130,11 +111,11 @@ TEST(Workbench, OpenInvertAndAFailedOpenThroughTheMenu) {
     const int exitCode = RunWorkbench({
         [] { ExpectShown(QImage()); },  // white before anything is open
         [] { Choose("File", "Open"); },
-        [&] { ExpectShown(Decoded(input)); },
+        [&] { ExpectShown(FilePicture(input)); },
         [] { Choose("Color Operation", "Invert"); },
         [&] {
             EXPECT_EQ(ReadFileBytes(drive.Path("invert.bmp")), expectedInvert);
-            ExpectShown(Decoded(expectedInvert));
+            ExpectShown(FilePicture(expectedInvert));
             std::remove(drive.Path("test.bmp").c_str());
         },
         [] { Choose("File", "Open"); },
@@ -180,7 +161,7 @@ TEST(Workbench, EveryResultIsShownAsWritten) {
         steps.push_back([&] { Choose("Color Operation", c.command); });
         steps.push_back([&] {
             SCOPED_TRACE(c.command);
-            ExpectShown(Decoded(ReadFileBytes(drive.Path(c.output))));
+            ExpectShown(FilePicture(ReadFileBytes(drive.Path(c.output))));
             std::remove(drive.Path(c.output).c_str());
         });
     }
@@ -199,7 +180,7 @@ TEST(Workbench, HistogramOpensAWindowAndLeavesTheMainWindowAsItWas) {
         [] { Choose("Color Operation", "Histogram Display..."); },
         [&] {
             EXPECT_EQ(WindowsTitled("Histogram Statistic Window").size(), 2u);
-            ExpectShown(Decoded(gray));
+            ExpectShown(FilePicture(gray));
         },
         [&] { WidgetOf(FindWindowByTitle("Histogram Statistic Window"))->close(); },
         [&] {
