@@ -80,10 +80,10 @@ int FindAtClientTopLeft(const QImage& screen, const Geometry& window, const QIma
     return -1;
 }
 
-// Saves what the screen shows now, for a look after a failure; its path.
-std::string KeepScreen(XSession& x, const char* name) {
+// Saves a screenshot for a look after a failure; its path.
+std::string KeepScreen(const QImage& screen, const char* name) {
     const QString path = QDir::temp().filePath(QString("colorop-xvfb-%1.png").arg(name));
-    x.Screenshot().save(path);
+    screen.save(path);
     return path.toStdString();
 }
 
@@ -96,9 +96,7 @@ bool WaitUntilShown(XSession& x, const Geometry& window, const QImage& picture, 
         if (FindAtClientTopLeft(screen, window, picture) >= 0) return true;
         QThread::msleep(200);
     }
-    const QString path = QDir::temp().filePath(QString("colorop-xvfb-%1.png").arg(name));
-    screen.save(path);
-    ADD_FAILURE() << name << " is not shown at the top-left; the screen is in " << path.toStdString();
+    ADD_FAILURE() << name << " is not shown at the top-left; the screen is in " << KeepScreen(screen, name);
     return false;
 }
 
@@ -146,7 +144,7 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     StoreFileHeader(loaded.FileHeader, expectedFile.data());
     expectedFile.insert(expectedFile.end(), inverted.PackedImage.begin(), inverted.PackedImage.end());
     ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(drive.filePath("invert.bmp").toStdString()) == expectedFile; }))
-        << "invert.bmp differs; the screen is in " << KeepScreen(x, "invert-file");
+        << "invert.bmp differs; the screen is in " << KeepScreen(x.Screenshot(), "invert-file");
     const QImage negative = Picture(inverted.PackedImage, width, height);
     EXPECT_TRUE(WaitUntilShown(x, geometry, negative, "inverted"));
 
