@@ -1,10 +1,7 @@
 #include "tests/support/test_window.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <filesystem>
-#include <stdexcept>
 
 namespace {
 constexpr const char* kTestClass = "colorop test window";
@@ -53,18 +50,12 @@ HWND FindWindowByTitle(const char* title) {
     return found.empty() ? nullptr : found.front();
 }
 
-ScopedDriveC::ScopedDriveC() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "colorop-drive-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder_ = pattern;
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(folder_);
+ScopedDriveC::ScopedDriveC() : previous_(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(folder_.Folder());
 }
 
+// Back to the previous folder before the member removes this one.
 ScopedDriveC::~ScopedDriveC() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(folder_, ignored);
 }
-
-std::string ScopedDriveC::Path(const char* name) const { return folder_ + "/" + name; }

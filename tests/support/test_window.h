@@ -10,6 +10,7 @@
 #include "platform/qt/qt_bridge.h"  // WidgetOf and the other handle-to-Qt look-ups
 #include "platform/win32.h"
 #include "tests/fixtures/file_bytes.h"  // WriteFileBytes, ReadFileBytes
+#include "tests/fixtures/temp_folder.h"
 
 // A shown top-level window of a white-backed class whose procedure is
 // DefWindowProcA: an owner for message boxes and dialogs, and a DC.
@@ -37,9 +38,9 @@ public:
     ScopedDriveC& operator=(const ScopedDriveC&) = delete;
 
     // The host path of c:\name.
-    std::string Path(const char* name) const;
+    std::string Path(const char* name) const { return folder_.Path(name); }
 
 private:
-    std::string folder_;
+    TempFolder folder_{"colorop-drive"};
     std::string previous_;
 };
