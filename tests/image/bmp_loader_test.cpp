@@ -6,15 +6,6 @@
 
 namespace {
 
-LoadStatus Load(const std::vector<uint8_t>& file, LoadedImage& image) {
-    return LoadBitmapBytes(file, image);
-}
-
-// Overwrites a little-endian field of a built file.
-void Patch32(std::vector<uint8_t>& file, size_t offset, uint32_t value) {
-    WriteU32(file.data() + offset, value);
-}
-
 constexpr size_t kOffBits = 10, kBitCount = 28, kClrUsed = 46;
 
 TEST(RowBytes, PadsEachRowToFourBytes) {
@@ -24,7 +15,7 @@ TEST(RowBytes, PadsEachRowToFourBytes) {
         if (c.bits <= 8) f.table.resize(size_t(1) << c.bits);
         f.rows.resize(size_t(c.rowBytes));
         LoadedImage image;
-        ASSERT_EQ(Load(BuildBmp(f), image), LoadStatus::Loaded) << c.width << "x" << c.bits;
+        ASSERT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded) << c.width << "x" << c.bits;
         EXPECT_EQ(image.RowBytes, c.rowBytes) << c.width << "x" << c.bits;
     }
 }
@@ -38,14 +29,14 @@ TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
         f.rows.resize(2 * size_t(RowBytesFor(2, c.bits)));
         std::vector<uint8_t> file = BuildBmp(f);
         LoadedImage image;
-        ASSERT_EQ(Load(file, image), LoadStatus::Loaded) << c.bits << "/" << c.clrUsed;
+        ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded) << c.bits << "/" << c.clrUsed;
         EXPECT_EQ(image.ColorCount, c.colorCount);
         EXPECT_EQ(image.FileHeader.bfOffBits, 54 + 4 * c.colorCount);
 
         // One entry more or less in bfOffBits is refused.
         for (uint32_t wrong : {54 + 4 * c.colorCount - 4, 54 + 4 * c.colorCount + 4}) {
-            Patch32(file, kOffBits, wrong);
-            EXPECT_EQ(Load(file, image), LoadStatus::InvalidColorNumbers) << c.bits << "/" << wrong;
+            WriteU32(file.data() + kOffBits, wrong);
+            EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::InvalidColorNumbers) << c.bits << "/" << wrong;
         }
     }
 }
@@ -55,7 +46,7 @@ TEST(BmpLoader, RefusesBitCountsWithoutADefaultTable) {
         BmpFixture f{.width = 1, .height = 1, .bitCount = bits};
         f.rows.resize(4);
         LoadedImage image;
-        EXPECT_EQ(Load(BuildBmp(f), image), LoadStatus::InvalidColorNumbers) << bits;
+        EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::InvalidColorNumbers) << bits;
     }
 }
 
@@ -64,9 +55,9 @@ TEST(BmpLoader, HugeColorCountDoesNotWrapIntoAMatchingOffset) {
     BmpFixture f{.width = 1, .height = 1, .bitCount = 24, .clrUsed = 0x40000000};
     f.rows.resize(4);
     std::vector<uint8_t> file = BuildBmp(f);
-    Patch32(file, kOffBits, 54);
+    WriteU32(file.data() + kOffBits, 54);
     LoadedImage image;
-    EXPECT_EQ(Load(file, image), LoadStatus::InvalidColorNumbers);
+    EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::InvalidColorNumbers);
 }
 
 TEST(BmpLoader, RefusesSizesOutsideThirtyTwoBits) {
@@ -96,10 +87,10 @@ TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
     BmpFixture f{.width = 3, .height = 2, .bitCount = 24, .type = 0x5A5A, .sizeImage = 999};
     f.rows.assign(24, 7);
     std::vector<uint8_t> file = BuildBmp(f);
-    Patch32(file, 2, 12345);  // a wrong bfSize
+    WriteU32(file.data() + 2, 12345);  // a wrong bfSize
     file.push_back(1);        // and trailing bytes: neither counts
     LoadedImage image;
-    ASSERT_EQ(Load(file, image), LoadStatus::Loaded);
+    ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
     EXPECT_EQ(image.FileHeader.bfSize, 54u + 24u);
     EXPECT_EQ(image.FileHeader.bfType, 0x5A5A);
     EXPECT_EQ(image.InfoHeader.biSizeImage, 999u);
@@ -116,7 +107,7 @@ TEST(BmpLoader, ShortFileLoadsWithZeros) {
     std::vector<uint8_t> file = BuildBmp(f);
     file.resize(file.size() - 5);  // the last row loses its bytes 3 .. 7
     LoadedImage image;
-    ASSERT_EQ(Load(file, image), LoadStatus::Loaded);
+    ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
     ASSERT_EQ(image.DibMemory.size(), 40u + 1024u + 8u);
     const std::vector<uint8_t> pixels(image.DibMemory.end() - 8, image.DibMemory.end());
     EXPECT_EQ(pixels, (std::vector<uint8_t>{0xAB, 0xAB, 0xAB, 0, 0, 0, 0, 0}));
@@ -129,14 +120,14 @@ TEST(BmpLoader, HeaderBytesTheFileDoesNotSupplyAreZero) {
     file.resize(kClrUsed);
     LoadedImage image;
     image.InfoHeader.biClrUsed = 77;  // left by an earlier load
-    ASSERT_EQ(Load(file, image), LoadStatus::Loaded);
+    ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
     EXPECT_EQ(image.ColorCount, 0u);
     EXPECT_EQ(image.InfoHeader.biClrUsed, 0u);
 
     // Too short to hold biBitCount: a bit count of 0 has no table to assume.
     file.resize(kBitCount);
-    EXPECT_EQ(Load(file, image), LoadStatus::InvalidColorNumbers);
-    EXPECT_EQ(Load({}, image), LoadStatus::InvalidColorNumbers);
+    EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::InvalidColorNumbers);
+    EXPECT_EQ(LoadBitmapBytes({}, image), LoadStatus::InvalidColorNumbers);
 }
 
 TEST(BmpLoader, PaletteEntriesSwapRedAndBlue) {
