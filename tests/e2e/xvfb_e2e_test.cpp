@@ -12,6 +12,7 @@
 #include "ops/color/invert.h"
 #include "tests/e2e/x_session.h"
 #include "tests/fixtures/file_bytes.h"
+#include "tests/support/file_picture.h"
 #include "tools/sample_image.h"
 
 namespace {
@@ -48,17 +49,6 @@ Geometry WindowGeometry(XSession& x, unsigned long window) {
         if (kv[0] == "HEIGHT") g.height = kv[1].toInt();
     }
     return g;
-}
-
-// What the main window shows for a packed 24-bit image: rows bottom-up.
-QImage Picture(const std::vector<uint8_t>& packed, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    const size_t rowBytes = size_t(RowBytesFor(width, 24));
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = packed.data() + packed.size() - (size_t(y) + 1) * rowBytes;
-        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
-    }
-    return image;
 }
 
 // Finds picture at the left edge of the window's client area, below the menu
@@ -135,7 +125,7 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     const Geometry geometry = WindowGeometry(x, window);
 
     Choose(x, window, kFile, 1);  // "Open"
-    const QImage original = Picture(loaded.DibMemory, width, height);
+    const QImage original = FilePicture(input);
     ASSERT_TRUE(WaitUntilShown(x, geometry, original, "opened"));
 
     Choose(x, window, kColorOperation, 3);  // "Invert"
@@ -145,7 +135,7 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     expectedFile.insert(expectedFile.end(), inverted.PackedImage.begin(), inverted.PackedImage.end());
     ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(drive.filePath("invert.bmp").toStdString()) == expectedFile; }))
         << "invert.bmp differs; the screen is in " << KeepScreen(x.Screenshot(), "invert-file");
-    const QImage negative = Picture(inverted.PackedImage, width, height);
+    const QImage negative = FilePicture(expectedFile);
     EXPECT_TRUE(WaitUntilShown(x, geometry, negative, "inverted"));
 
     Choose(x, window, kFile, 2);  // "Exit"
