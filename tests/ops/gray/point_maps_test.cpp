@@ -177,7 +177,9 @@ TEST(BuildPointTransformResult, LeavesTheLoadedImageAsItWas) {
     BmpFixture f{.width = 2, .height = 1, .bitCount = 8};
     f.table = GrayRamp();
     f.rows = {3, 250, 0, 0};
-    const LoadedImage image = LoadFixture(f);
+    // Not const: a pass that wrote into the loaded image (through a cast, or
+    // by taking it by reference) would show here.
+    LoadedImage image = LoadFixture(f);
     const std::vector<uint8_t> before = image.DibMemory;
     const auto invert = [](uint8_t b) { return uint8_t(255 - b); };
     const ResultImage first = BuildPointTransformResult(image, "c:\\stretch.bmp", invert);
