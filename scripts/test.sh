@@ -24,7 +24,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a minute of fuzzing from the real BMP corpus.
 "$root/scripts/sanitize.sh"
-"$root/fuzz/run.sh" "$root/../shared/corpus" 60
+"$root/fuzz/run.sh" "$root/tests/corpus" 60
 
 # The same application as a 32-bit Windows program, under wine.
 "$root/tests/windows/run.sh" "$build"

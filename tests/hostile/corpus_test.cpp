@@ -1,4 +1,4 @@
-// Every file of the BMP corpus (../shared/corpus, third-party files: see its
+// Every file of the BMP corpus (tests/corpus, third-party files: see its
 // SOURCES.md) opened as c:\test.bmp on the real platform layer: which ones
 // load, and every operation on those that do (see every_operation.h). Run in
 // the sanitizer build too, where any memory fault fails the test.
