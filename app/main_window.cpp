@@ -81,12 +81,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             ReleaseImage();
             PostQuitMessage(0);
             return 0;
-        case WM_PAINT:
-            Paint(window);
-            break;
-        case WM_COMMAND:
-            RunCommand(window, wParam);
-            break;
+        case WM_PAINT: Paint(window); break;
+        case WM_COMMAND: RunCommand(window, wParam); break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -22,7 +22,8 @@ Packed MakePacked(uint16_t bitCount) {
     p.bits.resize(*DibPixelBytes(p.header));
     uint32_t state = 12345;  // a cheap generator: no run of equal bytes to favour a branch
     for (uint8_t& byte : p.bits) byte = uint8_t((state = state * 1103515245u + 12345u) >> 24);
-    for (uint32_t i = 0; i < DibTableCount(p.header); ++i) p.table.push_back({uint8_t(i), uint8_t(i), uint8_t(i), 0});
+    for (uint32_t i = 0; i < DibTableCount(p.header); ++i)
+        p.table.push_back({uint8_t(i), uint8_t(i), uint8_t(i), 0});
     return p;
 }
 

@@ -105,7 +105,8 @@ void CheckResult(const LoadedImage& image, const ResultImage& result) {
 // texts typed into the four fields.
 std::vector<OperationParamsRecord> ParameterSets(std::span<const uint8_t> file) {
     std::vector<OperationParamsRecord> sets = {
-        ParseParamsTexts(kFirstPointDefaultText, kSecondPointDefaultText, kRatioDefaultText, kNewScaleDefaultText),
+        ParseParamsTexts(kFirstPointDefaultText, kSecondPointDefaultText, kRatioDefaultText,
+                         kNewScaleDefaultText),
         {50, 150, 2.0f, 255},
         {0, 45, 0.5f, 2},
         {100, 200, -1.0f, 1},

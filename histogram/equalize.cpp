@@ -13,9 +13,7 @@ constexpr uint32_t kLevels = 256;
 constexpr size_t kHeaderPart = kInfoHeaderSize + kTableEntrySize * kLevels;
 
 // Pixels of a row, one byte each from its start, never past the row.
-size_t PixelBytesPerRow(const LoadedImage& image) {
-    return size_t(std::min(image.Width, image.RowBytes));
-}
+size_t PixelBytesPerRow(const LoadedImage& image) { return size_t(std::min(image.Width, image.RowBytes)); }
 
 // Result rows lie at the same offsets as the loaded ones: the result is as
 // long as the image.

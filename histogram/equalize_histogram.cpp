@@ -21,7 +21,6 @@ int EqualizeHistogram(HWND window) {
     EqualizePlan plan;
     if (!SharedOpening(window, [&] { plan = PlanEqualization(Document, newScale); })) return 0;
     // The new palette is realized before the pixels are remapped.
-    return PresentResult(window, plan.Result, [&](ResultImage& result) {
-        RemapPixels(Document, plan.LevelMap, result);
-    });
+    return PresentResult(window, plan.Result,
+                         [&](ResultImage& result) { RemapPixels(Document, plan.LevelMap, result); });
 }

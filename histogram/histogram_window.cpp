@@ -11,12 +11,12 @@ namespace {
 
 constexpr LOGPEN kChartPen = {PS_SOLID, {1, 0}, RGB(0, 0, 255)};
 
-constexpr int kBaseline = 270;     // y of the axis; bars rise from it
-constexpr int kTickEnd = 280;      // ticks hang below the axis down to here
-constexpr int kLabelTop = 285;     // labels' top edge, under the ticks
-constexpr int kFirstX = 2;         // x of level 0
-constexpr int kBarSpacing = 2;     // x advance per level
-constexpr int kAxisEnd = 518;      // the axis stops one pixel short of this
+constexpr int kBaseline = 270;  // y of the axis; bars rise from it
+constexpr int kTickEnd = 280;   // ticks hang below the axis down to here
+constexpr int kLabelTop = 285;  // labels' top edge, under the ticks
+constexpr int kFirstX = 2;      // x of level 0
+constexpr int kBarSpacing = 2;  // x advance per level
+constexpr int kAxisEnd = 518;   // the axis stops one pixel short of this
 constexpr int kLevelsPerTick = 16;
 
 // Covers (x0, y0) and stops one pixel short of (x1, y1).
@@ -36,7 +36,7 @@ void Tick(HDC dc, int x, int level) {
 // window; it is kept within the coordinate range.
 int BarTop(int32_t length) {
     return int(std::clamp<int64_t>(int64_t(kBaseline) - length, std::numeric_limits<int32_t>::min(),
-                                  std::numeric_limits<int32_t>::max()));
+                                   std::numeric_limits<int32_t>::max()));
 }
 
 void PaintChart(HWND window) {

@@ -8,8 +8,8 @@ HistogramStatsRecord HistogramStats;
 
 int ShowHistogram(HWND window) {
     HistogramStats = CountHistogram(Document);
-    HWND histogram = CreateWindowExA(0, kPopupClassName, kHistogramCaption, WS_OVERLAPPEDWINDOW, 50,
-                                     80, 550, 350, window, nullptr, AppInstance, nullptr);
+    HWND histogram = CreateWindowExA(0, kPopupClassName, kHistogramCaption, WS_OVERLAPPEDWINDOW, 50, 80, 550,
+                                     350, window, nullptr, AppInstance, nullptr);
     if (histogram) {
         ShowWindow(histogram, SW_SHOW);
         UpdateWindow(histogram);

@@ -39,8 +39,7 @@ LoadStatus ReadBitmapHeaders(const uint8_t (&headers)[kHeadersSize], LoadedImage
     if (rowBits > kMaxSize) return LoadStatus::InvalidBitmapSize;
     const int64_t rowBytes = rowBits / 32 * 4;
     const int64_t pixelBytes = int64_t(info.biHeight) * rowBytes;
-    if (pixelBytes > kMaxSize || tableEnd + pixelBytes > kMaxSize)
-        return LoadStatus::InvalidBitmapSize;
+    if (pixelBytes > kMaxSize || tableEnd + pixelBytes > kMaxSize) return LoadStatus::InvalidBitmapSize;
 
     image.Width = info.biWidth;
     image.Height = info.biHeight;

@@ -16,8 +16,8 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
     }
 
     if (Document.ColorCount != 0)
-        Document.Palette = CreatePaletteFromEntries(
-            TablePaletteEntries(Document.ColorTable(), Document.ColorCount));
+        Document.Palette =
+            CreatePaletteFromEntries(TablePaletteEntries(Document.ColorTable(), Document.ColorCount));
 
     HDC dc = GetDC(window);
     HPALETTE previous = RealizeForeground(dc, Document.Palette);

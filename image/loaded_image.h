@@ -21,7 +21,7 @@ struct LoadedImage {
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t RowBytes = 0;
-    uint32_t ColorCount = 0;        // color-table entries; 0 for true color
+    uint32_t ColorCount = 0;         // color-table entries; 0 for true color
     std::vector<uint8_t> DibMemory;  // the packed image; empty when nothing is loaded
 
     bool IsLoaded() const { return !DibMemory.empty(); }
@@ -32,7 +32,5 @@ struct LoadedImage {
     // 0 bytes long (Width 0, or bit count 0), so that a huge Height of empty
     // rows costs nothing.
     int32_t PixelRows() const { return RowBytes == 0 ? 0 : Height; }
-    const uint8_t* Row(int32_t i) const {
-        return DibMemory.data() + RowOffset(PackedLength(), RowBytes, i);
-    }
+    const uint8_t* Row(int32_t i) const { return DibMemory.data() + RowOffset(PackedLength(), RowBytes, i); }
 };

@@ -18,8 +18,7 @@ bool SharedOpening(HWND window, const std::function<void()>& allocate) {
     }
 }
 
-int PresentResult(HWND window, ResultImage& result,
-                  const std::function<void(ResultImage&)>& pixelPass) {
+int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
     const bool newPalette = !result.PaletteEntries.empty();
     if (newPalette) {
         if (Document.Palette) DeleteObject(Document.Palette);

@@ -16,5 +16,4 @@ bool SharedOpening(HWND window, const std::function<void()>& allocate);
 // result buffer and returns 1. pixelPass, when given, computes the pixel rows
 // after the new palette is realized and before the bitmap is made. A file
 // that cannot be written is reported after the result is shown.
-int PresentResult(HWND window, ResultImage& result,
-                  const std::function<void(ResultImage&)>& pixelPass = {});
+int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass = {});

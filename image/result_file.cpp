@@ -20,8 +20,7 @@ bool WriteBytes(HFILE file, const uint8_t* bytes, UINT count) {
     return _lwrite(file, reinterpret_cast<LPCCH>(bytes), count) == count;
 }
 
-bool WriteStaged(HFILE file, const uint8_t* header, const uint8_t* packed, size_t length,
-                 uint8_t* staging) {
+bool WriteStaged(HFILE file, const uint8_t* header, const uint8_t* packed, size_t length, uint8_t* staging) {
     std::copy_n(header, kFileHeaderSize, staging);
     size_t filled = kFileHeaderSize;
     while (true) {

@@ -84,8 +84,7 @@ std::vector<uint8_t> MakePhotoBmp(int32_t width, int32_t height) {
 
 std::vector<uint8_t> MakeGrayBmp(int32_t width, int32_t height) {
     std::vector<uint8_t> file = Headers(width, height, 8, 256);
-    for (int i = 0; i < 256; ++i)
-        std::fill_n(file.begin() + kHeadersSize + 4 * i, 3, uint8_t(i));
+    for (int i = 0; i < 256; ++i) std::fill_n(file.begin() + kHeadersSize + 4 * i, 3, uint8_t(i));
     const int32_t rowBytes = RowBytesFor(width, 8);
     const size_t pixels = kHeadersSize + 4 * 256;
     for (int32_t y = 0; y < height; ++y) {

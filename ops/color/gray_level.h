@@ -15,14 +15,14 @@ uint8_t GrayLevel(uint8_t red, uint8_t green, uint8_t blue);
 // order, so bit-identical to it, without the conversions and multiplications
 // per pixel.
 class GrayLevelTable {
-public:
+  public:
     GrayLevelTable();
     uint8_t operator()(uint8_t red, uint8_t green, uint8_t blue) const {
         const double s = red_[red] + blue_[blue] + green_[green];
         return uint8_t(int32_t(s));
     }
 
-private:
+  private:
     std::array<double, 256> red_;
     std::array<double, 256> green_;
     std::array<double, 256> blue_;

@@ -1,6 +1,5 @@
 #include "ops/color/grayscale.h"
 
-
 #include "image/row_passes.h"
 #include "ops/color/gray_level.h"
 

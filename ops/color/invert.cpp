@@ -25,7 +25,8 @@ void InvertPixels(const LoadedImage& image, ResultImage& result) {
     const size_t pixelBytes = 3 * size_t(image.Width);
     ForEachRowBandOf(image, [&](RowBand band) {
         for (int32_t row = band.First; row < band.Last; ++row) {
-            uint8_t* target = result.PackedImage.data() + RowOffset(image.PackedLength(), image.RowBytes, row);
+            uint8_t* target =
+                result.PackedImage.data() + RowOffset(image.PackedLength(), image.RowBytes, row);
             for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~target[i]);
         }
     });

@@ -52,8 +52,9 @@ const char* TrueTo256Refusal(const LoadedImage& image) {
 }
 
 KeyCounts CountColorKeys(const LoadedImage& image) {
-    return CountInRowBands<kColorKeyCount>(
-        image, [&](RowBand band, Tallies<kColorKeyCount>& tallies) { CountKeysOfRows(image, band, tallies); });
+    return CountInRowBands<kColorKeyCount>(image, [&](RowBand band, Tallies<kColorKeyCount>& tallies) {
+        CountKeysOfRows(image, band, tallies);
+    });
 }
 
 RankTable CompactKeys(const KeyCounts& counts) {

@@ -36,9 +36,7 @@ void ReadParams(HWND dialog) {
 
 INT_PTR CALLBACK InputBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_INITDIALOG:
-            SetDefaultTexts(dialog);
-            return TRUE;  // focus to the first tab stop, field 308
+        case WM_INITDIALOG: SetDefaultTexts(dialog); return TRUE;  // focus to the first tab stop, field 308
         case WM_COMMAND:
             // The whole wParam is compared, notification code included.
             // Cancelling does not cancel: Escape and the close box (IDCANCEL)
@@ -51,6 +49,4 @@ INT_PTR CALLBACK InputBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return FALSE;
 }
 
-void RunInputBox(HWND window) {
-    DialogBoxParamA(AppInstance, "INPUTBOX", window, InputBoxDlgProc, 0);
-}
+void RunInputBox(HWND window) { DialogBoxParamA(AppInstance, "INPUTBOX", window, InputBoxDlgProc, 0); }

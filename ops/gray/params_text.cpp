@@ -12,9 +12,7 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -101,15 +99,13 @@ float ParseRatioText(std::string_view text) {
     }
 
     double value = 0.0;
-    const std::errc error =
-        std::from_chars(number.data(), number.data() + number.size(), value).ec;
+    const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
     if (error == std::errc::result_out_of_range) {
         // from_chars leaves value alone then: decide between overflow and
         // underflow by the decimal position of the first significant digit.
         const size_t wholeZeros = LeadingZeros(whole);
-        const int64_t position = wholeZeros < whole.size()
-                                     ? int64_t(whole.size() - wholeZeros) + exponent
-                                     : exponent - int64_t(LeadingZeros(fraction));
+        const int64_t position = wholeZeros < whole.size() ? int64_t(whole.size() - wholeZeros) + exponent
+                                                           : exponent - int64_t(LeadingZeros(fraction));
         value = position > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     if (negative) value = -value;

@@ -4,8 +4,7 @@
 
 namespace {
 
-constexpr const char* kRatioTooLarge =
-    "StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!";
+constexpr const char* kRatioTooLarge = "StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!";
 constexpr const char* kWholeScale = "The area you selected can not be the whole scale!";
 constexpr const char* kAreaOutOfRange = "The area you selected must be within [0-255]!";
 constexpr const char* kPointOutOfRange = "The point you selected must be within [0-255]";

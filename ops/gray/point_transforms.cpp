@@ -15,9 +15,8 @@ using ParamsCheck = const char* (*)(const OperationParamsRecord&);
 
 // The shape all members share: the table test before the dialog, the
 // dialog, the member's parameter tests, the shared opening, the table pass.
-int RunPointTransform(
-    HWND window, const char* outputPath, ParamsCheck check,
-    const std::function<uint8_t(uint8_t, const OperationParamsRecord&)>& level) {
+int RunPointTransform(HWND window, const char* outputPath, ParamsCheck check,
+                      const std::function<uint8_t(uint8_t, const OperationParamsRecord&)>& level) {
     if (const char* refusal = GrayTableRefusal(Document)) {
         ShowWarning(window, refusal);
         return 0;
@@ -41,17 +40,15 @@ int StretchContrast(HWND window) {
     return RunPointTransform(window, kStretchPath, StretchParamsRefusal, StretchLevel);
 }
 
-int ClipGrayLevels(HWND window) {
-    return RunPointTransform(window, kClipPath, AreaParamsRefusal, ClipLevel);
-}
+int ClipGrayLevels(HWND window) { return RunPointTransform(window, kClipPath, AreaParamsRefusal, ClipLevel); }
 
 int ThresholdGrayLevels(HWND window) {
     return RunPointTransform(window, kThresholdPath, PointParamsRefusal, ThresholdLevel);
 }
 
 int SliceGrayLevels(HWND window, int background) {
-    return RunPointTransform(window, background == 0 ? kSlicePath : kSliceBackgroundPath,
-                             AreaParamsRefusal, [background](uint8_t b, const OperationParamsRecord& params) {
+    return RunPointTransform(window, background == 0 ? kSlicePath : kSliceBackgroundPath, AreaParamsRefusal,
+                             [background](uint8_t b, const OperationParamsRecord& params) {
                                  return SliceLevel(b, params, background);
                              });
 }

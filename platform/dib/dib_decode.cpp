@@ -66,8 +66,7 @@ std::optional<uint64_t> DibPixelBytes(const DibHeader& header) {
     const uint64_t rowBytes = (uint64_t(header.width) * bits + 31) / 32 * 4;
     const uint64_t pixelBytes = rowBytes * uint64_t(header.height);  // both below 2^35
     const uint64_t outputBytes = uint64_t(header.width) * uint64_t(header.height) * 4;
-    if (rowBytes > INT32_MAX || pixelBytes > UINT32_MAX || outputBytes > UINT32_MAX)
-        return std::nullopt;
+    if (rowBytes > INT32_MAX || pixelBytes > UINT32_MAX || outputBytes > UINT32_MAX) return std::nullopt;
     return pixelBytes;
 }
 

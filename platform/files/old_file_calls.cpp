@@ -38,14 +38,11 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
     return Repeat(bytes, [&](LONG done, size_t left) { return read(file, target + done, left); });
 }
 
-UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) {
-    return UINT(_hread(file, buffer, LONG(bytes)));
-}
+UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) { return UINT(_hread(file, buffer, LONG(bytes))); }
 
 UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
-    return UINT(Repeat(LONG(bytes), [&](LONG done, size_t left) {
-        return write(file, buffer + done, left);
-    }));
+    return UINT(
+        Repeat(LONG(bytes), [&](LONG done, size_t left) { return write(file, buffer + done, left); }));
 }
 
 LONG WINAPI _llseek(HFILE file, LONG offset, int origin) {

@@ -23,32 +23,32 @@ constexpr const char* kItemIdProperty = "colorop.dialogItemId";
 class DialogWindow;
 
 class TemplateDialog : public QDialog {
-public:
+  public:
     TemplateDialog(DialogWindow* window, QWidget* owner) : QDialog(owner), window_(window) {}
     void reject() override;  // Escape
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;  // the close box
 
-private:
+  private:
     DialogWindow* window_;
 };
 
 // A control's handle: the window handle of a dialog item.
 class ControlWindow : public WindowBase {
-public:
+  public:
     ControlWindow(int id, QWidget* widget) : id_(id), widget_(widget) {}
     LRESULT Receive(UINT, WPARAM, LPARAM) override { return 0; }
     QWidget* Widget() const override { return widget_; }
     int Id() const { return id_; }
 
-private:
+  private:
     int id_;
     QWidget* widget_;
 };
 
 class DialogWindow : public WindowBase {
-public:
+  public:
     DialogWindow(DLGPROC procedure, WindowBase* owner)
         : procedure_(procedure), dialog_(new TemplateDialog(this, owner ? owner->Widget() : nullptr)) {}
     ~DialogWindow() override {
@@ -81,7 +81,7 @@ public:
     bool Ended() const { return ended_; }
     INT_PTR Result() const { return result_; }
 
-private:
+  private:
     DLGPROC procedure_;
     std::unique_ptr<TemplateDialog> dialog_;
     std::vector<std::unique_ptr<ControlWindow>> controls_;

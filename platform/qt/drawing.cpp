@@ -30,8 +30,9 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
         const int width = target->width(), height = target->height();
         uchar* bits = target->bits();
         const qsizetype stride = target->bytesPerLine();
-        ForEachLinePixelWithin(context->position.x, context->position.y, x, y, width, height,
-                               [&](int px, int py) { reinterpret_cast<QRgb*>(bits + py * stride)[px] = color; });
+        ForEachLinePixelWithin(
+            context->position.x, context->position.y, x, y, width, height,
+            [&](int px, int py) { reinterpret_cast<QRgb*>(bits + py * stride)[px] = color; });
     }
     context->position = {x, y};
     return TRUE;

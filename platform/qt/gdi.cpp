@@ -161,9 +161,8 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
     if (picture->width > 0 && picture->height > 0) {
         uint32_t* pixels = picture->pixels.release();
         bitmap->picture = QImage(
-            reinterpret_cast<uchar*>(pixels), picture->width, picture->height,
-            qsizetype(picture->width) * 4, QImage::Format_RGB32,
-            [](void* p) { delete[] static_cast<uint32_t*>(p); }, pixels);
+            reinterpret_cast<uchar*>(pixels), picture->width, picture->height, qsizetype(picture->width) * 4,
+            QImage::Format_RGB32, [](void* p) { delete[] static_cast<uint32_t*>(p); }, pixels);
     }
     return HandleOf<HBITMAP>(bitmap);
 }

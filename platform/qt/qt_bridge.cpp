@@ -59,4 +59,3 @@ void DestroyAllWindows() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (Window* w = Window::LiveWindow(*it)) w->Discard();
 }
-

@@ -7,12 +7,21 @@ namespace {
 
 // Names the script takes from the system's headers rather than from ids.
 const std::map<std::string, int64_t, std::less<>> kSystemSymbols = {
-    {"WS_POPUP", rc::kPopup}, {"WS_CHILD", rc::kChild},        {"WS_VISIBLE", rc::kVisible},
-    {"WS_CAPTION", rc::kCaption}, {"WS_BORDER", rc::kBorder},  {"WS_SYSMENU", rc::kSysMenu},
-    {"WS_GROUP", rc::kGroup},     {"WS_TABSTOP", rc::kTabStop}, {"DS_SETFONT", rc::kDsSetFont},
-    {"DS_MODALFRAME", rc::kDsModalFrame}, {"ES_LEFT", rc::kEsLeft},
-    {"ES_AUTOHSCROLL", rc::kEsAutoHScroll}, {"ES_WANTRETURN", rc::kEsWantReturn},
-    {"IDOK", 1},                  {"IDCANCEL", 2},
+    {"WS_POPUP", rc::kPopup},
+    {"WS_CHILD", rc::kChild},
+    {"WS_VISIBLE", rc::kVisible},
+    {"WS_CAPTION", rc::kCaption},
+    {"WS_BORDER", rc::kBorder},
+    {"WS_SYSMENU", rc::kSysMenu},
+    {"WS_GROUP", rc::kGroup},
+    {"WS_TABSTOP", rc::kTabStop},
+    {"DS_SETFONT", rc::kDsSetFont},
+    {"DS_MODALFRAME", rc::kDsModalFrame},
+    {"ES_LEFT", rc::kEsLeft},
+    {"ES_AUTOHSCROLL", rc::kEsAutoHScroll},
+    {"ES_WANTRETURN", rc::kEsWantReturn},
+    {"IDOK", 1},
+    {"IDCANCEL", 2},
 };
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -89,7 +98,8 @@ std::vector<Token> Tokenize(std::string_view text, const std::string& where, int
             const size_t start = i;
             i += hex ? 2 : 0;
             Token t{TokenKind::Number, "", 0, line};
-            while (std::isxdigit(static_cast<unsigned char>(at(i))) && (hex || std::isdigit(static_cast<unsigned char>(at(i))))) {
+            while (std::isxdigit(static_cast<unsigned char>(at(i))) &&
+                   (hex || std::isdigit(static_cast<unsigned char>(at(i))))) {
                 const int digit = std::isdigit(static_cast<unsigned char>(text[i]))
                                       ? text[i] - '0'
                                       : std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 10;
@@ -143,7 +153,7 @@ Symbols ReadIds(std::string_view ids) {
 }
 
 class Parser {
-public:
+  public:
     Parser(std::string_view script, Symbols symbols)
         : tokens_(Tokenize(script, kWhere)), symbols_(std::move(symbols)) {}
 
@@ -168,7 +178,7 @@ public:
         return script;
     }
 
-private:
+  private:
     static constexpr const char* kWhere = "resource script";
 
     const Token& Peek() const { return tokens_[pos_]; }
@@ -308,7 +318,8 @@ private:
         const Kind* kind = nullptr;
         for (const Kind& k : kKinds)
             if (IsWord(word, k.word)) kind = &k;
-        if (!kind) Unexpected(word, "a control (EDITTEXT, DEFPUSHBUTTON, PUSHBUTTON, GROUPBOX, LTEXT) or END");
+        if (!kind)
+            Unexpected(word, "a control (EDITTEXT, DEFPUSHBUTTON, PUSHBUTTON, GROUPBOX, LTEXT) or END");
 
         DialogControl c;
         c.kind = kind->kind;

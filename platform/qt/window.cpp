@@ -106,14 +106,15 @@ bool FrameWidget::event(QEvent* event) {
         watchingExposures_ = true;
     }
     // A window manager tells the frame's size only once the window is up.
-    if (window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                    event->type() == QEvent::Show))
+    if (window_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
         window_->ApplyOuterGeometry();
     return handled;
 }
 
 bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (window_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+    if (window_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed())
         window_->Exposed();
     return false;
 }
@@ -289,8 +290,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, i
     const auto found = Classes().find(Key(className));
     if (found == Classes().end()) return nullptr;
     // Win32 ignores y and height when x and width are CW_USEDEFAULT.
-    const CreateGeometry geometry{x, x == CW_USEDEFAULT ? 0 : y, width,
-                                  width == CW_USEDEFAULT ? 0 : height};
+    const CreateGeometry geometry{x, x == CW_USEDEFAULT ? 0 : y, width, width == CW_USEDEFAULT ? 0 : height};
     return (new Window(found->second, Window::LiveWindow(parent), windowName, geometry))->Handle();
 }
 
@@ -310,9 +310,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     Window* w = Window::LiveWindow(window);
     if (!w) return 0;
     switch (message) {
-        case WM_CLOSE:
-            w->Destroy();
-            return 0;
+        case WM_CLOSE: w->Destroy(); return 0;
         case WM_PAINT: {
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);
@@ -360,6 +358,8 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
     return 1;
 }
 
-HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) { return name == IDI_APPLICATION ? &applicationIcon : nullptr; }
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
+    return name == IDI_APPLICATION ? &applicationIcon : nullptr;
+}
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) { return name == IDC_ARROW ? &arrowCursor : nullptr; }

@@ -12,7 +12,7 @@
 
 // Anything an HWND names.
 class WindowBase {
-public:
+  public:
     WindowBase();  // registers the handle
     virtual ~WindowBase();
     WindowBase(const WindowBase&) = delete;
@@ -24,7 +24,7 @@ public:
     virtual QWidget* Widget() const = 0;
 
     HWND Handle() { return reinterpret_cast<HWND>(this); }
-    static WindowBase* Live(HWND handle);  // null for a destroyed or foreign handle
+    static WindowBase* Live(HWND handle);          // null for a destroyed or foreign handle
     static const std::vector<WindowBase*>& All();  // in creation order
 
     // Disabled, as Win32 disables the owner of a modal box or dialog: input
@@ -33,19 +33,19 @@ public:
     void BeginModalChild() { ++modalChildren_; }
     void EndModalChild() { --modalChildren_; }
 
-private:
+  private:
     int modalChildren_ = 0;
 };
 
 // Keeps owner disabled for as long as it lives.
 class ModalScope {
-public:
+  public:
     explicit ModalScope(WindowBase* owner);
     ~ModalScope();
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
 
-private:
+  private:
     HWND owner_;
 };
 
@@ -65,7 +65,7 @@ struct CreateGeometry {
 };
 
 class Window : public WindowBase {
-public:
+  public:
     Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry);
     ~Window() override;
 
@@ -94,7 +94,7 @@ public:
     // Deletes this object.
     void Discard();
 
-private:
+  private:
     WindowClass class_;
     Window* owner_;
     QPointer<FrameWidget> frame_;
@@ -111,30 +111,30 @@ private:
 };
 
 class FrameWidget : public QMainWindow {
-public:
+  public:
     FrameWidget(Window* window, QWidget* owner);
     void Detach() { window_ = nullptr; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;  // the native window's exposures
 
-private:
+  private:
     Window* window_;
     bool watchingExposures_ = false;
 };
 
 class ClientWidget : public QWidget {
-public:
+  public:
     explicit ClientWidget(Window* window) : window_(window) {}
     void Detach() { window_ = nullptr; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     Window* window_;
 };
 

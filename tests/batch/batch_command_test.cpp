@@ -15,10 +15,10 @@ TEST(BatchCommandLine, EveryOperationHasItsName) {
         std::string_view name;
         BatchOperation operation;
     } cases[] = {
-        {"invert", BatchOperation::Invert},       {"gray", BatchOperation::Gray},
-        {"true256", BatchOperation::TrueTo256},   {"stretch", BatchOperation::Stretch},
-        {"clip", BatchOperation::Clip},           {"threshold", BatchOperation::Threshold},
-        {"slice", BatchOperation::Slice},         {"sliceb", BatchOperation::SliceBackground},
+        {"invert", BatchOperation::Invert},     {"gray", BatchOperation::Gray},
+        {"true256", BatchOperation::TrueTo256}, {"stretch", BatchOperation::Stretch},
+        {"clip", BatchOperation::Clip},         {"threshold", BatchOperation::Threshold},
+        {"slice", BatchOperation::Slice},       {"sliceb", BatchOperation::SliceBackground},
         {"equalize", BatchOperation::Equalize},
     };
     for (const auto& c : cases) {
@@ -77,7 +77,7 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         {"histogram"},
         {"invert", "in.bmp", "out.bmp", "--first", "1"},  // no dialog to take it
         {"histogram", "in.bmp", "--scale", "1"},
-        {"stretch", "in.bmp", "out.bmp", "--first"},      // no text
+        {"stretch", "in.bmp", "out.bmp", "--first"},  // no text
         {"stretch", "in.bmp", "out.bmp", "--frist", "1"},
         {"stretch", "in.bmp", "out.bmp", "--first=1"},
     };

@@ -10,7 +10,7 @@
 #include "tests/fixtures/temp_folder.h"
 
 class BatchFolder : public TempFolder {
-public:
+  public:
     BatchFolder() : TempFolder("colorop-batch") {}
 
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {

@@ -16,8 +16,8 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const BatchFolder& folder, const std::string& args) {
-    const std::string command = std::string("cd '") + folder.Path("") + "' && '" COLOROP_BATCH "' " +
-                                args + " > stdout.txt 2> stderr.txt";
+    const std::string command = std::string("cd '") + folder.Path("") + "' && '" COLOROP_BATCH "' " + args +
+                                " > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     const auto text = [&](const char* name) {
         const std::vector<uint8_t> bytes = folder.Read(name);

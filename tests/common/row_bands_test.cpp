@@ -18,17 +18,14 @@ TEST(RowBandCount, OneBandPerMebibyteUpToEightAndTheThreads) {
         size_t bands;  // before the cap by the hardware threads
     };
     const Case cases[] = {
-        {0, 18000, 1},
-        {-5, 18000, 1},
-        {4000, 0, 1},
-        {1, 100 << 20, 1},         // one huge row cannot be split
-        {3, 100 << 20, 3},         // no more bands than rows
-        {1023, 1024, 1},           // just under 1 MiB
-        {2048, 1024, 2},
-        {2047, 1024, 1},           // 2 MiB less 1 KiB: bands are whole MiB
-        {4000, 6000, 8},           // 24 MB
-        {4000, 18000, 8},          // 72 MB
-        {46341, 46341 * 3, 8},     // whose byte count leaves 32 bits
+        {0, 18000, 1},         {-5, 18000, 1},
+        {4000, 0, 1},          {1, 100 << 20, 1},  // one huge row cannot be split
+        {3, 100 << 20, 3},                         // no more bands than rows
+        {1023, 1024, 1},                           // just under 1 MiB
+        {2048, 1024, 2},       {2047, 1024, 1},    // 2 MiB less 1 KiB: bands are whole MiB
+        {4000, 6000, 8},                           // 24 MB
+        {4000, 18000, 8},                          // 72 MB
+        {46341, 46341 * 3, 8},                     // whose byte count leaves 32 bits
     };
     for (const Case& c : cases)
         EXPECT_EQ(RowBandCount(c.rows, c.rowBytes), std::min(c.bands, Threads()))

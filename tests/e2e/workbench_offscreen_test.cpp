@@ -79,17 +79,23 @@ std::vector<std::string> Texts(const ScriptedUser& user) {
     return texts;
 }
 
-const char* const kImageCommands[] = {
-    "True to 256",          "Color to Grayscale",      "Invert",
-    "Contrast Stretching...", "Cliping...",           "Thresholding...",
-    "Slicing without Background...", "Slicing with Background...", "Histogram Display...",
-    "Histogram Equalization"};
+const char* const kImageCommands[] = {"True to 256",
+                                      "Color to Grayscale",
+                                      "Invert",
+                                      "Contrast Stretching...",
+                                      "Cliping...",
+                                      "Thresholding...",
+                                      "Slicing without Background...",
+                                      "Slicing with Background...",
+                                      "Histogram Display...",
+                                      "Histogram Equalization"};
 
 TEST(Workbench, ImageCommandsBeforeOpenAnswerFileNotLoaded) {
     ScopedDriveC drive;
     ScriptedUser user;
     std::vector<Step> steps;
-    for (const char* command : kImageCommands) steps.push_back([command] { Choose("Color Operation", command); });
+    for (const char* command : kImageCommands)
+        steps.push_back([command] { Choose("Color Operation", command); });
     steps.push_back([] { Choose("File", "Exit"); });
     EXPECT_EQ(RunWorkbench(steps), 0);
     EXPECT_EQ(Texts(user), std::vector<std::string>(std::size(kImageCommands), "File not loaded yet!"));
@@ -110,22 +116,21 @@ TEST(Workbench, OpenInvertAndAFailedOpenThroughTheMenu) {
     ScriptedUser user;
     const int exitCode = RunWorkbench({
         [] { ExpectShown(QImage()); },  // white before anything is open
-        [] { Choose("File", "Open"); },
-        [&] { ExpectShown(FilePicture(input)); },
+        [] { Choose("File", "Open"); }, [&] { ExpectShown(FilePicture(input)); },
         [] { Choose("Color Operation", "Invert"); },
         [&] {
             EXPECT_EQ(ReadFileBytes(drive.Path("invert.bmp")), expectedInvert);
             ExpectShown(FilePicture(expectedInvert));
             std::remove(drive.Path("test.bmp").c_str());
         },
-        [] { Choose("File", "Open"); },
-        [] { Choose("Color Operation", "Invert"); },
+        [] { Choose("File", "Open"); }, [] { Choose("Color Operation", "Invert"); },
         [] { InvalidateRect(MainWindow(), nullptr, TRUE); },
-        [] { ExpectShown(QImage()); },  // the document is empty: only white
+        [] { ExpectShown(QImage()); },            // the document is empty: only white
         [] { WidgetOf(MainWindow())->close(); },  // the close box
     });
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(Texts(user), (std::vector<std::string>{"File c:\\test.bmp not found!", "File not loaded yet!"}));
+    EXPECT_EQ(Texts(user),
+              (std::vector<std::string>{"File c:\\test.bmp not found!", "File not loaded yet!"}));
 }
 
 // After each operation the window shows its result file decoded through the
@@ -184,7 +189,8 @@ TEST(Workbench, HistogramOpensAWindowAndLeavesTheMainWindowAsItWas) {
         },
         [&] { WidgetOf(FindWindowByTitle("Histogram Statistic Window"))->close(); },
         [&] {
-            EXPECT_EQ(WindowsTitled("Histogram Statistic Window").size(), 1u);  // closing one does not end the program
+            EXPECT_EQ(WindowsTitled("Histogram Statistic Window").size(),
+                      1u);  // closing one does not end the program
             Choose("File", "Exit");
         },
     });

@@ -10,7 +10,7 @@
 #include <vector>
 
 class XSession {
-public:
+  public:
     XSession();  // starts Xvfb and openbox; check Started()
     ~XSession();
     bool Started() const { return !display_.isEmpty(); }
@@ -27,7 +27,7 @@ public:
     // The whole screen as the user sees it.
     QImage Screenshot();
 
-private:
+  private:
     QString display_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;

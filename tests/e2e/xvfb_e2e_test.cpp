@@ -40,7 +40,8 @@ struct Geometry {
 
 Geometry WindowGeometry(XSession& x, unsigned long window) {
     Geometry g;
-    for (const QString& line : x.Xdotool({"getwindowgeometry", "--shell", QString::number(window)}).split('\n')) {
+    for (const QString& line :
+         x.Xdotool({"getwindowgeometry", "--shell", QString::number(window)}).split('\n')) {
         const QStringList kv = line.split('=');
         if (kv.size() != 2) continue;
         if (kv[0] == "X") g.x = kv[1].toInt();
@@ -133,8 +134,10 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     std::vector<uint8_t> expectedFile(14);
     StoreFileHeader(loaded.FileHeader, expectedFile.data());
     expectedFile.insert(expectedFile.end(), inverted.PackedImage.begin(), inverted.PackedImage.end());
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(drive.filePath("invert.bmp").toStdString()) == expectedFile; }))
-        << "invert.bmp differs; the screen is in " << KeepScreen(x.Screenshot(), "invert-file");
+    ASSERT_TRUE(WaitUntil([&] {
+        return ReadFileBytes(drive.filePath("invert.bmp").toStdString()) == expectedFile;
+    })) << "invert.bmp differs; the screen is in "
+        << KeepScreen(x.Screenshot(), "invert-file");
     const QImage negative = FilePicture(expectedFile);
     EXPECT_TRUE(WaitUntilShown(x, geometry, negative, "inverted"));
 

@@ -19,7 +19,10 @@ namespace {
 // 3 x 2 with a fill byte per row: levels 10, 20 and 30 on two pixels each,
 // so their cumulative shares are float(1/3), float(2/3) and 1.
 BmpFixture ThreeLevels() {
-    return {.width = 3, .height = 2, .bitCount = 8, .table = MarkedTable(),
+    return {.width = 3,
+            .height = 2,
+            .bitCount = 8,
+            .table = MarkedTable(),
             .rows = {10, 10, 20, 0xEE, 20, 30, 30, 0xEE}};
 }
 
@@ -39,7 +42,7 @@ DialogAnswer TypedScale(const char* text, DialogClose close = DialogClose::Ok) {
 }
 
 class EqualizeFlow : public DocumentFlow {
-protected:
+  protected:
     std::vector<uint8_t> Output() { return ReadFileBytes(drive.Path("equa.bmp")); }
 };
 
@@ -65,7 +68,8 @@ TEST_F(EqualizeFlow, DefaultScaleWritesTheRemappedImageAndShowsIt) {
     EXPECT_EQ((std::vector<int>{palette[1].peRed, palette[1].peGreen, palette[1].peBlue}),
               (std::vector<int>{2, 2, 2}));
     EXPECT_EQ(palette[127].peRed, 255);
-    for (int i = 128; i < 256; ++i) EXPECT_EQ(palette[i].peRed | palette[i].peGreen | palette[i].peBlue, 0) << i;
+    for (int i = 128; i < 256; ++i)
+        EXPECT_EQ(palette[i].peRed | palette[i].peGreen | palette[i].peBlue, 0) << i;
 
     // Top row = the last stored row: levels 84, 127, 127 show as 255 x 84 / 127 = 168 and white.
     const QImage picture = BitmapPicture(Document.Bitmap);
@@ -76,7 +80,8 @@ TEST_F(EqualizeFlow, DefaultScaleWritesTheRemappedImageAndShowsIt) {
 }
 
 TEST_F(EqualizeFlow, LargestScaleIsAcceptedHoweverTheDialogCloses) {
-    for (const DialogClose close : {DialogClose::Ok, DialogClose::Enter, DialogClose::Escape, DialogClose::CloseBox}) {
+    for (const DialogClose close :
+         {DialogClose::Ok, DialogClose::Enter, DialogClose::Escape, DialogClose::CloseBox}) {
         Load(ThreeLevels());
         ScriptedUser user;
         user.AnswerNextDialog(TypedScale("255", close));
@@ -115,7 +120,12 @@ TEST_F(EqualizeFlow, ScaleAbove255IsRefusedAfterTheDialogAndChangesNothing) {
 TEST_F(EqualizeFlow, ImageWithoutA256EntryTableIsRefusedWithoutTheDialog) {
     const BmpFixture refused[] = {
         {.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}},
-        {.width = 1, .height = 1, .bitCount = 8, .clrUsed = 255, .table = std::vector<Quad>(255), .rows = {0, 0, 0, 0}},
+        {.width = 1,
+         .height = 1,
+         .bitCount = 8,
+         .clrUsed = 255,
+         .table = std::vector<Quad>(255),
+         .rows = {0, 0, 0, 0}},
         {.width = 8, .height = 1, .bitCount = 1, .table = std::vector<Quad>(2), .rows = {0xF0, 0, 0, 0}},
     };
     for (const BmpFixture& f : refused) {
@@ -196,7 +206,11 @@ TEST_F(EqualizeFlow, ImageWithoutPixelsStillWritesItsTable) {
 
 TEST_F(EqualizeFlow, FullTableOnAOneBitImageIsTakenAndStaysWithinItsRows) {
     // Width 40 at 1 bit: rows of 8 bytes, each byte taken as one pixel.
-    BmpFixture f{.width = 40, .height = 1, .bitCount = 1, .clrUsed = 256, .table = MarkedTable(),
+    BmpFixture f{.width = 40,
+                 .height = 1,
+                 .bitCount = 1,
+                 .clrUsed = 256,
+                 .table = MarkedTable(),
                  .rows = {9, 9, 9, 9, 9, 9, 9, 9}};
     Load(f);
     ScriptedUser user;

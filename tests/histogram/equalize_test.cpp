@@ -96,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{128, {{0, 0}, {1, 2}, {2, 4}, {3, 6}, {63, 126}, {64, 128}, {126, 252}, {127, 255}}},
         // The largest accepted: 255 x L / 254 truncated.
         ScaleCase{255, {{0, 0}, {1, 1}, {127, 127}, {128, 128}, {253, 253}, {254, 255}}},
-        ScaleCase{2, {{0, 0}, {1, 255}}},
-        ScaleCase{3, {{0, 0}, {1, 127}, {2, 255}}}),
-    [](const testing::TestParamInfo<ScaleCase>& info) { return "NewScale" + std::to_string(info.param.newScale); });
+        ScaleCase{2, {{0, 0}, {1, 255}}}, ScaleCase{3, {{0, 0}, {1, 127}, {2, 255}}}),
+    [](const testing::TestParamInfo<ScaleCase>& info) {
+        return "NewScale" + std::to_string(info.param.newScale);
+    });
 
 TEST(Equalize, SingleGrayImageTurnsWhite) {
     for (const int32_t newScale : {2, 128, 255}) {

@@ -24,7 +24,7 @@ TEST(HistogramStats, FourByTwoGrayImage) {
     BmpFixture f{.width = 4, .height = 2, .bitCount = 8};
     f.table = GrayRamp();
     f.rows = {16, 16, 255, 255,  // bottom row
-              0, 0, 0, 16};      // top row
+              0,  0,  0,   16};  // top row
     const HistogramStatsRecord stats = CountHistogram(LoadFixture(f));
     EXPECT_EQ(NonZero(stats), (std::map<int, int32_t>{{0, 3}, {16, 3}, {255, 2}}));
     EXPECT_EQ(stats.MaxCount, 3);
@@ -59,41 +59,61 @@ TEST_P(HistogramCounting, CountsPixelValuesOnly) {
 // Fill bytes and unused low bits are 0xEE / set bits, so that reading them shows.
 INSTANTIATE_TEST_SUITE_P(
     ByBitCount, HistogramCounting,
-    testing::Values(
-        CountingCase{"EightBitSkipsFill",
-                     {.width = 3, .height = 2, .bitCount = 8, .clrUsed = 256, .table = GrayRamp(),
-                      .rows = {1, 2, 2, 0xEE, 7, 7, 7, 0xEE}},
-                     {{1, 1}, {2, 2}, {7, 3}}},
-        // All three color bytes of every pixel, not only the first Width bytes.
-        CountingCase{"TrueColorCountsEveryColorByte",
-                     {.width = 2, .height = 2, .bitCount = 24,
-                      .rows = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE,  //
-                               6, 6, 6, 9, 9, 9, 0xEE, 0xEE}},
-                     {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 4}, {9, 3}}},
-        CountingCase{"TrueColorWithTable",
-                     {.width = 1, .height = 1, .bitCount = 24, .clrUsed = 1, .table = {{0, 0, 0, 0}},
-                      .rows = {10, 20, 30, 0xEE}},
-                     {{10, 1}, {20, 1}, {30, 1}}},
-        // Width 10: a whole byte and the two top bits of the next; the
-        // leftmost pixel is the most significant bit.
-        CountingCase{"OneBitUnpacksFromTheTop",
-                     {.width = 10, .height = 2, .bitCount = 1, .table = {{0, 0, 0, 0}, {255, 255, 255, 0}},
-                      .rows = {0b10110000, 0b01111111, 0xEE, 0xEE,  //
-                               0b11111111, 0b11000000, 0xEE, 0xEE}},
-                     {{0, 6}, {1, 14}}},
-        // Width 3: two whole bytes' high and low nibbles, then a high nibble.
-        CountingCase{"FourBitUnpacksHighNibbleFirst",
-                     {.width = 3, .height = 1, .bitCount = 4, .table = std::vector<Quad>(16),
-                      .rows = {0x12, 0x3F, 0xEE, 0xEE}},
-                     {{1, 1}, {2, 1}, {3, 1}}},
-        // 2 bits, width 20: RowBytes is 8, fewer than Width, so each row
-        // gives its 8 bytes and no more.
-        CountingCase{"OtherBitCountReadsAtMostRowBytes",
-                     {.width = 20, .height = 2, .bitCount = 2, .clrUsed = 4, .table = std::vector<Quad>(4),
-                      .rows = std::vector<uint8_t>(16, 7)},
-                     {{7, 16}}},
-        CountingCase{"NoColumns", {.width = 0, .height = 3, .bitCount = 8, .table = GrayRamp()}, {}},
-        CountingCase{"NoRows", {.width = 5, .height = 0, .bitCount = 24}, {}}),
+    testing::Values(CountingCase{"EightBitSkipsFill",
+                                 {.width = 3,
+                                  .height = 2,
+                                  .bitCount = 8,
+                                  .clrUsed = 256,
+                                  .table = GrayRamp(),
+                                  .rows = {1, 2, 2, 0xEE, 7, 7, 7, 0xEE}},
+                                 {{1, 1}, {2, 2}, {7, 3}}},
+                    // All three color bytes of every pixel, not only the first Width bytes.
+                    CountingCase{"TrueColorCountsEveryColorByte",
+                                 {.width = 2,
+                                  .height = 2,
+                                  .bitCount = 24,
+                                  .rows = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE,  //
+                                           6, 6, 6, 9, 9, 9, 0xEE, 0xEE}},
+                                 {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 4}, {9, 3}}},
+                    CountingCase{"TrueColorWithTable",
+                                 {.width = 1,
+                                  .height = 1,
+                                  .bitCount = 24,
+                                  .clrUsed = 1,
+                                  .table = {{0, 0, 0, 0}},
+                                  .rows = {10, 20, 30, 0xEE}},
+                                 {{10, 1}, {20, 1}, {30, 1}}},
+                    // Width 10: a whole byte and the two top bits of the next; the
+                    // leftmost pixel is the most significant bit.
+                    CountingCase{"OneBitUnpacksFromTheTop",
+                                 {.width = 10,
+                                  .height = 2,
+                                  .bitCount = 1,
+                                  .table = {{0, 0, 0, 0}, {255, 255, 255, 0}},
+                                  .rows = {0b10110000, 0b01111111, 0xEE, 0xEE,  //
+                                           0b11111111, 0b11000000, 0xEE, 0xEE}},
+                                 {{0, 6}, {1, 14}}},
+                    // Width 3: two whole bytes' high and low nibbles, then a high nibble.
+                    CountingCase{"FourBitUnpacksHighNibbleFirst",
+                                 {.width = 3,
+                                  .height = 1,
+                                  .bitCount = 4,
+                                  .table = std::vector<Quad>(16),
+                                  .rows = {0x12, 0x3F, 0xEE, 0xEE}},
+                                 {{1, 1}, {2, 1}, {3, 1}}},
+                    // 2 bits, width 20: RowBytes is 8, fewer than Width, so each row
+                    // gives its 8 bytes and no more.
+                    CountingCase{"OtherBitCountReadsAtMostRowBytes",
+                                 {.width = 20,
+                                  .height = 2,
+                                  .bitCount = 2,
+                                  .clrUsed = 4,
+                                  .table = std::vector<Quad>(4),
+                                  .rows = std::vector<uint8_t>(16, 7)},
+                                 {{7, 16}}},
+                    CountingCase{
+                        "NoColumns", {.width = 0, .height = 3, .bitCount = 8, .table = GrayRamp()}, {}},
+                    CountingCase{"NoRows", {.width = 5, .height = 0, .bitCount = 24}, {}}),
     [](const testing::TestParamInfo<CountingCase>& info) { return std::string(info.param.name); });
 
 // Large enough to be counted in several bands of rows, with long runs of

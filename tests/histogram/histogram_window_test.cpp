@@ -86,7 +86,7 @@ BmpFixture FourByTwo() {
 const std::map<int, int> kFourByTwoBars = {{0, 270}, {16, 270}, {255, 5}};
 
 class HistogramWindow : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // WinMain registers the class in the program; it does not run here.
         static const bool registered = RegisterHistogramWindowClass(ApplicationInstance()) != 0;
@@ -171,7 +171,8 @@ TEST_F(HistogramWindow, LabelsEveryTickBelowIt) {
     EXPECT_GE(widths[16], widths[7]);
     // Text is black on white: the chart has no other colors.
     const size_t total = size_t(chart.width()) * size_t(chart.height());
-    EXPECT_EQ(PixelsOf(chart, kWhite).size() + PixelsOf(chart, kBlue).size() + PixelsOf(chart, kBlack).size(), total);
+    EXPECT_EQ(PixelsOf(chart, kWhite).size() + PixelsOf(chart, kBlue).size() + PixelsOf(chart, kBlack).size(),
+              total);
 }
 
 TEST_F(HistogramWindow, ImageWithoutPixelsShowsOnlyTheAxisTicksAndLabels) {

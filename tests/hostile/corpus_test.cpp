@@ -175,7 +175,7 @@ TEST(Corpus, TableNamesEveryFileOfTheCorpus) {
 }
 
 class CorpusFileTest : public testing::TestWithParam<CorpusFile> {
-protected:
+  protected:
     void TearDown() override { ReleaseImage(); }
 };
 
@@ -204,7 +204,8 @@ TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
 
 std::string TestName(const testing::TestParamInfo<CorpusFile>& info) {
     std::string name = info.param.path;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 

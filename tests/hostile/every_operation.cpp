@@ -64,8 +64,8 @@ struct DocumentState {
     QImage picture;
 
     static DocumentState Of(const ImageDocument& d) {
-        DocumentState s{{}, d.Width, d.Height, d.RowBytes, d.ColorCount, d.DibMemory,
-                        d.Palette, d.Bitmap, {}, {}};
+        DocumentState s{{},          d.Width,   d.Height, d.RowBytes, d.ColorCount,
+                        d.DibMemory, d.Palette, d.Bitmap, {},         {}};
         StoreFileHeader(d.FileHeader, s.headers);
         StoreInfoHeader(d.InfoHeader, s.headers + kFileHeaderSize);
         if (d.Palette) s.paletteEntries = PaletteOf(d.Palette);
@@ -113,9 +113,9 @@ const Operation kOperations[] = {
 
 DialogAnswer Typed(const char* first, const char* second, const char* ratio, const char* scale,
                    DialogClose close) {
-    return {{{IDC_FIRST_POINT, first}, {IDC_SECOND_POINT, second}, {IDC_RATIO, ratio},
-             {IDC_NEW_SCALE, scale}},
-            close};
+    return {
+        {{IDC_FIRST_POINT, first}, {IDC_SECOND_POINT, second}, {IDC_RATIO, ratio}, {IDC_NEW_SCALE, scale}},
+        close};
 }
 
 // The dialog's default texts (OK at once), worked examples, and values at
@@ -131,7 +131,8 @@ const std::vector<DialogAnswer> kParameterSets = {
 };
 
 std::string Describe(const Operation& op, size_t parameterSet) {
-    return std::string(op.name) + (op.asksParameters ? ", parameter set " + std::to_string(parameterSet) : "");
+    return std::string(op.name) +
+           (op.asksParameters ? ", parameter set " + std::to_string(parameterSet) : "");
 }
 
 void CheckMessages(const ScriptedUser& user, const char* caption, const std::string& context) {
@@ -184,7 +185,8 @@ int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
     if (file.size() < kHeadersSize) return returned;
     EXPECT_EQ(file.size(), ReadU32(file.data() + 2)) << context << ": bfSize";
     LoadedImage reloaded;
-    EXPECT_EQ(LoadBitmapBytes(file, reloaded), LoadStatus::Loaded) << context << " wrote a file that does not load";
+    EXPECT_EQ(LoadBitmapBytes(file, reloaded), LoadStatus::Loaded)
+        << context << " wrote a file that does not load";
     EXPECT_EQ(reloaded.Width, Document.Width) << context;
     EXPECT_EQ(reloaded.Height, Document.Height) << context;
     return returned;

@@ -46,8 +46,10 @@ std::vector<uint8_t> Image(int32_t width, int32_t height, uint16_t bits, uint32_
 }
 
 // Headers only: what the header claims is left to zeros the file lacks.
-std::vector<uint8_t> Headers(int32_t width, int32_t height, uint16_t bits, uint32_t clrUsed, uint32_t offBits) {
-    std::vector<uint8_t> file = BuildBmp({.width = width, .height = height, .bitCount = bits, .clrUsed = clrUsed});
+std::vector<uint8_t> Headers(int32_t width, int32_t height, uint16_t bits, uint32_t clrUsed,
+                             uint32_t offBits) {
+    std::vector<uint8_t> file =
+        BuildBmp({.width = width, .height = height, .bitCount = bits, .clrUsed = clrUsed});
     return Patched(file, kOffBits, offBits);
 }
 
@@ -104,7 +106,7 @@ const HostileCase kCases[] = {
 };
 
 class HostileFixture : public testing::TestWithParam<HostileCase> {
-protected:
+  protected:
     void TearDown() override { ReleaseImage(); }
 };
 
@@ -124,7 +126,9 @@ TEST_P(HostileFixture, LoadsAsExpectedAndRunsEveryOperationClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFixture, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A refused file after a loaded one and its results: the document is
 // emptied, and no file changes (LoadAsTestBmp checks both).

@@ -9,7 +9,11 @@ namespace {
 constexpr size_t kOffBits = 10, kBitCount = 28, kClrUsed = 46;
 
 TEST(RowBytes, PadsEachRowToFourBytes) {
-    struct Case { int32_t width; uint16_t bits; int32_t rowBytes; };
+    struct Case {
+        int32_t width;
+        uint16_t bits;
+        int32_t rowBytes;
+    };
     for (Case c : {Case{1, 8, 4}, {33, 1, 8}, {5, 4, 4}, {1, 24, 4}, {3, 24, 12}, {0, 24, 0}}) {
         BmpFixture f{.width = c.width, .height = 1, .bitCount = c.bits};
         if (c.bits <= 8) f.table.resize(size_t(1) << c.bits);
@@ -21,9 +25,20 @@ TEST(RowBytes, PadsEachRowToFourBytes) {
 }
 
 TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
-    struct Case { uint16_t bits; uint32_t clrUsed; uint32_t colorCount; };
-    for (Case c : {Case{1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {24, 0, 0}, {8, 100, 100}, {24, 3, 3},
-                   {1, 5, 5}, {16, 2, 2}, {32, 1, 1}}) {
+    struct Case {
+        uint16_t bits;
+        uint32_t clrUsed;
+        uint32_t colorCount;
+    };
+    for (Case c : {Case{1, 0, 2},
+                   {4, 0, 16},
+                   {8, 0, 256},
+                   {24, 0, 0},
+                   {8, 100, 100},
+                   {24, 3, 3},
+                   {1, 5, 5},
+                   {16, 2, 2},
+                   {32, 1, 1}}) {
         BmpFixture f{.width = 2, .height = 2, .bitCount = c.bits, .clrUsed = c.clrUsed};
         f.table.resize(c.colorCount);
         f.rows.resize(2 * size_t(RowBytesFor(2, c.bits)));
@@ -36,7 +51,8 @@ TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
         // One entry more or less in bfOffBits is refused.
         for (uint32_t wrong : {54 + 4 * c.colorCount - 4, 54 + 4 * c.colorCount + 4}) {
             WriteU32(file.data() + kOffBits, wrong);
-            EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::InvalidColorNumbers) << c.bits << "/" << wrong;
+            EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::InvalidColorNumbers)
+                << c.bits << "/" << wrong;
         }
     }
 }
@@ -61,21 +77,28 @@ TEST(BmpLoader, HugeColorCountDoesNotWrapIntoAMatchingOffset) {
 }
 
 TEST(BmpLoader, RefusesSizesOutsideThirtyTwoBits) {
-    struct Case { int32_t width; int32_t height; uint16_t bits; LoadStatus status; };
+    struct Case {
+        int32_t width;
+        int32_t height;
+        uint16_t bits;
+        LoadStatus status;
+    };
     const Case cases[] = {
-        {-1, 1, 24, LoadStatus::InvalidBitmapSize},                // negative width
-        {1, -1, 24, LoadStatus::InvalidBitmapSize},                // top-down rows
-        {89478484, 0, 24, LoadStatus::Loaded},                     // 24 * w + 31 = 2^31 - 1
-        {89478485, 0, 24, LoadStatus::InvalidBitmapSize},          // 24 * w + 31 > 2^31 - 1
-        {0x7FFFFFE0, 0, 1, LoadStatus::Loaded},                    // w + 31 = 2^31 - 1
+        {-1, 1, 24, LoadStatus::InvalidBitmapSize},        // negative width
+        {1, -1, 24, LoadStatus::InvalidBitmapSize},        // top-down rows
+        {89478484, 0, 24, LoadStatus::Loaded},             // 24 * w + 31 = 2^31 - 1
+        {89478485, 0, 24, LoadStatus::InvalidBitmapSize},  // 24 * w + 31 > 2^31 - 1
+        {0x7FFFFFE0, 0, 1, LoadStatus::Loaded},            // w + 31 = 2^31 - 1
         {0x7FFFFFE1, 0, 1, LoadStatus::InvalidBitmapSize},
-        {4, 0x7FFFFFFF / 12 - 4, 24, LoadStatus::Loaded},          // 54 + rows just fits
-        {4, 0x7FFFFFFF / 12, 24, LoadStatus::InvalidBitmapSize},   // 54 + rows does not
-        {1024, 1 << 20, 24, LoadStatus::InvalidBitmapSize},        // rows alone beyond 2^31 - 1
+        {4, 0x7FFFFFFF / 12 - 4, 24, LoadStatus::Loaded},         // 54 + rows just fits
+        {4, 0x7FFFFFFF / 12, 24, LoadStatus::InvalidBitmapSize},  // 54 + rows does not
+        {1024, 1 << 20, 24, LoadStatus::InvalidBitmapSize},       // rows alone beyond 2^31 - 1
     };
     for (const Case& c : cases) {
         uint8_t headers[kHeadersSize] = {};
-        std::vector<uint8_t> file = BuildBmp({.width = c.width, .height = c.height, .bitCount = c.bits,
+        std::vector<uint8_t> file = BuildBmp({.width = c.width,
+                                              .height = c.height,
+                                              .bitCount = c.bits,
                                               .table = std::vector<Quad>(c.bits == 1 ? 2 : 0)});
         std::copy_n(file.begin(), kHeadersSize, headers);
         LoadedImage image;
@@ -88,7 +111,7 @@ TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
     f.rows.assign(24, 7);
     std::vector<uint8_t> file = BuildBmp(f);
     WriteU32(file.data() + 2, 12345);  // a wrong bfSize
-    file.push_back(1);        // and trailing bytes: neither counts
+    file.push_back(1);                 // and trailing bytes: neither counts
     LoadedImage image;
     ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
     EXPECT_EQ(image.FileHeader.bfSize, 54u + 24u);

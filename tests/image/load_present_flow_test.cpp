@@ -85,7 +85,8 @@ TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {
 }
 
 TEST_F(LoadPresentFlow, TrueColorImageHasNoPalette) {
-    WriteFileBytes(drive.Path("test.bmp"), BuildBmp({.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}}));
+    WriteFileBytes(drive.Path("test.bmp"),
+                   BuildBmp({.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}}));
     ASSERT_EQ(Open(), 1);
     EXPECT_EQ(Document.Palette, nullptr);
     EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(0, 0), qRgb(3, 2, 1));

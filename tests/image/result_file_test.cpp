@@ -14,8 +14,8 @@ namespace {
 TEST(WriteResultFile, WritesTheHeaderThenEveryPackedByte) {
     const std::string path = ::testing::TempDir() + "result_file_test.bmp";
     constexpr size_t kPiece = size_t(512) << 10;
-    for (const size_t length : {size_t(0), size_t(1), kPiece - 15, kPiece - 14, kPiece - 13, kPiece,
-                                3 * kPiece + 7}) {
+    for (const size_t length :
+         {size_t(0), size_t(1), kPiece - 15, kPiece - 14, kPiece - 13, kPiece, 3 * kPiece + 7}) {
         SCOPED_TRACE(length);
         ResultImage result;
         result.OutputHeader.bfType = 0x4D42;

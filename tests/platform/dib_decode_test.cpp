@@ -50,7 +50,7 @@ TEST(DecodeDib, EightBitsWithATableShorterThanTheIndices) {
     std::vector<DibTableEntry> table(100, kGreen);
     table[99] = kBlue;
     const std::vector<uint8_t> bits = {200, 99, 0xEE, 0xEE,  // bottom row, then fill
-                                       0, 7, 0xEE, 0xEE};
+                                       0,   7,  0xEE, 0xEE};
     EXPECT_EQ(Decode({2, 2, 8, 100}, table, bits),
               (std::vector<uint32_t>{0xFF00FF00, 0xFF00FF00, kBlack, 0xFF0000FF}));
 }
@@ -80,7 +80,7 @@ TEST(DecodeDib, IndicesBeyondTheEntriesGivenOrImpliedAreBlack) {
 
 TEST(DecodeDib, TrueColorIsBlueGreenRedAndIgnoresAnyTable) {
     const std::vector<uint8_t> bits = {
-        1, 2, 3, 4, 5, 6, 0xAA, 0xAA,  // bottom row: two pixels and two fill bytes
+        1, 2, 3, 4,  5,  6,  0xAA, 0xAA,  // bottom row: two pixels and two fill bytes
         7, 8, 9, 10, 11, 12, 0xAA, 0xAA,
     };
     EXPECT_EQ(Decode({2, 2, 24, 3}, {kRed, kGreen, kBlue}, bits),
@@ -128,7 +128,8 @@ TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
     for (size_t i = 0; i < table.size(); ++i) table[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(7 * i), 0};
     for (const uint16_t bits : {1, 4, 8, 24}) {
         SCOPED_TRACE(bits);
-        const DibHeader header{kWidth, kHeight, bits, bits == 24 ? 0u : uint32_t(std::min<size_t>(table.size(), 1u << bits))};
+        const DibHeader header{kWidth, kHeight, bits,
+                               bits == 24 ? 0u : uint32_t(std::min<size_t>(table.size(), 1u << bits))};
         const size_t rowBytes = size_t(*DibPixelBytes(header) / kHeight);
         std::vector<uint8_t> packed(rowBytes * kHeight);
         for (size_t i = 0; i < packed.size(); ++i) packed[i] = uint8_t(i * 2654435761u >> 13);
@@ -140,7 +141,8 @@ TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
             for (int32_t x = 0; x < kWidth; ++x) {
                 uint32_t expected;
                 if (bits == 24) {
-                    expected = 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+                    expected = 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 |
+                               row[3 * x];
                 } else {
                     const size_t bit = size_t(x) * bits;
                     const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);

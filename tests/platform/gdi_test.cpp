@@ -76,8 +76,8 @@ TEST(CreateDIBitmap, EightBitsThroughTheCallDecodeBottomUpWithTheCallersTable) {
     info.header.biHeight = 2;
     info.header.biBitCount = 8;
     info.header.biClrUsed = 3;
-    info.table[0] = {0, 0, 255, 0};  // red
-    info.table[2] = {255, 0, 0, 0};  // blue
+    info.table[0] = {0, 0, 255, 0};                                 // red
+    info.table[2] = {255, 0, 0, 0};                                 // blue
     const uint8_t rows[] = {2, 200, 0xEE, 0xEE, 0, 1, 0xEE, 0xEE};  // 200: no entry
     HBITMAP bitmap = CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows,
                                     reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
@@ -91,8 +91,8 @@ TEST(CreateDIBitmap, EightBitsThroughTheCallDecodeBottomUpWithTheCallersTable) {
     EXPECT_TRUE(BitmapPicture(bitmap).isNull());  // the handle is gone
 
     info.header.biBitCount = 16;
-    EXPECT_EQ(CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows, reinterpret_cast<const BITMAPINFO*>(&info),
-                             DIB_RGB_COLORS),
+    EXPECT_EQ(CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows,
+                             reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS),
               nullptr);
 }
 
@@ -141,7 +141,7 @@ TEST(BitBlt, CopiesTheSelectedBitmapClippedToBothPictures) {
 
     struct Case {
         int x, y, width, height, sourceX, sourceY;
-        int area;                                     // pixels copied
+        int area;                                    // pixels copied
         std::vector<std::pair<QPoint, int>> copied;  // destination pixel, red of its source
     };
     const Case cases[] = {
@@ -167,7 +167,7 @@ TEST(ForEachLinePixel, BresenhamFromTheStartToOneShortOfTheEnd) {
     struct Case {
         int x0, y0, x1, y1;
     };
-    const Case cases[] = {{2, 270, 518, 270}, {34, 270, 34, 0}, {0, 0, 5, 5}, {7, 1, 0, 4},
+    const Case cases[] = {{2, 270, 518, 270}, {34, 270, 34, 0}, {0, 0, 5, 5},  {7, 1, 0, 4},
                           {0, 0, 3, -11},     {5, 5, 5, 5},     {-3, 2, 9, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
@@ -185,8 +185,9 @@ TEST(ForEachLinePixel, BresenhamFromTheStartToOneShortOfTheEnd) {
                 EXPECT_EQ(std::max(std::abs(step.x()), std::abs(step.y())), 1);
             }
             // Never more than half a pixel off the ideal line.
-            const double off = std::abs(double(points[i].x() - c.x0) * dy - double(points[i].y() - c.y0) * dx) /
-                               std::max(std::abs(dx), std::abs(dy));
+            const double off =
+                std::abs(double(points[i].x() - c.x0) * dy - double(points[i].y() - c.y0) * dx) /
+                std::max(std::abs(dx), std::abs(dy));
             EXPECT_LE(off, 0.5);
         }
     }
@@ -198,16 +199,20 @@ TEST(ForEachLinePixelWithin, TheLinesPixelsInsideTheSurfaceOnly) {
     struct Case {
         int x0, y0, x1, y1;
     };
-    const Case cases[] = {{3, 5, 3, -40},  {3, -40, 3, 5},  {3, 2, 3, 60},   {-9, 4, 30, 4}, {30, 4, -9, 4},
-                          {12, 2, 12, 50}, {2, 7, 2, 7},    {0, -5, 15, 30}, {-4, 9, 20, -3}};
+    const Case cases[] = {{3, 5, 3, -40},  {3, -40, 3, 5}, {3, 2, 3, 60},   {-9, 4, 30, 4}, {30, 4, -9, 4},
+                          {12, 2, 12, 50}, {2, 7, 2, 7},   {0, -5, 15, 30}, {-4, 9, 20, -3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
         std::vector<QPoint> expected, visited;
         ForEachLinePixel(c.x0, c.y0, c.x1, c.y1, [&](int x, int y) {
             if (x >= 0 && y >= 0 && x < 10 && y < 8) expected.push_back({x, y});
         });
-        ForEachLinePixelWithin(c.x0, c.y0, c.x1, c.y1, 10, 8, [&](int x, int y) { visited.push_back({x, y}); });
-        const auto order = [](QPoint a, QPoint b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); };
+        ForEachLinePixelWithin(c.x0, c.y0, c.x1, c.y1, 10, 8, [&](int x, int y) {
+            visited.push_back({x, y});
+        });
+        const auto order = [](QPoint a, QPoint b) {
+            return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x());
+        };
         std::sort(expected.begin(), expected.end(), order);
         std::sort(visited.begin(), visited.end(), order);
         EXPECT_EQ(visited, expected);

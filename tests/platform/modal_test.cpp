@@ -100,7 +100,7 @@ INT_PTR CALLBACK TestDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }
 
 class InputBoxDialog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log = &log; }
     void TearDown() override { Log = nullptr; }
 
@@ -217,7 +217,8 @@ TEST_F(InputBoxDialog, TheTemplatePlacesTheClientAreaAndItsControlsInDialogUnits
     EXPECT_TRUE(frame.contains(client));
     for (const Box& c : controls) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(numbers(placed[c.id]), numbers(QRect(across(c.x), down(c.y), across(c.width), down(c.height))));
+        EXPECT_EQ(numbers(placed[c.id]),
+                  numbers(QRect(across(c.x), down(c.y), across(c.width), down(c.height))));
     }
 }
 

@@ -122,17 +122,21 @@ TEST(ResourceScript, UnknownInputIsRefusedNamingTheLineAndWhatWasFound) {
         {"M MENU BEGIN POPUP \"F\" BEGIN POPUP \"G\" BEGIN END END END", "",
          "resource script line 1: expected MENUITEM or END, found 'POPUP'"},
         {"D DIALOG 1, 2, 3, 4\nBEGIN\n COMBOBOX 1, 2, 3, 4, 5\nEND", "",
-         "resource script line 3: expected a control (EDITTEXT, DEFPUSHBUTTON, PUSHBUTTON, GROUPBOX, LTEXT) or END, "
+         "resource script line 3: expected a control (EDITTEXT, DEFPUSHBUTTON, PUSHBUTTON, GROUPBOX, LTEXT) "
+         "or END, "
          "found 'COMBOBOX'"},
         {"D DIALOG 1, 2, 3 4 BEGIN END", "", "resource script line 1: expected ',', found '4'"},
-        {"D DIALOGEX 1, 2, 3, 4", "", "resource script line 1: expected MENU or DIALOG after D, found 'DIALOGEX'"},
+        {"D DIALOGEX 1, 2, 3, 4", "",
+         "resource script line 1: expected MENU or DIALOG after D, found 'DIALOGEX'"},
         {"D DIALOG 1, 2, 3, 4\nEXSTYLE 5\nBEGIN END", "",
          "resource script line 2: expected STYLE, CAPTION, FONT or BEGIN, found 'EXSTYLE'"},
         {"D DIALOG 1, 2, 3, 4\nCAPTION \"open", "", "resource script line 2: unterminated string"},
         {"#define X 1\n", "", "resource script line 1: unsupported directive #define X 1"},
-        {"D DIALOG 1, 2, 3, 4 BEGIN", "", "resource script line 1: expected a control (EDITTEXT, DEFPUSHBUTTON, "
-                                           "PUSHBUTTON, GROUPBOX, LTEXT) or END, found the end of the text"},
-        {"D DIALOG 1, 2, 3, 4 STYLE NOT WS_GROUP BEGIN END", "", "resource script line 1: unknown symbol 'NOT'"},
+        {"D DIALOG 1, 2, 3, 4 BEGIN", "",
+         "resource script line 1: expected a control (EDITTEXT, DEFPUSHBUTTON, "
+         "PUSHBUTTON, GROUPBOX, LTEXT) or END, found the end of the text"},
+        {"D DIALOG 1, 2, 3, 4 STYLE NOT WS_GROUP BEGIN END", "",
+         "resource script line 1: unknown symbol 'NOT'"},
         {"D DIALOG 12abc", "", "resource script line 1: malformed number '12a'"},
         {"D DIALOG 1; 2", "", "resource script line 1: unexpected character ';'"},
         {"", "#define A\n", "identifiers line 1: expected #define NAME number, found #define A"},

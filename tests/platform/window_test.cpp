@@ -65,17 +65,17 @@ void RegisterOnce() {
 }
 
 class Windows : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterOnce();
         Messages.clear();
         DrawOnPaint = false;
     }
 
-    static HWND Create(const char* className, HWND owner = nullptr, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT,
-                       int width = CW_USEDEFAULT, int height = CW_USEDEFAULT) {
-        HWND window = CreateWindowExA(0, className, "Recorded", WS_OVERLAPPEDWINDOW, x, y, width, height, owner,
-                                      nullptr, ApplicationInstance(), nullptr);
+    static HWND Create(const char* className, HWND owner = nullptr, int x = CW_USEDEFAULT,
+                       int y = CW_USEDEFAULT, int width = CW_USEDEFAULT, int height = CW_USEDEFAULT) {
+        HWND window = CreateWindowExA(0, className, "Recorded", WS_OVERLAPPEDWINDOW, x, y, width, height,
+                                      owner, nullptr, ApplicationInstance(), nullptr);
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
         return window;
@@ -101,7 +101,8 @@ protected:
 };
 
 TEST_F(Windows, UnknownClassMakesNoWindow) {
-    EXPECT_EQ(CreateWindowExA(0, "no such class", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "no such class", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(Windows, ShowingAndUpdatingPaintsAtOnceErasedByTheClassBrush) {
@@ -134,11 +135,12 @@ TEST_F(Windows, TheMenuBarShowsTheScriptsPopupsAndItemsAsWritten) {
     QStringList seen;
     for (QAction* popup : static_cast<QMainWindow*>(WidgetOf(window))->menuBar()->actions()) {
         seen << popup->text();
-        for (QAction* item : popup->menu()->actions()) seen << (item->isSeparator() ? "-" : "  " + item->text());
+        for (QAction* item : popup->menu()->actions())
+            seen << (item->isSeparator() ? "-" : "  " + item->text());
     }
     EXPECT_EQ(seen, (QStringList{"File", "  Open", "  Exit", "Color Operation", "  True to 256",
-                                 "  Color to Grayscale", "  Invert", "-", "  Contrast Stretching...", "  Cliping...",
-                                 "  Thresholding...", "  Slicing without Background...",
+                                 "  Color to Grayscale", "  Invert", "-", "  Contrast Stretching...",
+                                 "  Cliping...", "  Thresholding...", "  Slicing without Background...",
                                  "  Slicing with Background...", "-", "  Histogram Display...",
                                  "  Histogram Equalization"}));
 }
@@ -213,7 +215,8 @@ TEST_F(Windows, TheCloseBoxArrivesAsWmCloseAndDestroysOwnedWindowsFirst) {
     WidgetOf(owner)->close();  // as from the title bar
     std::vector<std::pair<HWND, UINT>> order;
     for (const Received& r : Messages) order.push_back({r.window, r.message});
-    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{{owner, WM_CLOSE}, {owned, WM_DESTROY}, {owner, WM_DESTROY}}));
+    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
+                         {owner, WM_CLOSE}, {owned, WM_DESTROY}, {owner, WM_DESTROY}}));
     EXPECT_EQ(WidgetOf(owner), nullptr);
     EXPECT_EQ(WidgetOf(owned), nullptr);
     EXPECT_EQ(SendMessageA(owner, WM_COMMAND, 99, 0), 0);  // a dead handle reaches nothing

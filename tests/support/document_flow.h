@@ -12,7 +12,7 @@
 #include "tests/support/test_window.h"
 
 class DocumentFlow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { window = CreateTestWindow(); }
     void TearDown() override { ReleaseImage(); }
 

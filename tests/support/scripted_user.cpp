@@ -57,7 +57,8 @@ struct ScriptedUser::Watch {
         answered.emplace_back(modal);
 
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes.push_back({Latin1(box->text()), Latin1(box->windowTitle()), box->icon() == QMessageBox::Warning});
+            boxes.push_back(
+                {Latin1(box->text()), Latin1(box->windowTitle()), box->icon() == QMessageBox::Warning});
             QPointer<QMessageBox> target(box);
             QTimer::singleShot(0, box, [target] {
                 if (QAbstractButton* ok = target ? target->button(QMessageBox::Ok) : nullptr)

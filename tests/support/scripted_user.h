@@ -26,7 +26,7 @@ struct DialogSeen {
 };
 
 class ScriptedUser {
-public:
+  public:
     ScriptedUser();
     ~ScriptedUser();
     ScriptedUser(const ScriptedUser&) = delete;
@@ -38,7 +38,7 @@ public:
     const std::vector<MessageBoxSeen>& MessageBoxes() const;
     const std::vector<DialogSeen>& Dialogs() const;
 
-private:
+  private:
     struct Watch;
     std::unique_ptr<Watch> watch_;
 };

@@ -19,9 +19,9 @@ HWND CreateTestWindow() {
         return RegisterClassA(&c) != 0;
     }();
     if (!registered) return nullptr;
-    HWND window = CreateWindowExA(0, kTestClass, "Test Window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  ApplicationInstance(), nullptr);
+    HWND window =
+        CreateWindowExA(0, kTestClass, "Test Window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ApplicationInstance(), nullptr);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     return window;

@@ -31,7 +31,7 @@ HWND FindWindowByTitle(const char* title);
 // A fresh temporary folder as the working directory, that is drive c:, for
 // the object's life; removed afterwards.
 class ScopedDriveC {
-public:
+  public:
     ScopedDriveC();
     ~ScopedDriveC();
     ScopedDriveC(const ScopedDriveC&) = delete;
@@ -40,7 +40,7 @@ public:
     // The host path of c:\name.
     std::string Path(const char* name) const { return folder_.Path(name); }
 
-private:
+  private:
     TempFolder folder_{"colorop-drive"};
     std::string previous_;
 };

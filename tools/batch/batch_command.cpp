@@ -95,8 +95,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         // An option the operation has no dialog for would be ignored silently.
         if (!named->OpensDialog) {
-            parsed.Error = std::string(named->Name) + " opens no dialog, so " + std::string(arg) +
-                           " does not apply";
+            parsed.Error =
+                std::string(named->Name) + " opens no dialog, so " + std::string(arg) + " does not apply";
             return parsed;
         }
         if (i + 1 == args.size()) {

@@ -35,8 +35,8 @@ const char* PointTransform(const LoadedImage& image, const BatchCommand& command
     if (const char* refusal = GrayTableRefusal(image)) return refusal;
     const OperationParamsRecord params = DialogParams(command.Texts);
     if (const char* refusal = check(params)) return refusal;
-    result = BuildPointTransformResult(image, command.Output.c_str(),
-                                       [&](uint8_t b) { return level(b, params); });
+    result =
+        BuildPointTransformResult(image, command.Output.c_str(), [&](uint8_t b) { return level(b, params); });
     return nullptr;
 }
 
@@ -44,9 +44,7 @@ const char* PointTransform(const LoadedImage& image, const BatchCommand& command
 
 const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result) {
     switch (command.Operation) {
-        case BatchOperation::Invert:
-            result = BuildInvertResult(image);
-            return nullptr;
+        case BatchOperation::Invert: result = BuildInvertResult(image); return nullptr;
         case BatchOperation::Gray:
             result = BuildGrayscaleResult(image);
             ConvertPixelsToGray(image, result);
@@ -67,11 +65,12 @@ const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& comma
         case BatchOperation::Slice:
         case BatchOperation::SliceBackground: {
             const int background = command.Operation == BatchOperation::SliceBackground ? 1 : 0;
-            return PointTransform(image, command, AreaParamsRefusal,
-                                  [background](uint8_t b, const OperationParamsRecord& params) {
-                                      return SliceLevel(b, params, background);
-                                  },
-                                  result);
+            return PointTransform(
+                image, command, AreaParamsRefusal,
+                [background](uint8_t b, const OperationParamsRecord& params) {
+                    return SliceLevel(b, params, background);
+                },
+                result);
         }
         case BatchOperation::Equalize: {
             if (const char* refusal = GrayTableRefusal(image)) return refusal;

@@ -19,7 +19,7 @@
 namespace {
 
 class ColorFlow : public DocumentFlow {
-protected:
+  protected:
     // What the file shows must be what the window's device bitmap holds, and
     // the file must open again.
     void ExpectShownAsWritten(const std::vector<uint8_t>& file) {
@@ -33,8 +33,10 @@ protected:
 TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
     BmpFixture input{.width = 5, .height = 2, .bitCount = 24, .type = 0x4D42, .sizeImage = 32};
     input.rows = {
-        0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 200, 150, 100, 0xEE,  // red, green, blue, white, 140
-        0, 0, 0, 59, 59, 59, 60, 60, 60, 200, 150, 100, 1, 1, 1, 0xEE,        // black, 58, 60, 140, 1
+        0,  0,   255, 0,   255, 0,   255, 0,
+        0,  255, 255, 255, 200, 150, 100, 0xEE,  // red, green, blue, white, 140
+        0,  0,   0,   59,  59,  59,  60,  60,
+        60, 200, 150, 100, 1,   1,   1,   0xEE,  // black, 58, 60, 140, 1
     };
     Load(BuildBmp(input));
 
@@ -50,7 +52,8 @@ TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
 
     const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
     ASSERT_EQ(palette.size(), 256u);
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(EntryFields(palette[size_t(i)]), (std::vector<int>{i, i, i, 0})) << i;
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(EntryFields(palette[size_t(i)]), (std::vector<int>{i, i, i, 0})) << i;
 }
 
 TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
@@ -60,7 +63,9 @@ TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
         uint32_t clrUsed;
         uint32_t entries;
     };
-    for (const Case& c : {Case{"1-bit", 1, 0, 2}, {"4-bit", 4, 0, 16}, {"8-bit, 100 entries", 8, 100, 100},
+    for (const Case& c : {Case{"1-bit", 1, 0, 2},
+                          {"4-bit", 4, 0, 16},
+                          {"8-bit, 100 entries", 8, 100, 100},
                           {"24-bit with a table", 24, 2, 2}}) {
         SCOPED_TRACE(c.name);
         BmpFixture input{.width = 9, .height = 3, .bitCount = c.bits, .clrUsed = c.clrUsed};
@@ -91,8 +96,11 @@ TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
 
 TEST_F(ColorFlow, TrueTo256TieExample) {
     // Red 0x10, 0x20, 0x30, 0x30: keys 0x001, 0x002, 0x003 with counts 1, 1, 2.
-    Load(BuildBmp({.width = 4, .height = 1, .bitCount = 24,
-                   .rows = {0, 0, 0x10, 0, 0, 0x20, 0, 0, 0x30, 0, 0, 0x30}, .sizeImage = 777}));
+    Load(BuildBmp({.width = 4,
+                   .height = 1,
+                   .bitCount = 24,
+                   .rows = {0, 0, 0x10, 0, 0, 0x20, 0, 0, 0x30, 0, 0, 0x30},
+                   .sizeImage = 777}));
 
     ScriptedUser user;
     ASSERT_EQ(ConvertTrueTo256(window), 1);

@@ -7,11 +7,17 @@
 namespace {
 
 TEST(GrayLevel, WorkedExamples) {
-    struct Case { uint8_t red, green, blue, gray; };
-    for (Case c : {Case{255, 0, 0, 76}, {0, 255, 0, 149}, {0, 0, 255, 29}, {255, 255, 255, 255},
-                   {0, 0, 0, 0}, {100, 150, 200, 140}})  // the last: s = 140.75, truncated
-        EXPECT_EQ(GrayLevel(c.red, c.green, c.blue), c.gray) << int(c.red) << "," << int(c.green) << ","
-                                                             << int(c.blue);
+    struct Case {
+        uint8_t red, green, blue, gray;
+    };
+    for (Case c : {Case{255, 0, 0, 76},
+                   {0, 255, 0, 149},
+                   {0, 0, 255, 29},
+                   {255, 255, 255, 255},
+                   {0, 0, 0, 0},
+                   {100, 150, 200, 140}})  // the last: s = 140.75, truncated
+        EXPECT_EQ(GrayLevel(c.red, c.green, c.blue), c.gray)
+            << int(c.red) << "," << int(c.green) << "," << int(c.blue);
 }
 
 // The double roundings put nine pure grays just below their level; rounding s

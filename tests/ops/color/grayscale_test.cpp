@@ -34,9 +34,39 @@ TEST(Grayscale, TrueColorFiveByTwo) {
     BmpFixture f{.width = 5, .height = 2, .bitCount = 24, .type = 0x1234, .sizeImage = 12345};
     f.rows = {
         // bottom row: red, green, blue, white, (blue 200, green 150, red 100); fill byte
-        0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 200, 150, 100, 0xEE,
+        0,
+        0,
+        255,
+        0,
+        255,
+        0,
+        255,
+        0,
+        0,
+        255,
+        255,
+        255,
+        200,
+        150,
+        100,
+        0xEE,
         // top row: black, gray 59, gray 60, (200, 150, 100), gray 1; fill byte
-        0, 0, 0, 59, 59, 59, 60, 60, 60, 200, 150, 100, 1, 1, 1, 0xEE,
+        0,
+        0,
+        0,
+        59,
+        59,
+        59,
+        60,
+        60,
+        60,
+        200,
+        150,
+        100,
+        1,
+        1,
+        1,
+        0xEE,
     };
     std::vector<uint8_t> file = BuildBmp(f);
     WriteU32(file.data() + kFileReserved, 0xCAFEBABE);
@@ -144,7 +174,8 @@ TEST(Grayscale, ColorTableImagesKeepTheirPixelsAndTurnTheTableGray) {
         SCOPED_TRACE(c.name);
         BmpFixture f{.width = 7, .height = 3, .bitCount = c.bits, .clrUsed = c.clrUsed};
         for (uint32_t i = 0; i < c.entries; ++i)
-            f.table.push_back({uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random() | 1)});
+            f.table.push_back(
+                {uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random() | 1)});
         f.table[0] = {0, 0, 255, 0xFF};  // pure red
         f.table[1] = {255, 255, 255, 0x80};
         f.rows.resize(3 * size_t(RowBytesFor(7, c.bits)));
@@ -201,7 +232,8 @@ TEST(Grayscale, ImageInBandsAsOnePass) {
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t* source = image.Row(row);
         uint8_t* target = expected.PackedImage.data() + RowOffset(expected.PackedLength(), rowBytes, row);
-        for (int32_t x = 0; x < width; ++x) target[x] = GrayLevel(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
+        for (int32_t x = 0; x < width; ++x)
+            target[x] = GrayLevel(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
     }
     ResultImage result = opened;
     ConvertPixelsToGray(image, result);

@@ -59,17 +59,13 @@ TEST(ColorKey, TopFourBitsOfEachComponent) {
 
 TEST(RankByCount, ExchangeSortOrderAmongEqualCounts) {
     struct Case {
-        std::vector<uint32_t> counts;      // of keys 0, 1, 2, ... in this order
-        std::vector<uint16_t> ranking;     // the keys afterwards
+        std::vector<uint32_t> counts;   // of keys 0, 1, 2, ... in this order
+        std::vector<uint16_t> ranking;  // the keys afterwards
     };
     const Case cases[] = {
-        {{1, 1, 2}, {2, 1, 0}},        // a stable sort would give 2, 0, 1
-        {{1, 1, 1}, {0, 1, 2}},
-        {{1, 1, 1, 2}, {3, 1, 2, 0}},  // stable: 3, 0, 1, 2
-        {{2, 1, 2, 1}, {0, 2, 1, 3}},
-        {{1, 2, 3}, {2, 1, 0}},
-        {{5}, {0}},
-        {{}, {}},
+        {{1, 1, 2}, {2, 1, 0}},                                      // a stable sort would give 2, 0, 1
+        {{1, 1, 1}, {0, 1, 2}},       {{1, 1, 1, 2}, {3, 1, 2, 0}},  // stable: 3, 0, 1, 2
+        {{2, 1, 2, 1}, {0, 2, 1, 3}}, {{1, 2, 3}, {2, 1, 0}},       {{5}, {0}}, {{}, {}},
     };
     for (const Case& c : cases) {
         RankTable table;
@@ -101,8 +97,7 @@ TEST(TrueTo256, TieExample) {
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(TableEntry(result, i), (std::vector<uint8_t>{0, 0, c.reds[i], 0})) << i;
             const PaletteEntry e = result.PaletteEntries[i];
-            EXPECT_EQ(EntryFields(e),
-                      (std::vector<int>{c.reds[i], 0, 0, 0}));
+            EXPECT_EQ(EntryFields(e), (std::vector<int>{c.reds[i], 0, 0, 0}));
         }
         // Fewer than 256 keys: the rest of both tables is black.
         for (size_t i = 3; i < 256; ++i) {
@@ -139,7 +134,8 @@ TEST(TrueTo256, UpTo256KeysEachKeyHasItsOwnEntry) {
                 const uint8_t index = IndexAt(result, image, x, y);
                 ++used[index];
                 const Bgr shown = ColorOfKey(ColorKey(p.blue, p.green, p.red));
-                ASSERT_EQ(TableEntry(result, index), (std::vector<uint8_t>{shown.blue, shown.green, shown.red, 0}))
+                ASSERT_EQ(TableEntry(result, index),
+                          (std::vector<uint8_t>{shown.blue, shown.green, shown.red, 0}))
                     << x << "," << y;
             }
         for (int i = 0; i < 256; ++i) EXPECT_EQ(used[size_t(i)] != 0, i < keys) << i;
@@ -183,13 +179,14 @@ TEST(TrueTo256, HeadersAndSizes) {
         int32_t width, height;
         uint32_t packedLength;
     };
-    for (Case c : {Case{5, 3, 3 * 8 + 1064}, {4, 2, 2 * 4 + 1064}, {0, 0, 1064}, {0, 4, 1064}, {3, 0, 1064}}) {
+    for (Case c :
+         {Case{5, 3, 3 * 8 + 1064}, {4, 2, 2 * 4 + 1064}, {0, 0, 1064}, {0, 4, 1064}, {3, 0, 1064}}) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
-        std::vector<uint8_t> file = TrueColorFile(c.width, c.height,
-                                                  std::vector<Bgr>(size_t(c.width * c.height), Bgr{1, 2, 250}));
-        WriteU16(file.data(), 0x4241);                    // bfType travels
-        WriteU32(file.data() + 14 + 24, 3780);            // biXPelsPerMeter
-        WriteU32(file.data() + 14 + 36, 12);              // biClrImportant
+        std::vector<uint8_t> file =
+            TrueColorFile(c.width, c.height, std::vector<Bgr>(size_t(c.width * c.height), Bgr{1, 2, 250}));
+        WriteU16(file.data(), 0x4241);          // bfType travels
+        WriteU32(file.data() + 14 + 24, 3780);  // biXPelsPerMeter
+        WriteU32(file.data() + 14 + 36, 12);    // biClrImportant
         const LoadedImage image = LoadFixture(file);
         const ResultImage result = TrueTo256(image);
 
@@ -240,7 +237,8 @@ TEST(TrueTo256, ImageInBandsCountsAndMapsAsOnePass) {
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const Bgr& p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            ASSERT_EQ(IndexAt(result, image, x, y), indexOfKey[ColorKey(p.blue, p.green, p.red)]) << x << ", " << y;
+            ASSERT_EQ(IndexAt(result, image, x, y), indexOfKey[ColorKey(p.blue, p.green, p.red)])
+                << x << ", " << y;
         }
         for (int32_t x = width; x < rowBytes; ++x) ASSERT_EQ(IndexAt(result, image, x, y), 0) << y;
     }
@@ -251,7 +249,8 @@ TEST(TrueTo256, ImageInBandsCountsAndMapsAsOnePass) {
 // equal counts.
 TEST(IndexOfKeys, EqualsTheFirstRowWithTheKey) {
     std::mt19937 random(42);
-    for (const size_t present : {size_t(1), size_t(200), size_t(256), size_t(257), size_t(1000), size_t(4096)}) {
+    for (const size_t present :
+         {size_t(1), size_t(200), size_t(256), size_t(257), size_t(1000), size_t(4096)}) {
         for (int round = 0; round < 5; ++round) {
             KeyCounts counts{};
             std::vector<uint16_t> keys(kColorKeyCount);

@@ -34,7 +34,7 @@ void ExpectParams(int32_t first, int32_t second, float ratio, int32_t newScale) 
 }
 
 class InputBox : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { OperationParams = kUnread; }
     HWND window_ = CreateTestWindow();
 };
@@ -57,7 +57,8 @@ TEST_F(InputBox, OpensWithTheDefaultTextsEveryTime) {
 }
 
 TEST_F(InputBox, EveryWayOfClosingStoresTheTexts) {
-    for (const DialogClose close : {DialogClose::Ok, DialogClose::Enter, DialogClose::Escape, DialogClose::CloseBox}) {
+    for (const DialogClose close :
+         {DialogClose::Ok, DialogClose::Enter, DialogClose::Escape, DialogClose::CloseBox}) {
         OperationParams = kUnread;
         ScriptedUser user;
         user.AnswerNextDialog({.typed = {{308, "40"}}, .close = close});

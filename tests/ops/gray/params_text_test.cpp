@@ -31,7 +31,8 @@ TEST(ParseIntegerText, ReadsSignAndDigitsAndIgnoresTheRest) {
         {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<int32_t>::min()},
     };
-    for (const IntegerCase& c : cases) EXPECT_EQ(ParseIntegerText(c.text), c.expected) << '"' << c.text << '"';
+    for (const IntegerCase& c : cases)
+        EXPECT_EQ(ParseIntegerText(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(ParseIntegerText, WrapsModulo2To32) {
@@ -43,7 +44,8 @@ TEST(ParseIntegerText, WrapsModulo2To32) {
         {"-4294967295", 1},
         {"99999999999", 1215752191},  // 99999999999 mod 2^32
     };
-    for (const IntegerCase& c : cases) EXPECT_EQ(ParseIntegerText(c.text), c.expected) << '"' << c.text << '"';
+    for (const IntegerCase& c : cases)
+        EXPECT_EQ(ParseIntegerText(c.text), c.expected) << '"' << c.text << '"';
 }
 
 struct RatioCase {
@@ -53,28 +55,12 @@ struct RatioCase {
 
 TEST(ParseRatioText, ReadsTheLongestNumberPrefix) {
     const RatioCase cases[] = {
-        {"2.0", 2.0f},
-        {"  -1.5", -1.5f},
-        {"+3", 3.0f},
-        {".5", 0.5f},
-        {"1.", 1.0f},
-        {"1.5e1", 15.0f},
-        {"1d2", 100.0f},
-        {"1D2", 100.0f},
-        {"25E-1", 2.5f},
-        {"1e+1", 10.0f},
-        {"2,5", 2.0f},
-        {"1e", 1.0f},    // an exponent without digits is not part of the number
-        {"1e+", 1.0f},
-        {"1.5x3", 1.5f},
-        {"0x10", 0.0f},  // no hexadecimal forms: "0" then text
-        {"inf", 0.0f},
-        {"nan", 0.0f},
-        {"-infinity", 0.0f},
-        {".", 0.0f},
-        {"e5", 0.0f},
-        {"", 0.0f},
-        {"- 1", 0.0f},
+        {"2.0", 2.0f},    {"  -1.5", -1.5f}, {"+3", 3.0f},        {".5", 0.5f},    {"1.", 1.0f},
+        {"1.5e1", 15.0f}, {"1d2", 100.0f},   {"1D2", 100.0f},     {"25E-1", 2.5f}, {"1e+1", 10.0f},
+        {"2,5", 2.0f},    {"1e", 1.0f},  // an exponent without digits is not part of the number
+        {"1e+", 1.0f},    {"1.5x3", 1.5f},   {"0x10", 0.0f},  // no hexadecimal forms: "0" then text
+        {"inf", 0.0f},    {"nan", 0.0f},     {"-infinity", 0.0f}, {".", 0.0f},     {"e5", 0.0f},
+        {"", 0.0f},       {"- 1", 0.0f},
     };
     for (const RatioCase& c : cases) EXPECT_EQ(ParseRatioText(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -88,8 +74,9 @@ TEST(ParseRatioText, RoundsToTheNearestFloatThroughTheNearestDouble) {
     // 1 + 2^-24, but its nearest double is that midpoint, which ties to even (1).
     EXPECT_EQ(ParseRatioText("1.00000005960464478"), 1.0f);
     // Long mantissas convert exactly, not digit by digit.
-    EXPECT_EQ(ParseRatioText("0.000000000000000000000000000000000000000000000000000000000000000000000000125e73"),
-              1.25f);
+    EXPECT_EQ(
+        ParseRatioText("0.000000000000000000000000000000000000000000000000000000000000000000000000125e73"),
+        1.25f);
 }
 
 TEST(ParseRatioText, OverflowGivesInfinityAndUnderflowZero) {

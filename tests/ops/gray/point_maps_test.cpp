@@ -24,10 +24,20 @@ TEST(LevelByte, TruncatesTowardZeroAndKeepsTheLowByte) {
         float v;
         int expected;
     } cases[] = {
-        {0.0f, 0},     {254.99998f, 254}, {255.0f, 255},  {-0.9f, 0},  {-1.0f, 255},
-        {-100.0f, 156}, {256.0f, 0},      {300.7f, 44},   {-300.7f, 212},
-        {std::nanf(""), 0}, {inf, 0},      {-inf, 0},
-        {0x1p63f, 0},  {-0x1p63f, 0},
+        {0.0f, 0},
+        {254.99998f, 254},
+        {255.0f, 255},
+        {-0.9f, 0},
+        {-1.0f, 255},
+        {-100.0f, 156},
+        {256.0f, 0},
+        {300.7f, 44},
+        {-300.7f, 212},
+        {std::nanf(""), 0},
+        {inf, 0},
+        {-inf, 0},
+        {0x1p63f, 0},
+        {-0x1p63f, 0},
         {0x1.fffffep62f, 0},  // just below 2^63: converts, and its low byte is 0
         {0x1p24f + 2.0f * 77, 154},
     };
@@ -56,7 +66,7 @@ TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
     } cases[] = {
         {StretchParamsRefusal, Params(0, 170, 1.5f), ""},  // P = 255: the test is strict
         {StretchParamsRefusal, Params(0, 171, 1.5f), tooLarge},
-        {StretchParamsRefusal, Params(0, 0, inf), ""},     // 0 * inf is NaN, which passes
+        {StretchParamsRefusal, Params(0, 0, inf), ""},  // 0 * inf is NaN, which passes
         {StretchParamsRefusal, Params(0, 1, inf), tooLarge},
         {StretchParamsRefusal, Params(0, 254, 1.0f), ""},
         {StretchParamsRefusal, Params(0, 255, 1.0f), wholeScale},
@@ -65,8 +75,8 @@ TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
         {AreaParamsRefusal, Params(0, 255), ""},
         {AreaParamsRefusal, Params(0, 256), area},
         {AreaParamsRefusal, Params(200, 100), ""},
-        {AreaParamsRefusal, Params(min, max), ""},         // D wraps to -1
-        {AreaParamsRefusal, Params(max, min), ""},         // D wraps to 1
+        {AreaParamsRefusal, Params(min, max), ""},  // D wraps to -1
+        {AreaParamsRefusal, Params(max, min), ""},  // D wraps to 1
         {PointParamsRefusal, Params(255, 0), ""},
         {PointParamsRefusal, Params(256, 0), point},
         {PointParamsRefusal, Params(min, 0), ""},
@@ -89,7 +99,16 @@ TEST(GrayLevelMaps, WorkedExamples) {
     const std::vector<MapCase> cases = {
         {"stretch 50 150 2.0",
          [](uint8_t b) { return StretchLevel(b, Params(50, 150, 2.0f)); },
-         {{0, 0}, {49, 17}, {50, 17}, {51, 19}, {100, 117}, {149, 215}, {150, 217}, {200, 235}, {254, 254}, {255, 255}}},
+         {{0, 0},
+          {49, 17},
+          {50, 17},
+          {51, 19},
+          {100, 117},
+          {149, 215},
+          {150, 217},
+          {200, 235},
+          {254, 254},
+          {255, 255}}},
         // s held in single precision (1.1071428) takes 255 to 254.
         {"stretch 0 45 0.5",
          [](uint8_t b) { return StretchLevel(b, Params(0, 45, 0.5f)); },
@@ -106,9 +125,7 @@ TEST(GrayLevelMaps, WorkedExamples) {
         {"threshold 255",
          [](uint8_t b) { return ThresholdLevel(b, Params(255, 0)); },
          {{0, 0}, {254, 0}, {255, 255}}},
-        {"threshold -5",
-         [](uint8_t b) { return ThresholdLevel(b, Params(-5, 0)); },
-         {{0, 255}, {255, 255}}},
+        {"threshold -5", [](uint8_t b) { return ThresholdLevel(b, Params(-5, 0)); }, {{0, 255}, {255, 255}}},
         {"slice 100 150",
          [](uint8_t b) { return SliceLevel(b, Params(100, 150), 0); },
          {{0, 0}, {99, 0}, {100, 255}, {149, 255}, {150, 0}, {255, 0}}},
@@ -146,13 +163,13 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     // A 1-bit image with 256 table entries: pixel bytes are whatever they are.
     BmpFixture f{.width = 9, .height = 2, .bitCount = 1, .clrUsed = 256};
     f.table = GrayRamp();
-    f.table[7] = {10, 200, 30, 0x5A};    // blue 10 decides; reserved is written 0
+    f.table[7] = {10, 200, 30, 0x5A};  // blue 10 decides; reserved is written 0
     f.table[200] = {200, 0, 0, 0xFF};
     f.rows = {0xA5, 0x80, 0x11, 0x22, 0xFF, 0x00, 0x33, 0x44};
     const LoadedImage image = LoadFixture(f);
 
-    const ResultImage result =
-        BuildPointTransformResult(image, "c:\\threshold.bmp", [](uint8_t b) { return ThresholdLevel(b, Params(128, 0)); });
+    const ResultImage result = BuildPointTransformResult(
+        image, "c:\\threshold.bmp", [](uint8_t b) { return ThresholdLevel(b, Params(128, 0)); });
 
     EXPECT_EQ(std::string(result.OutputPath), "c:\\threshold.bmp");
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
@@ -160,7 +177,8 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     uint8_t header[14], expectedHeader[14];
     StoreFileHeader(result.OutputHeader, header);
     StoreFileHeader(image.FileHeader, expectedHeader);
-    EXPECT_EQ(std::vector<uint8_t>(header, header + 14), std::vector<uint8_t>(expectedHeader, expectedHeader + 14));
+    EXPECT_EQ(std::vector<uint8_t>(header, header + 14),
+              std::vector<uint8_t>(expectedHeader, expectedHeader + 14));
     EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));  // biClrUsed 256 kept
     EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.rows);
 

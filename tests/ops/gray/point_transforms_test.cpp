@@ -20,10 +20,13 @@ namespace {
 
 // 5 x 3 with three fill bytes per row, kept as they are by every transform.
 BmpFixture GrayImage() {
-    return {.width = 5, .height = 3, .bitCount = 8, .table = GrayRamp(),
-            .rows = {0, 1, 49, 50, 255, 0xF1, 0xF2, 0xF3,  //
+    return {.width = 5,
+            .height = 3,
+            .bitCount = 8,
+            .table = GrayRamp(),
+            .rows = {0,   1,   49,  50,  255, 0xF1, 0xF2, 0xF3,  //
                      100, 149, 150, 151, 199, 0xF4, 0xF5, 0xF6,  //
-                     127, 128, 200, 254, 7, 0xF7, 0xF8, 0xF9}};
+                     127, 128, 200, 254, 7,   0xF7, 0xF8, 0xF9}};
 }
 
 using Operation = int (*)(HWND);
@@ -60,7 +63,7 @@ std::vector<uint8_t> Expected(const BmpFixture& input, const std::function<uint8
 }
 
 class PointTransforms : public DocumentFlow {
-protected:
+  protected:
     std::vector<uint8_t> Output(const Command& command) { return ReadFileBytes(drive.Path(command.file)); }
 };
 
@@ -68,7 +71,7 @@ struct ResultCase {
     const char* what;
     Command command;
     std::map<int, std::string> typed;
-    std::function<uint8_t(uint8_t)> level;  // the whole table
+    std::function<uint8_t(uint8_t)> level;    // the whole table
     std::vector<std::pair<int, int>> worked;  // b, g: checked on the file itself
 };
 
@@ -82,30 +85,57 @@ TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
         {"defaults", kThreshold, {}, white, {}},
         {"defaults", kSlice, {}, black, {}},
         {"defaults", kSliceBackground, {}, [](uint8_t b) { return b == 0 ? uint8_t(255) : b; }, {}},
-        {"50 150 2.0", kStretch, Typed("50", "150", "2.0"),
+        {"50 150 2.0",
+         kStretch,
+         Typed("50", "150", "2.0"),
          [](uint8_t b) { return StretchLevel(b, Params(50, 150, 2.0f)); },
-         {{0, 0}, {49, 17}, {50, 17}, {51, 19}, {100, 117}, {149, 215}, {150, 217}, {200, 235}, {254, 254}, {255, 255}}},
-        {"0 45 0.5: single-precision s takes 255 to 254", kStretch, Typed("0", "45", "0.5"),
+         {{0, 0},
+          {49, 17},
+          {50, 17},
+          {51, 19},
+          {100, 117},
+          {149, 215},
+          {150, 217},
+          {200, 235},
+          {254, 254},
+          {255, 255}}},
+        {"0 45 0.5: single-precision s takes 255 to 254",
+         kStretch,
+         Typed("0", "45", "0.5"),
          [](uint8_t b) { return StretchLevel(b, Params(0, 45, 0.5f)); },
          {{44, 22}, {45, 22}, {46, 23}, {199, 192}, {227, 223}, {250, 249}, {255, 254}}},
-        {"0 100 -1.0 wraps", kStretch, Typed("0", "100", "-1.0"),
+        {"0 100 -1.0 wraps",
+         kStretch,
+         Typed("0", "100", "-1.0"),
          [](uint8_t b) { return StretchLevel(b, Params(0, 100, -1.0f)); },
          {{1, 255}, {2, 254}, {100, 156}, {255, 255}}},
-        {"P = 255 passes", kStretch, Typed("0", "170", "1.5"),
+        {"P = 255 passes",
+         kStretch,
+         Typed("0", "170", "1.5"),
          [](uint8_t b) { return StretchLevel(b, Params(0, 170, 1.5f)); },
          {{169, 253}, {170, 255}, {255, 255}}},
         {"0 254 1.0", kStretch, Typed("0", "254", "1.0"), identity, {}},
         // D * ratio is NaN and passes; NaN levels give 0.
         {"0 0 1e39", kStretch, Typed("0", "0", "1e39"), black, {}},
-        {"100 200", kClip, Typed("100", "200"), [](uint8_t b) { return ClipLevel(b, Params(100, 200)); },
+        {"100 200",
+         kClip,
+         Typed("100", "200"),
+         [](uint8_t b) { return ClipLevel(b, Params(100, 200)); },
          {{0, 0}, {100, 0}, {101, 2}, {150, 127}, {199, 252}, {200, 255}, {255, 255}}},
         {"0 255", kClip, Typed("0", "255"), identity, {}},
         {"128", kThreshold, Typed("128", "0"), [](uint8_t b) { return uint8_t(b < 128 ? 0 : 255); }, {}},
         {"-5", kThreshold, Typed("-5", "0"), white, {}},
         {"255", kThreshold, Typed("255", "0"), [](uint8_t b) { return uint8_t(b == 255 ? 255 : 0); }, {}},
-        {"100 150", kSlice, Typed("100", "150"), [](uint8_t b) { return uint8_t(b >= 100 && b < 150 ? 255 : 0); }, {}},
-        {"100 150", kSliceBackground, Typed("100", "150"),
-         [](uint8_t b) { return b >= 100 && b <= 150 ? uint8_t(255) : b; }, {}},
+        {"100 150",
+         kSlice,
+         Typed("100", "150"),
+         [](uint8_t b) { return uint8_t(b >= 100 && b < 150 ? 255 : 0); },
+         {}},
+        {"100 150",
+         kSliceBackground,
+         Typed("100", "150"),
+         [](uint8_t b) { return b >= 100 && b <= 150 ? uint8_t(255) : b; },
+         {}},
         {"200 100", kSlice, Typed("200", "100"), black, {}},
         {"200 100", kSliceBackground, Typed("200", "100"), identity, {}},
     };
@@ -144,7 +174,7 @@ TEST_F(PointTransforms, ParameterTestsShowTheFirstFailureAndChangeNothing) {
         {kStretch, Typed("0", "300", "1.0"), tooLarge},    // both fail: A is tested first
         {kStretch, Typed("0", "255", "1.0"), wholeScale},  // P = 255 passes, D = 255 does not
         {kStretch, Typed("-10", "250", "0.1"), wholeScale},
-        {kStretch, Typed("0", "1", "1e39"), tooLarge},     // infinity
+        {kStretch, Typed("0", "1", "1e39"), tooLarge},  // infinity
         {kClip, Typed("0", "256"), area},
         {kSlice, Typed("0", "256"), area},
         {kSliceBackground, Typed("-1", "255"), area},
@@ -173,7 +203,12 @@ TEST_F(PointTransforms, ParameterTestsShowTheFirstFailureAndChangeNothing) {
 
 TEST_F(PointTransforms, ImageWithoutA256EntryTableIsRefusedBeforeTheDialog) {
     const BmpFixture refused[] = {
-        {.width = 1, .height = 1, .bitCount = 8, .clrUsed = 200, .table = std::vector<Quad>(200), .rows = {0, 0, 0, 0}},
+        {.width = 1,
+         .height = 1,
+         .bitCount = 8,
+         .clrUsed = 200,
+         .table = std::vector<Quad>(200),
+         .rows = {0, 0, 0, 0}},
         {.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}},
     };
     for (const BmpFixture& f : refused) {
@@ -206,7 +241,11 @@ TEST_F(PointTransforms, EscapeAndTheCloseBoxGoOnWithTheTypedValues) {
 
 TEST_F(PointTransforms, ColoredTableIsMappedThroughItsBlueBytes) {
     // Any bit depth is accepted once the table has 256 entries.
-    BmpFixture f{.width = 8, .height = 2, .bitCount = 4, .clrUsed = 256, .table = GrayRamp(),
+    BmpFixture f{.width = 8,
+                 .height = 2,
+                 .bitCount = 4,
+                 .clrUsed = 256,
+                 .table = GrayRamp(),
                  .rows = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
     f.table[1] = {10, 200, 30, 0};     // blue 10: black
     f.table[2] = {200, 10, 30, 0x77};  // blue 200: white, reserved cleared
@@ -237,8 +276,7 @@ TEST_F(PointTransforms, ResultIsShownAndRewrittenFromTheLoadedImageEachTime) {
     ASSERT_EQ(palette.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         const uint8_t g = level(uint8_t(i));
-        EXPECT_EQ(EntryFields(palette[i]),
-                  (std::vector<int>{g, g, g, 0})) << i;
+        EXPECT_EQ(EntryFields(palette[i]), (std::vector<int>{g, g, g, 0})) << i;
     }
     // Rows are stored bottom-up: the picture's top row is the last stored
     // one (127, 128, 200, 254, 7), its bottom row the first (0, 1, 49, 50, 255).
