@@ -3,7 +3,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
+need_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales clang-format-14
+
+# Every C++ file in the style of .clang-format.
+(cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror)
 # A decimal-comma locale, to show that the ratio's decimal point is "." whatever the locale.
 # Listed in locale.gen, so that a later upgrade of the C library, which makes
 # the locales again from that list, keeps it.
