@@ -5,9 +5,10 @@
 #
 #   scripts/package.sh [LINUX_BUILD_DIR [WINDOWS_BUILD_DIR]]
 #
-# Build folders that exist are reused as they are configured (the test
-# command passes its own); missing ones are made as Release builds, by
-# default build-package/ and build-package/win32/.
+# Build folders that exist are reused with their build type and options (the
+# test command passes its own), the Linux one set to install under /usr;
+# missing ones are made as Release builds, by default build-package/ and
+# build-package/win32/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
