@@ -21,3 +21,8 @@ need_packages() {
 # What building the workbench needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev
                 googletest libgtest-dev libbenchmark-dev)
+
+# What scripts/package.sh needs beyond the build: the PNG icons, the .deb's
+# dependencies and checks, and the Windows cross-build.
+PACKAGE_PACKAGES=(librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
+                  g++-mingw-w64-i686)

@@ -66,6 +66,17 @@ TEST(BatchCommandLine, HelpWinsWherever) {
     EXPECT_TRUE(Parse({"blur", "--help"}).Help);
 }
 
+TEST(BatchCommandLine, VersionWinsWhereverButHelpComesFirst) {
+    EXPECT_TRUE(Parse({"--version"}).Version);
+    const ParsedCommandLine amid = Parse({"stretch", "in.bmp", "--version", "--frist"});
+    EXPECT_TRUE(amid.Version);
+    EXPECT_EQ(amid.Error, "");
+    const ParsedCommandLine both = Parse({"--version", "--help"});
+    EXPECT_TRUE(both.Help);
+    EXPECT_FALSE(both.Version);
+    EXPECT_FALSE(Parse({"invert", "in.bmp", "out.bmp"}).Version);
+}
+
 TEST(BatchCommandLine, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string_view>> cases = {
         {},
@@ -87,6 +98,7 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         SCOPED_TRACE(line);
         const ParsedCommandLine parsed = Parse(args);
         EXPECT_FALSE(parsed.Help);
+        EXPECT_FALSE(parsed.Version);
         EXPECT_NE(parsed.Error, "");
     }
 }

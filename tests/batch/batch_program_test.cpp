@@ -66,4 +66,18 @@ TEST(BatchProgram, ExitStatusesAndStreams) {
     EXPECT_EQ(help.err, "");
 }
 
+TEST(BatchProgram, VersionIsTheProjects) {
+    BatchFolder folder;
+    const ProgramRun version = RunProgram(folder, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "colorop-batch " PROJECT_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+
+    // Wherever it stands, it is all that happens: no file is read or written.
+    const ProgramRun amid = RunProgram(folder, "invert missing.bmp out.bmp --version");
+    EXPECT_EQ(amid.status, 0);
+    EXPECT_EQ(amid.out, version.out);
+    EXPECT_FALSE(folder.Exists("out.bmp"));
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ std::string* TextOfOption(std::string_view option, DialogTexts& texts) {
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+bool IsVersion(std::string_view arg) { return arg == "--version"; }
 
 // The command lines, in the usage message and in the help.
 constexpr std::string_view kCommandLines =
@@ -43,7 +44,7 @@ constexpr std::string_view kCommandLines =
 
 }  // namespace
 
-const std::string kUsageText = std::string(kCommandLines) + "       colorop-batch --help\n";
+const std::string kUsageText = std::string(kCommandLines) + "       colorop-batch --help | --version\n";
 
 const std::string kHelpText =
     "colorop-batch runs one operation of the Color Operation workbench on INPUT.bmp\n"
@@ -58,12 +59,20 @@ const std::string kHelpText =
     "histogram prints Counts[0] ... Counts[255], MaxCount and MinCount, one\n"
     "\"name value\" per line.\n"
     "A message the workbench would show goes to standard error as \"CAPTION: TEXT\"\n"
-    "and the exit status is 1; success exits 0; a bad command line exits 2.\n";
+    "and the exit status is 1; success exits 0; a bad command line exits 2.\n"
+    "--version prints the version of the workbench it belongs to.\n";
+
+const std::string kVersionText = "colorop-batch " COLOROP_VERSION "\n";
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     ParsedCommandLine parsed;
     if (std::any_of(args.begin(), args.end(), IsHelp)) {
         parsed.Help = true;
+        return parsed;
+    }
+    // As --help: wherever it stands, the rest of the line is not looked at.
+    if (std::any_of(args.begin(), args.end(), IsVersion)) {
+        parsed.Version = true;
         return parsed;
     }
     if (args.empty()) {

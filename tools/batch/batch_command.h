@@ -38,6 +38,7 @@ struct BatchCommand {
 
 struct ParsedCommandLine {
     bool Help = false;
+    bool Version = false;
     std::string Error;  // not empty: what is wrong with the command line
     BatchCommand Command;
 };
@@ -47,3 +48,4 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 extern const std::string kUsageText;
 extern const std::string kHelpText;
+extern const std::string kVersionText;

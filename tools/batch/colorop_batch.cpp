@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::cout << kHelpText;
         return 0;
     }
+    if (parsed.Version) {
+        std::cout << kVersionText;
+        return 0;
+    }
     if (!parsed.Error.empty()) {
         std::cerr << "colorop-batch: " << parsed.Error << '\n' << kUsageText;
         return 2;
