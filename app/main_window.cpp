@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <new>
+
 #include "histogram/equalize_histogram.h"
 #include "histogram/show_histogram.h"
 #include "image/image_document.h"
@@ -55,6 +57,17 @@ void RunCommand(HWND window, WPARAM id) {
     if (presented) InvalidateRect(window, nullptr, TRUE);
 }
 
+// What ends a command that ran out of memory where nothing caught it: the
+// window repaints from what the document holds, and the user is told.
+void ReportAllocationFailure(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    try {
+        ShowWarning(window, kAllocFailed);
+    } catch (const std::bad_alloc&) {
+        // Not even the message box could be made: nothing is left to tell with.
+    }
+}
+
 // Draws the document's bitmap unscaled at the top-left, its palette realized.
 void Paint(HWND window) {
     PAINTSTRUCT paint;
@@ -82,7 +95,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             PostQuitMessage(0);
             return 0;
         case WM_PAINT: Paint(window); break;
-        case WM_COMMAND: RunCommand(window, wParam); break;
+        case WM_COMMAND:
+            // The command's edge: no allocation failure goes further.
+            try {
+                RunCommand(window, wParam);
+            } catch (const std::bad_alloc&) {
+                ReportAllocationFailure(window);
+            }
+            break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 #include "image/bmp_file_reader.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/win32.h"
@@ -11,13 +12,20 @@ LoadStatus ReadBitmapFile(const char* path, LoadedImage& image) {
     // Header bytes a short file does not supply count as zero, never as what
     // an earlier load left.
     uint8_t headers[kHeadersSize] = {};
-    _lread(file, headers, kHeadersSize);
+    const bool wholeHeaders = _lread(file, headers, kHeadersSize) == kHeadersSize;
     LoadStatus status = ReadBitmapHeaders(headers, image);
     if (status == LoadStatus::Loaded) {
         try {
             image.DibMemory.assign(image.FileHeader.bfSize - kFileHeaderSize, 0);
-            _llseek(file, kFileHeaderSize, FILE_BEGIN);
-            _hread(file, image.DibMemory.data(), LONG(image.DibMemory.size()));
+            // The file is read once: the info header kept is the one just
+            // tested, and the rest follows from where the headers ended, so
+            // a file that changes meanwhile cannot slip in another header. A
+            // file that ended inside its headers supplies nothing more, even
+            // if it grows meanwhile.
+            std::copy(headers + kFileHeaderSize, headers + kHeadersSize, image.DibMemory.begin());
+            if (wholeHeaders)
+                _hread(file, image.DibMemory.data() + kInfoHeaderSize,
+                       LONG(image.DibMemory.size() - kInfoHeaderSize));
         } catch (const std::bad_alloc&) {
             status = LoadStatus::OutOfMemory;
         }

@@ -3,6 +3,7 @@
 
 #include "image/bmp_loader.h"
 
-// Opens path, validates its headers and reads the packed image; bytes the
+// Opens path, validates its headers and reads the packed image, each byte
+// once (the packed image starts with the very info header tested); bytes the
 // file does not supply are zero. The file is closed on every path.
 LoadStatus ReadBitmapFile(const char* path, LoadedImage& image);

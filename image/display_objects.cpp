@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/packed_blocks.h"
+
 HPALETTE CreatePaletteFromEntries(const std::vector<PaletteEntry>& entries) {
     // CreatePalette reads palNumEntries entries, so the scratch block holds
     // just those: a huge color table costs no more than 64 Ki entries here.
@@ -11,7 +13,7 @@ HPALETTE CreatePaletteFromEntries(const std::vector<PaletteEntry>& entries) {
     try {
         scratch.assign(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * count, 0);
     } catch (const std::bad_alloc&) {
-        return nullptr;  // nothing is reported for the scratch block
+        return nullptr;
     }
     auto* logPalette = reinterpret_cast<LOGPALETTE*>(scratch.data());
     logPalette->palVersion = 0x300;
@@ -34,8 +36,12 @@ void RestorePalette(HDC dc, HPALETTE palette, HPALETTE previous) {
     RealizePalette(dc);
 }
 
-HBITMAP CreateDeviceBitmap(HDC dc, const uint8_t* packed, uint32_t tableCount) {
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(packed);
-    const uint8_t* bits = packed + kInfoHeaderSize + size_t(kTableEntrySize) * tableCount;
+HBITMAP CreateDeviceBitmap(HDC dc, std::span<const uint8_t> packed, uint32_t tableCount) {
+    // The bits begin past the table, which must fit in the block.
+    if (packed.size() < kInfoHeaderSize || (packed.size() - kInfoHeaderSize) / kTableEntrySize < tableCount)
+        return nullptr;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(packed.data());
+    const uint8_t* bits = packed.data() + kInfoHeaderSize + size_t(kTableEntrySize) * tableCount;
+    const PackedBlock block(packed.data(), packed.size());
     return CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
 }

@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "image/loaded_image.h"
 #include "platform/win32.h"
 
 // A logical palette of the entries (palVersion 0x300, palNumEntries the low
-// 16 bits of their number), or none if it cannot be made.
+// 16 bits of their number), or none if it cannot be made (no memory for it
+// or its scratch block).
 HPALETTE CreatePaletteFromEntries(const std::vector<PaletteEntry>& entries);
 
 // Selects palette (if any) into dc as the foreground palette and realizes it;
@@ -19,5 +21,6 @@ HPALETTE RealizeForeground(HDC dc, HPALETTE palette);
 void RestorePalette(HDC dc, HPALETTE palette, HPALETTE previous);
 
 // A device bitmap of the packed image whose pixel rows follow tableCount
-// color-table entries.
-HBITMAP CreateDeviceBitmap(HDC dc, const uint8_t* packed, uint32_t tableCount);
+// color-table entries, or none if it cannot be made. No byte outside packed
+// is read, whatever its info header claims.
+HBITMAP CreateDeviceBitmap(HDC dc, std::span<const uint8_t> packed, uint32_t tableCount);

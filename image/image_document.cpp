@@ -1,10 +1,25 @@
 #include "image/image_document.h"
 
+#include <new>
+
 #include "image/bmp_file_reader.h"
 #include "image/display_objects.h"
 #include "image/warning.h"
 
 ImageDocument Document;
+
+namespace {
+
+// The palette of the loaded color table; none when it cannot be made.
+HPALETTE TablePalette(const LoadedImage& image) {
+    try {
+        return CreatePaletteFromEntries(TablePaletteEntries(image.ColorTable(), image.ColorCount));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
 
 int LoadBitmapFile(HWND window, LPCSTR path) {
     const LoadStatus status = ReadBitmapFile(path, Document);
@@ -15,15 +30,21 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
         return 0;
     }
 
-    if (Document.ColorCount != 0)
-        Document.Palette =
-            CreatePaletteFromEntries(TablePaletteEntries(Document.ColorTable(), Document.ColorCount));
+    bool shown = true;
+    if (Document.ColorCount != 0) {
+        Document.Palette = TablePalette(Document);
+        shown = Document.Palette != nullptr;
+    }
 
     HDC dc = GetDC(window);
     HPALETTE previous = RealizeForeground(dc, Document.Palette);
-    Document.Bitmap = CreateDeviceBitmap(dc, Document.DibMemory.data(), Document.ColorCount);
+    Document.Bitmap = CreateDeviceBitmap(dc, Document.DibMemory, Document.ColorCount);
+    shown = shown && Document.Bitmap;
     RestorePalette(dc, Document.Palette, previous);
     ReleaseDC(window, dc);
+    // The image stays loaded, and operations start from it; the window
+    // paints what it has.
+    if (!shown) ShowWarning(window, kAllocFailed);
     return 1;
 }
 

@@ -14,7 +14,9 @@ extern ImageDocument Document;
 inline constexpr const char* kInputPath = "c:\\test.bmp";
 
 // Loads path into the empty document and makes its display objects. Returns
-// 1, or 0 after a failure already shown to the user (the document stays empty).
+// 1 (the user told when the palette or the bitmap cannot be made: the image
+// stays loaded), or 0 after a failure already shown to the user (the document
+// stays empty).
 int LoadBitmapFile(HWND window, LPCSTR path);
 
 // Deletes the bitmap, then the palette, then frees the packed image.

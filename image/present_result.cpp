@@ -19,10 +19,12 @@ bool SharedOpening(HWND window, const std::function<void()>& allocate) {
 }
 
 int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
+    bool shown = true;
     const bool newPalette = !result.PaletteEntries.empty();
     if (newPalette) {
         if (Document.Palette) DeleteObject(Document.Palette);
         Document.Palette = CreatePaletteFromEntries(result.PaletteEntries);
+        shown = Document.Palette != nullptr;
     }
 
     HDC dc = GetDC(window);
@@ -30,14 +32,17 @@ int PresentResult(HWND window, ResultImage& result, const std::function<void(Res
     if (pixelPass) pixelPass(result);
 
     if (Document.Bitmap) DeleteObject(Document.Bitmap);
-    Document.Bitmap = CreateDeviceBitmap(dc, result.PackedImage.data(), result.TableCount);
+    Document.Bitmap = CreateDeviceBitmap(dc, result.PackedImage, result.TableCount);
+    shown = shown && Document.Bitmap;
     RestorePalette(dc, Document.Palette, previous);
 
     const bool written = WriteResultFile(result);
     ReleaseDC(window, dc);
     std::vector<uint8_t>().swap(result.PackedImage);
 
-    // Hiding this would report a failure as success.
+    // Told once the file is written: a result that cannot be shown is
+    // still the user's. Hiding either would report a failure as success.
+    if (!shown) ShowWarning(window, kAllocFailed);
     if (!written) ShowWarning(window, WriteFailureMessage(result).c_str());
     return 1;
 }

@@ -1,5 +1,6 @@
 // The old-style kernel file calls on POSIX descriptors.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/drive_path.h"
@@ -23,9 +24,21 @@ LONG Repeat(LONG bytes, Step step) {
 
 }  // namespace
 
+// Only a regular file opens, as Win32's file calls refuse a folder. Opening
+// does not block (a FIFO with no writer would wait forever) and takes no
+// terminal as the controlling one; reads block again once the file is known
+// to be regular.
 HFILE WINAPI _lopen(LPCSTR path, int) {
-    const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    return fd < 0 ? HFILE_ERROR : fd;
+    const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return HFILE_ERROR;
+    struct stat status;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return HFILE_ERROR;
+    }
+    return fd;
 }
 
 HFILE WINAPI _lcreat(LPCSTR path, int) {

@@ -1,9 +1,12 @@
 // GDI: stock objects, palettes, device bitmaps, device contexts and block copies.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <unordered_set>
 
 #include "platform/dib/dib_decode.h"
+#include "platform/packed_blocks.h"
 #include "platform/qt/gdi_objects.h"
 #include "platform/qt/window_objects.h"
 
@@ -95,6 +98,14 @@ DeviceContext* LiveDeviceContext(HDC dc) {
     return dc && LiveContexts().count(candidate) ? candidate : nullptr;
 }
 
+HDC NewDeviceContext(Window* target, bool isMemory) {
+    try {
+        return HandleOf(new DeviceContext(target, isMemory));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void ForgetWindowInDeviceContexts(Window* window) {
     for (DeviceContext* dc : LiveContexts())
         if (dc->window == window) dc->window = nullptr;
@@ -120,11 +131,16 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
     return TRUE;
 }
 
+// No memory for the palette: none, as Win32 reports it.
 HPALETTE WINAPI CreatePalette(const LOGPALETTE* logPalette) {
     if (!logPalette) return nullptr;
-    auto* palette = new Palette;
-    palette->entries.assign(logPalette->palPalEntry, logPalette->palPalEntry + logPalette->palNumEntries);
-    return HandleOf<HPALETTE>(palette);
+    try {
+        auto palette = std::make_unique<Palette>();
+        palette->entries.assign(logPalette->palPalEntry, logPalette->palPalEntry + logPalette->palNumEntries);
+        return HandleOf<HPALETTE>(palette.release());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL) {
@@ -144,30 +160,42 @@ UINT WINAPI RealizePalette(HDC dc) {
 }
 
 // Only the initialized form (CBM_INIT, DIB_RGB_COLORS) is provided: the
-// device bitmap is the decoded picture.
+// device bitmap is the decoded picture. It reads the header, the table and
+// the bits only inside the blocks the caller named (platform/packed_blocks.h),
+// and, as Win32 calls do, reports running out of memory as no bitmap.
 HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                               const BITMAPINFO* info, UINT usage) {
     if (!header || !(init & CBM_INIT) || !bits || !info || usage != DIB_RGB_COLORS) return nullptr;
+    const size_t infoBytes = PackedBlock::BytesFrom(info);
+    if (PackedBlock::BytesFrom(header) < sizeof(BITMAPINFOHEADER) || infoBytes < sizeof(BITMAPINFOHEADER))
+        return nullptr;
     DibInput input;
     input.header = {header->biWidth, header->biHeight, header->biBitCount, header->biClrUsed};
     input.table = reinterpret_cast<const DibTableEntry*>(info->bmiColors);
-    input.tableEntries = DibTableCount(input.header);
+    input.tableEntries = uint32_t(std::min<size_t>(DibTableCount(input.header),
+                                                   (infoBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD)));
     input.bits = static_cast<const uint8_t*>(bits);
-    input.bitsLength = DibPixelBytes(input.header).value_or(0);
-    std::optional<DibPicture> picture = DecodeDib(input);
-    if (!picture) return nullptr;
-
-    auto* bitmap = new Bitmap;
-    if (picture->width > 0 && picture->height > 0) {
-        uint32_t* pixels = picture->pixels.release();
-        bitmap->picture = QImage(
-            reinterpret_cast<uchar*>(pixels), picture->width, picture->height, qsizetype(picture->width) * 4,
-            QImage::Format_RGB32, [](void* p) { delete[] static_cast<uint32_t*>(p); }, pixels);
+    input.bitsLength = PackedBlock::BytesFrom(bits);
+    try {
+        std::optional<DibPicture> picture = DecodeDib(input);
+        if (!picture) return nullptr;
+        auto bitmap = std::make_unique<Bitmap>();
+        if (picture->width > 0 && picture->height > 0) {
+            uint32_t* pixels = picture->pixels.get();
+            bitmap->picture = QImage(
+                reinterpret_cast<uchar*>(pixels), picture->width, picture->height,
+                qsizetype(picture->width) * 4, QImage::Format_RGB32,
+                [](void* p) { delete[] static_cast<uint32_t*>(p); }, pixels);
+            if (bitmap->picture.isNull()) return nullptr;
+            picture->pixels.release();  // the picture owns them now
+        }
+        return HandleOf<HBITMAP>(bitmap.release());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    return HandleOf<HBITMAP>(bitmap);
 }
 
-HDC WINAPI CreateCompatibleDC(HDC) { return HandleOf(new DeviceContext(nullptr, true)); }
+HDC WINAPI CreateCompatibleDC(HDC) { return NewDeviceContext(nullptr, true); }
 
 BOOL WINAPI DeleteDC(HDC dc) {
     DeviceContext* context = LiveDeviceContext(dc);

@@ -82,5 +82,9 @@ struct DeviceContext {
 DeviceContext* LiveDeviceContext(HDC dc);
 inline HDC HandleOf(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
 
+// A new context's handle; none when there is no memory for one, as Win32
+// reports it.
+HDC NewDeviceContext(Window* target, bool isMemory);
+
 // Every context still drawing on window stops doing so.
 void ForgetWindowInDeviceContexts(Window* window);

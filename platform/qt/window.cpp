@@ -336,7 +336,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     *paint = PAINTSTRUCT{};
     paint->fErase = w->BeginPainting();
     paint->rcPaint = {0, 0, w->Surface().width(), w->Surface().height()};
-    paint->hdc = HandleOf(new DeviceContext(w, false));
+    paint->hdc = NewDeviceContext(w, false);
     return paint->hdc;
 }
 
@@ -348,7 +348,7 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
     return TRUE;
 }
 
-HDC WINAPI GetDC(HWND window) { return HandleOf(new DeviceContext(Window::LiveWindow(window), false)); }
+HDC WINAPI GetDC(HWND window) { return NewDeviceContext(Window::LiveWindow(window), false); }
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
     DeviceContext* context = LiveDeviceContext(dc);

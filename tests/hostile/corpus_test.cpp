@@ -32,9 +32,10 @@ void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.path; }
 // Height x RowBytes or the whole packed image leave the 32-bit signed range.
 // biCompression is not looked at: run-length files with a 40-byte header
 // load, their bytes taken as uncompressed rows; a larger header, whose table
-// starts later, fails the offset test.
+// starts later, fails the offset test. Of those that load, the window draws
+// no 2 or 30000 bits a pixel.
 const CorpusFile kCorpusFiles[] = {
-    {"bmpsuite/b/badbitcount.bmp", kLoads},
+    {"bmpsuite/b/badbitcount.bmp", kLoadsUnshown},
     {"bmpsuite/b/badbitssize.bmp", kLoads},
     {"bmpsuite/b/baddens1.bmp", kLoads},
     {"bmpsuite/b/baddens2.bmp", kLoads},
@@ -83,8 +84,8 @@ const CorpusFile kCorpusFiles[] = {
     {"bmpsuite/g/rgb32bfdef.bmp", kInvalidColors},
     {"bmpsuite/q/pal1huffmsb.bmp", kInvalidColors},
     {"bmpsuite/q/pal1p1.bmp", kLoads},
-    {"bmpsuite/q/pal2.bmp", kLoads},
-    {"bmpsuite/q/pal2color.bmp", kLoads},
+    {"bmpsuite/q/pal2.bmp", kLoadsUnshown},
+    {"bmpsuite/q/pal2color.bmp", kLoadsUnshown},
     {"bmpsuite/q/pal4rlecut.bmp", kLoads},
     {"bmpsuite/q/pal4rletrns.bmp", kLoads},
     {"bmpsuite/q/pal8offs.bmp", kInvalidColors},
@@ -187,13 +188,13 @@ TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
     ScopedDriveC drive;
     HWND window = CreateOperationsWindow();
     const LoadOutcome load = LoadAsTestBmp(window, drive, file);
-    if (f.outcome != kLoads) {
+    if (!Loads(f.outcome)) {
         EXPECT_EQ(load.returned, 0);
         EXPECT_EQ(load.messages, std::vector<std::string>{RefusalMessage(f.outcome)});
         return;
     }
     ASSERT_EQ(load.returned, 1);
-    EXPECT_TRUE(load.messages.empty());
+    EXPECT_EQ(load.messages, LoadedMessages(f.outcome));
     // The packed image is the file from offset 14, zeros where it ends early.
     std::vector<uint8_t> packed(file.begin() + std::min<size_t>(14, file.size()), file.end());
     packed.resize(Document.DibMemory.size());

@@ -155,7 +155,10 @@ int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
         if (op.asksParameters) user.AnswerNextDialog(kParameterSets[parameterSet]);
         returned = op.run(window);
         CheckMessages(user, "Error Message", context);
-        EXPECT_EQ(user.MessageBoxes().size(), returned == 0 ? 1u : 0u) << context;
+        const bool unshownResult = returned == 1 && op.outputFile && !Document.Bitmap;
+        EXPECT_EQ(user.MessageBoxes().size(), returned == 0 || unshownResult ? 1u : 0u) << context;
+        if (unshownResult && user.MessageBoxes().size() == 1)
+            EXPECT_EQ(user.MessageBoxes()[0].text, "Error alloc memory!") << context;
     }
 
     const DocumentState after = DocumentState::Of(Document);
@@ -214,8 +217,9 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
     outcome.returned = LoadBitmapFile(window, "c:\\test.bmp");
     EXPECT_TRUE(ReadDriveC() == filesBefore) << "LoadBitmapFile changed a file";
     for (const MessageBoxSeen& box : user.MessageBoxes()) outcome.messages.push_back(box.text);
-    const bool outOfMemory = outcome.messages == std::vector<std::string>{"Error alloc memory!"};
-    CheckMessages(user, outOfMemory ? "ErrorMessage" : "Error Message", "LoadBitmapFile");
+    const std::vector<std::string> allocFailed = {"Error alloc memory!"};
+    const bool loaderOutOfMemory = outcome.returned == 0 && outcome.messages == allocFailed;
+    CheckMessages(user, loaderOutOfMemory ? "ErrorMessage" : "Error Message", "LoadBitmapFile");
     if (outcome.returned == 0) {
         // A failed load leaves the document empty.
         EXPECT_FALSE(Document.IsLoaded());
@@ -223,12 +227,21 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
         EXPECT_EQ(Document.Bitmap, nullptr);
     } else {
         EXPECT_TRUE(Document.IsLoaded());
+        const bool shown = Document.Bitmap && (Document.ColorCount == 0 || Document.Palette);
+        EXPECT_EQ(outcome.messages, shown ? std::vector<std::string>{} : allocFailed);
     }
     return outcome;
 }
 
 const char* RefusalMessage(Outcome outcome) {
     return outcome == kInvalidColors ? "Invalid color numbers!" : "Invalid bitmap size!";
+}
+
+bool Loads(Outcome outcome) { return outcome == kLoads || outcome == kLoadsUnshown; }
+
+std::vector<std::string> LoadedMessages(Outcome outcome) {
+    if (outcome == kLoadsUnshown) return {"Error alloc memory!"};
+    return {};
 }
 
 int PresentedRunsFor(uint32_t colorCount) {

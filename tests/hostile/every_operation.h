@@ -16,7 +16,9 @@ HWND CreateOperationsWindow();
 
 // What LoadBitmapFile made of the file written as c:\test.bmp: 1 or 0, and
 // the text of every message box it showed. Checked: the messages are the
-// system's own, with the caption the loader gives them; loading changes no
+// system's own, with the caption the loader gives them ("ErrorMessage" for
+// its own allocation failure); a load that returned 1 told the user exactly
+// when it made no bitmap (or no palette for a table); loading changes no
 // file; a failed load leaves the document empty.
 struct LoadOutcome {
     int returned = 0;
@@ -25,8 +27,14 @@ struct LoadOutcome {
 LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vector<uint8_t>& file);
 
 // What a file is expected to do when opened, and the message of a refusal.
-enum Outcome { kLoads, kInvalidColors, kInvalidSize };
+// kLoadsUnshown: it loads, but the platform layer makes no device bitmap of
+// its bit count (it draws 1, 4, 8 and 24 bits), so "Error alloc memory!"
+// follows its loading and every result written from it.
+enum Outcome { kLoads, kLoadsUnshown, kInvalidColors, kInvalidSize };
 const char* RefusalMessage(Outcome outcome);
+bool Loads(Outcome outcome);
+// The messages of a load that returned 1.
+std::vector<std::string> LoadedMessages(Outcome outcome);
 
 // Runs every operation on the loaded document: Invert, Color to Grayscale,
 // True to 256 and Histogram Display once, and the four point transforms
@@ -35,7 +43,8 @@ const char* RefusalMessage(Outcome outcome);
 // the InputBox. After each run, as gtest failures:
 // - every message box shown is one of the system's own messages, with the
 //   caption "Error Message" and the warning icon; an operation that returned
-//   0 showed exactly one, an operation that returned 1 none;
+//   0 showed exactly one, an operation that returned 1 none, or only
+//   "Error alloc memory!" when it left no bitmap to show;
 // - the loaded document (headers, packed image) never changes;
 // - an operation that returned 0 changed no file and neither the shown
 //   palette nor the shown bitmap; one that returned 1 wrote only its own

@@ -67,7 +67,7 @@ const HostileCase kCases[] = {
     {"WidthTimesBitsWrapsToZero", Headers(0x08000000, 1, 32, 1, 58), kInvalidSize},
     {"WidthTimesBitsBeyond31Bits", Headers(0x00012000, 1, 30000, 1, 58), kInvalidSize},
     {"RowsTimesHeightBeyond31Bits", Headers(0x10000, 0x10000, 24, 0, 54), kInvalidSize},
-    {"ThirtyThousandBitsAPixel", Image(2, 2, 30000, 1, 1), kLoads},
+    {"ThirtyThousandBitsAPixel", Image(2, 2, 30000, 1, 1), kLoadsUnshown},
     // Negative dimensions.
     {"NegativeWidth", Patched(kGray8, kWidth, uint32_t(-5)), kInvalidSize},
     {"NegativeHeight", Patched(kGray8, kHeight, uint32_t(-3)), kInvalidSize},
@@ -95,14 +95,15 @@ const HostileCase kCases[] = {
     // equalization: at 1 and 4 bits Width is larger than RowBytes.
     {"GrayTableOnOneBit", Image(37, 3, 1, 256, 256), kLoads},
     {"GrayTableOnFourBits", Image(37, 3, 4, 256, 256), kLoads},
-    {"GrayTableOnSixteenBits", Image(5, 3, 16, 256, 256), kLoads},
+    {"GrayTableOnSixteenBits", Image(5, 3, 16, 256, 256), kLoadsUnshown},
     {"GrayTableOnTrueColor", Image(5, 3, 24, 256, 256), kLoads},
-    {"GrayTableOnThirtyTwoBits", Image(5, 3, 32, 256, 256), kLoads},
+    {"GrayTableOnThirtyTwoBits", Image(5, 3, 32, 256, 256), kLoadsUnshown},
     // Bit counts without a default table, given one by biClrUsed: bit count
-    // 0 has rows of 0 bytes; 2 and 3 bits pack Width past RowBytes.
-    {"BitCountZeroWithATable", Image(9, 4, 0, 256, 256), kLoads},
-    {"BitCountTwoWithATable", Image(21, 3, 2, 4, 4), kLoads},
-    {"BitCountThreeWithAGrayTable", Image(21, 3, 3, 256, 256), kLoads},
+    // 0 has rows of 0 bytes; 2 and 3 bits pack Width past RowBytes. The
+    // window draws none of these, nor 16, 32 or 30000 bits.
+    {"BitCountZeroWithATable", Image(9, 4, 0, 256, 256), kLoadsUnshown},
+    {"BitCountTwoWithATable", Image(21, 3, 2, 4, 4), kLoadsUnshown},
+    {"BitCountThreeWithAGrayTable", Image(21, 3, 3, 256, 256), kLoadsUnshown},
 };
 
 class HostileFixture : public testing::TestWithParam<HostileCase> {
@@ -115,13 +116,13 @@ TEST_P(HostileFixture, LoadsAsExpectedAndRunsEveryOperationClean) {
     ScopedDriveC drive;
     HWND window = CreateOperationsWindow();
     const LoadOutcome load = LoadAsTestBmp(window, drive, c.file);
-    if (c.outcome != kLoads) {
+    if (!Loads(c.outcome)) {
         EXPECT_EQ(load.returned, 0);
         EXPECT_EQ(load.messages, std::vector<std::string>{RefusalMessage(c.outcome)});
         return;
     }
     ASSERT_EQ(load.returned, 1);
-    EXPECT_TRUE(load.messages.empty());
+    EXPECT_EQ(load.messages, LoadedMessages(c.outcome));
     EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.ColorCount));
 }
 

@@ -1,7 +1,16 @@
 // The loader and PresentResult through the real platform layer: message
 // boxes, display objects and written files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "image/bmp_loader.h"
 #include "image/present_result.h"
@@ -56,6 +65,66 @@ TEST_F(LoadPresentFlow, RefusalsShowTheirMessageAndLeaveTheDocumentEmpty) {
         EXPECT_EQ(Document.Palette, nullptr);
         EXPECT_EQ(Document.Bitmap, nullptr);
     }
+}
+
+// A UNIX socket bound to path, open for the object's life.
+struct BoundSocket {
+    explicit BoundSocket(const std::string& path) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ~BoundSocket() { close(fd); }
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+};
+
+TEST_F(LoadPresentFlow, NamesThatAreNotRegularFilesAreNotFoundAtOnce) {
+    const std::string name = drive.Path("test.bmp");
+    const std::vector<uint8_t> image = BuildBmp(GrayImage());
+    // A FIFO with a writer that already put a whole image in it: it is not
+    // read as if it were the file.
+    int writer = -1;
+    const auto fifoWithImage = [&] {
+        ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+        writer = open(name.c_str(), O_RDWR | O_NONBLOCK);  // a writer that does not wait for a reader
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, image.data(), image.size()), ssize_t(image.size()));
+    };
+    std::unique_ptr<BoundSocket> socketFile;
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // makes test.bmp
+    };
+    const Case cases[] = {
+        {"a folder", [&] { ASSERT_EQ(mkdir(name.c_str(), 0755), 0); }},
+        {"a FIFO with no writer", [&] { ASSERT_EQ(mkfifo(name.c_str(), 0644), 0); }},
+        {"a FIFO holding an image", fifoWithImage},
+        {"a socket", [&] { socketFile = std::make_unique<BoundSocket>(name); }},
+        {"a link to a device", [&] { ASSERT_EQ(symlink("/dev/zero", name.c_str()), 0); }},
+    };
+    alarm(60);  // a blocked open ends the test program instead of hanging it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        ScriptedUser user;
+        EXPECT_EQ(Open(), 0);
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);
+        EXPECT_EQ(user.MessageBoxes()[0].text, "File c:\\test.bmp not found!");
+        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
+        EXPECT_FALSE(Document.IsLoaded());
+        if (writer >= 0) close(writer);
+        writer = -1;
+        socketFile.reset();
+        std::filesystem::remove(name);
+    }
+    alarm(0);
+
+    // A link to a regular file is that file.
+    const std::string target = drive.Path("picture.bmp");
+    WriteFileBytes(target, image);
+    ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
+    EXPECT_EQ(Open(), 1);
 }
 
 TEST(LoadMessages, AllocationFailureAloneHasTheOtherCaption) {

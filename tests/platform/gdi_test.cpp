@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/packed_blocks.h"
 #include "platform/qt/line_raster.h"
 #include "tests/support/test_window.h"
 
@@ -40,6 +41,7 @@ PackedImage SolidImage(int width, int height, BYTE red, BYTE green, BYTE blue) {
 }
 
 HBITMAP MakeBitmap(const PackedImage& p) {
+    const PackedBlock info(&p.info, sizeof p.info), rows(p.rows.data(), p.rows.size());
     return CreateDIBitmap(nullptr, &p.info.bmiHeader, CBM_INIT, p.rows.data(), &p.info, DIB_RGB_COLORS);
 }
 
@@ -79,6 +81,7 @@ TEST(CreateDIBitmap, EightBitsThroughTheCallDecodeBottomUpWithTheCallersTable) {
     info.table[0] = {0, 0, 255, 0};                                 // red
     info.table[2] = {255, 0, 0, 0};                                 // blue
     const uint8_t rows[] = {2, 200, 0xEE, 0xEE, 0, 1, 0xEE, 0xEE};  // 200: no entry
+    const PackedBlock infoBlock(&info, sizeof info), rowsBlock(rows, sizeof rows);
     HBITMAP bitmap = CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows,
                                     reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
     const QImage picture = BitmapPicture(bitmap);
@@ -94,6 +97,73 @@ TEST(CreateDIBitmap, EightBitsThroughTheCallDecodeBottomUpWithTheCallersTable) {
     EXPECT_EQ(CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows,
                              reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS),
               nullptr);
+}
+
+// A packed 8-bit image in one block: info header, a table of `entries`
+// entries, and 2 x 2 pixels of index 1 (a 4-byte row each).
+std::vector<uint8_t> PackedEightBits(int32_t height, uint32_t clrUsed, uint32_t entries) {
+    std::vector<uint8_t> packed(40 + 4 * entries + 8, 1);
+    BITMAPINFOHEADER header = {};
+    header.biSize = 40;
+    header.biWidth = 2;
+    header.biHeight = height;
+    header.biBitCount = 8;
+    header.biClrUsed = clrUsed;
+    std::memcpy(packed.data(), &header, sizeof header);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const RGBQUAD green = {0, 200, 0, 0};
+        std::memcpy(packed.data() + 40 + 4 * i, &green, 4);
+    }
+    return packed;
+}
+
+HBITMAP MakeFromBlock(const std::vector<uint8_t>& packed, size_t blockLength, uint32_t entries) {
+    const PackedBlock block(packed.data(), blockLength);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(packed.data());
+    return CreateDIBitmap(nullptr, &info->bmiHeader, CBM_INIT, packed.data() + 40 + 4 * entries, info,
+                          DIB_RGB_COLORS);
+}
+
+TEST(CreateDIBitmap, ReadsOnlyInsideTheBlocksItIsToldOf) {
+    // As told: a 2 x 2 picture in the table's green.
+    const std::vector<uint8_t> fits = PackedEightBits(2, 2, 2);
+    HBITMAP bitmap = MakeFromBlock(fits, fits.size(), 2);
+    ASSERT_EQ(BitmapPicture(bitmap).size(), QSize(2, 2));
+    EXPECT_EQ(BitmapPicture(bitmap).pixel(0, 0), qRgb(0, 200, 0));
+    DeleteObject(bitmap);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> packed;
+        size_t blockLength;
+    };
+    const Case none[] = {
+        {"a header claiming more rows than the block holds", PackedEightBits(3, 2, 2), fits.size()},
+        {"the rows one byte short of the block's end", fits, fits.size() - 1},
+        {"a block shorter than the info header", fits, 39},
+    };
+    for (const Case& c : none) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MakeFromBlock(c.packed, c.blockLength, 2), nullptr);
+    }
+    // Pointers in no block the caller named.
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(fits.data());
+    EXPECT_EQ(CreateDIBitmap(nullptr, &info->bmiHeader, CBM_INIT, fits.data() + 48, info, DIB_RGB_COLORS),
+              nullptr);
+    {
+        const PackedBlock rows(fits.data() + 48, 8);  // the rows, but not the header
+        EXPECT_EQ(CreateDIBitmap(nullptr, &info->bmiHeader, CBM_INIT, fits.data() + 48, info, DIB_RGB_COLORS),
+                  nullptr);
+    }
+
+    // A table claimed longer than the block (biClrUsed 1000 in a block of 4
+    // entries' room after the header): only the entries inside it are read,
+    // which the sanitizer build sees.
+    std::vector<uint8_t> longTable = PackedEightBits(2, 1000, 2);
+    bitmap = MakeFromBlock(longTable, longTable.size(), 2);
+    ASSERT_EQ(BitmapPicture(bitmap).size(), QSize(2, 2));
+    EXPECT_EQ(BitmapPicture(bitmap).pixel(1, 1), qRgb(0, 200, 0));
+    DeleteObject(bitmap);
 }
 
 TEST(Palettes, CopyTheirEntriesAndSelectLikeWin32) {
