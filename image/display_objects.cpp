@@ -45,3 +45,14 @@ HBITMAP CreateDeviceBitmap(HDC dc, std::span<const uint8_t> packed, uint32_t tab
     const PackedBlock block(packed.data(), packed.size());
     return CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
 }
+
+bool PictureExpected(std::span<const uint8_t> packed) {
+    if (packed.size() < kInfoHeaderSize) return false;
+    switch (ParseInfoHeader(packed.data()).biBitCount) {
+        case 1:
+        case 4:
+        case 8:
+        case 24: return true;
+        default: return false;
+    }
+}

@@ -24,3 +24,9 @@ void RestorePalette(HDC dc, HPALETTE palette, HPALETTE previous);
 // color-table entries, or none if it cannot be made. No byte outside packed
 // is read, whatever its info header claims.
 HBITMAP CreateDeviceBitmap(HDC dc, std::span<const uint8_t> packed, uint32_t tableCount);
+
+// Whether a missing device bitmap of the packed image means that memory ran
+// out. Every platform draws 1, 4, 8 and 24 bits a pixel; the loader also
+// takes other bit counts when biClrUsed names a table (0, 2, 16, 32, ...),
+// which may have no picture to show, and that is no allocation failure.
+bool PictureExpected(std::span<const uint8_t> packed);

@@ -39,7 +39,7 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
     HDC dc = GetDC(window);
     HPALETTE previous = RealizeForeground(dc, Document.Palette);
     Document.Bitmap = CreateDeviceBitmap(dc, Document.DibMemory, Document.ColorCount);
-    shown = shown && Document.Bitmap;
+    shown = shown && (Document.Bitmap || !PictureExpected(Document.DibMemory));
     RestorePalette(dc, Document.Palette, previous);
     ReleaseDC(window, dc);
     // The image stays loaded, and operations start from it; the window

@@ -33,7 +33,7 @@ int PresentResult(HWND window, ResultImage& result, const std::function<void(Res
 
     if (Document.Bitmap) DeleteObject(Document.Bitmap);
     Document.Bitmap = CreateDeviceBitmap(dc, result.PackedImage, result.TableCount);
-    shown = shown && Document.Bitmap;
+    shown = shown && (Document.Bitmap || !PictureExpected(result.PackedImage));
     RestorePalette(dc, Document.Palette, previous);
 
     const bool written = WriteResultFile(result);

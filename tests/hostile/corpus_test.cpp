@@ -194,7 +194,8 @@ TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
         return;
     }
     ASSERT_EQ(load.returned, 1);
-    EXPECT_EQ(load.messages, LoadedMessages(f.outcome));
+    EXPECT_TRUE(load.messages.empty());
+    EXPECT_EQ(Document.Bitmap != nullptr, f.outcome == kLoads);
     // The packed image is the file from offset 14, zeros where it ends early.
     std::vector<uint8_t> packed(file.begin() + std::min<size_t>(14, file.size()), file.end());
     packed.resize(Document.DibMemory.size());

@@ -143,6 +143,14 @@ void CheckMessages(const ScriptedUser& user, const char* caption, const std::str
     }
 }
 
+// Whether the info header at offset in bytes has a bit count the platform
+// draws: only then does a missing bitmap mean that memory ran out.
+bool DrawnBitCount(const std::vector<uint8_t>& bytes, size_t offset) {
+    if (bytes.size() < offset + kInfoHeaderSize) return false;
+    const uint16_t bitCount = ReadU16(bytes.data() + offset + 14);
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+}
+
 // One run of one operation, checked as every_operation.h says.
 int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
     const std::string context = Describe(op, parameterSet);
@@ -155,7 +163,8 @@ int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
         if (op.asksParameters) user.AnswerNextDialog(kParameterSets[parameterSet]);
         returned = op.run(window);
         CheckMessages(user, "Error Message", context);
-        const bool unshownResult = returned == 1 && op.outputFile && !Document.Bitmap;
+        const bool unshownResult = returned == 1 && op.outputFile && !Document.Bitmap &&
+                                   DrawnBitCount(ReadDriveC()[op.outputFile], kFileHeaderSize);
         EXPECT_EQ(user.MessageBoxes().size(), returned == 0 || unshownResult ? 1u : 0u) << context;
         if (unshownResult && user.MessageBoxes().size() == 1)
             EXPECT_EQ(user.MessageBoxes()[0].text, "Error alloc memory!") << context;
@@ -227,7 +236,8 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
         EXPECT_EQ(Document.Bitmap, nullptr);
     } else {
         EXPECT_TRUE(Document.IsLoaded());
-        const bool shown = Document.Bitmap && (Document.ColorCount == 0 || Document.Palette);
+        const bool shown = (Document.Bitmap || !DrawnBitCount(Document.DibMemory, 0)) &&
+                           (Document.ColorCount == 0 || Document.Palette);
         EXPECT_EQ(outcome.messages, shown ? std::vector<std::string>{} : allocFailed);
     }
     return outcome;
@@ -238,11 +248,6 @@ const char* RefusalMessage(Outcome outcome) {
 }
 
 bool Loads(Outcome outcome) { return outcome == kLoads || outcome == kLoadsUnshown; }
-
-std::vector<std::string> LoadedMessages(Outcome outcome) {
-    if (outcome == kLoadsUnshown) return {"Error alloc memory!"};
-    return {};
-}
 
 int PresentedRunsFor(uint32_t colorCount) {
     // Of the six parameter sets, stretching refuses set 3 (P = 300),

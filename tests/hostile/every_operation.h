@@ -28,13 +28,11 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
 
 // What a file is expected to do when opened, and the message of a refusal.
 // kLoadsUnshown: it loads, but the platform layer makes no device bitmap of
-// its bit count (it draws 1, 4, 8 and 24 bits), so "Error alloc memory!"
-// follows its loading and every result written from it.
+// its bit count (it draws 1, 4, 8 and 24 bits): the window shows nothing,
+// and no message says so, since no memory ran out.
 enum Outcome { kLoads, kLoadsUnshown, kInvalidColors, kInvalidSize };
 const char* RefusalMessage(Outcome outcome);
 bool Loads(Outcome outcome);
-// The messages of a load that returned 1.
-std::vector<std::string> LoadedMessages(Outcome outcome);
 
 // Runs every operation on the loaded document: Invert, Color to Grayscale,
 // True to 256 and Histogram Display once, and the four point transforms

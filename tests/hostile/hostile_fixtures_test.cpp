@@ -122,7 +122,8 @@ TEST_P(HostileFixture, LoadsAsExpectedAndRunsEveryOperationClean) {
         return;
     }
     ASSERT_EQ(load.returned, 1);
-    EXPECT_EQ(load.messages, LoadedMessages(c.outcome));
+    EXPECT_TRUE(load.messages.empty());
+    EXPECT_EQ(Document.Bitmap != nullptr, c.outcome == kLoads);
     EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.ColorCount));
 }
 
