@@ -73,7 +73,11 @@ bool MayReplace(const char* path) {
 // The result goes to a temporary file in the output's folder (so that the
 // rename stays on one file system) and replaces the output name only once
 // every byte of it is written: the name holds the earlier file or the whole
-// new one, never a part.
+// new one, never a part. A process ended from outside while writing leaves no
+// temporary file on Linux (the subset removes it on SIGTERM, SIGINT and
+// SIGHUP); on Windows the workbench has no console whose Ctrl-C it could
+// catch, and a process that is terminated runs no code, so its temporary file
+// may stay, next to an output name that is still whole.
 bool WriteResultFile(const ResultImage& result) {
     const std::string path = result.OutputPath;
     if (!MayReplace(path.c_str())) return false;

@@ -55,6 +55,7 @@ void CatchSignals() {
         if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
         struct sigaction handler {};
         handler.sa_handler = OnTerminationSignal;
+        handler.sa_flags = SA_RESTART;  // a deferred signal returns: no call may fail for it
         sigemptyset(&handler.sa_mask);
         for (int other : kSignals) sigaddset(&handler.sa_mask, other);
         earlierActions[i] = current;
