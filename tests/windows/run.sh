@@ -321,6 +321,7 @@ replaced() {
 # onto_folder NAME COMMAND OUTFILE: a folder of the result's name gets a
 # message box and is left alone.
 onto_folder() {
+    rm -f "$drive_c/$3"
     mkdir "$drive_c/$3" && touch "$drive_c/$3/inside"
     refused "$1" "$2" "$3" 2>/dev/null
     if [ -f "$drive_c/$3/inside" ]; then
