@@ -34,10 +34,12 @@ bool WriteStaged(HFILE file, const uint8_t* header, const uint8_t* packed, size_
     }
 }
 
-}  // namespace
-
-bool WriteResultFile(const ResultImage& result) {
-    HFILE file = _lcreat(result.OutputPath, 0);
+// Writes the header and the packed image to a new file at path, on the disk
+// before it is closed: renamed over the output name before its bytes reach
+// the disk, a crash of the machine could leave that name holding an empty or
+// partial file.
+bool WriteWholeFile(const char* path, const ResultImage& result) {
+    HFILE file = _lcreat(path, 0);
     if (file == HFILE_ERROR) return false;
     uint8_t header[kFileHeaderSize];
     StoreFileHeader(result.OutputHeader, header);
@@ -50,7 +52,46 @@ bool WriteResultFile(const ResultImage& result) {
         complete = WriteBytes(file, header, kFileHeaderSize);
         complete = WriteBytes(file, packed, length) && complete;
     }
+    complete = complete && FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file)));
     return _lclose(file) != HFILE_ERROR && complete;
+}
+
+// Whether the name may get a new file: it is free, or a regular file that is
+// not read-only (as before, when it was rewritten in place, a read-only file
+// is refused). A folder is left alone, and a FIFO or a device is refused at
+// once rather than opened (that would block, or write where no file is). A
+// symbolic link, dangling or not, is replaced itself, as a plain rename or a
+// copy onto it would replace a name: what it points to is left alone.
+bool MayReplace(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+}  // namespace
+
+// The result goes to a temporary file in the output's folder (so that the
+// rename stays on one file system) and replaces the output name only once
+// every byte of it is written: the name holds the earlier file or the whole
+// new one, never a part. A process ended from outside while writing leaves no
+// temporary file on Linux (the subset removes it on SIGTERM, SIGINT and
+// SIGHUP); on Windows the workbench has no console whose Ctrl-C it could
+// catch, and a process that is terminated runs no code, so its temporary file
+// may stay, next to an output name that is still whole.
+bool WriteResultFile(const ResultImage& result) {
+    const std::string path = result.OutputPath;
+    if (!MayReplace(path.c_str())) return false;
+    const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 for a bare name
+    const std::string folder = nameStart == 0 ? "." : path.substr(0, nameStart);
+    // The temporary name is the folder, the first three characters of the
+    // output's name, four hex digits and ".TMP".
+    std::string temporary(std::max<size_t>(MAX_PATH, folder.size() + 16), '\0');
+    if (GetTempFileNameA(folder.c_str(), path.c_str() + nameStart, 0, temporary.data()) == 0) return false;
+    if (WriteWholeFile(temporary.c_str(), result) &&
+        MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    DeleteFileA(temporary.c_str());
+    return false;
 }
 
 std::string WriteFailureMessage(const ResultImage& result) {

@@ -5,9 +5,10 @@
 
 #include "image/result_image.h"
 
-// Creates (or truncates) result.OutputPath and writes OutputHeader followed
-// by the packed image. Returns false when the file cannot be created or not
-// every byte is written.
+// Writes OutputHeader followed by the packed image to result.OutputPath,
+// replacing the file there only once every byte is written. Returns false,
+// the name left as it was, when the name is not a regular file (or is
+// read-only) or not every byte can be written.
 bool WriteResultFile(const ResultImage& result);
 
 // What the user is told when WriteResultFile fails.

@@ -34,6 +34,7 @@ typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef const char* LPCCH;
 typedef int HFILE;
+typedef void* HANDLE;
 
 #define TRUE 1
 #define FALSE 0
@@ -188,6 +189,14 @@ typedef struct tagLOGPEN {
 #define OF_READ 0x00000000
 #define FILE_BEGIN 0
 #define HFILE_ERROR ((HFILE)-1)
+#define MAX_PATH 260
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_DEVICE 0x00000040
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 
 // ---- USER: windows, messages, dialogs, message boxes ----------------------
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass);
@@ -241,6 +250,16 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes);
 UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes);
 LONG WINAPI _llseek(HFILE file, LONG offset, int origin);
 HFILE WINAPI _lclose(HFILE file);
+
+// ---- kernel: replacing a file whole ---------------------------------------
+// A temporary file made by GetTempFileNameA is removed when SIGTERM, SIGINT or
+// SIGHUP ends the process before MoveFileExA or DeleteFileA is done with it.
+// The file handle of an HFILE is (HANDLE)(INT_PTR)file, as on Windows.
+DWORD WINAPI GetFileAttributesA(LPCSTR path);
+UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags);
+BOOL WINAPI DeleteFileA(LPCSTR path);
 
 // The application's entry point, called by the platform layer's main().
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);

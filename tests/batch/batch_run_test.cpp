@@ -1,6 +1,9 @@
 // colorop-batch's runs: refusals as the workbench words them, the dialog's
 // texts reaching the operations, the histogram listing and the output file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -143,12 +146,28 @@ TEST_F(BatchRun, AMissingInputIsReportedAsTheWorkbenchReportsIt) {
     EXPECT_EQ(run.err, "Error Message: File c:\\test.bmp not found!\n");
 }
 
+// No folder for the file, a folder or a FIFO at its name: reported, and
+// whatever was there is left so. The FIFO has a reader, so that a fault fails
+// the test rather than blocking it.
 TEST_F(BatchRun, AnOutputThatCannotBeWrittenIsReported) {
-    BatchCommand command = Command(BatchOperation::Invert, Gray4x2());
-    command.Output = folder.Path("no-such-folder/out.bmp");
-    const RunOutcome run = RunCommand(command);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error Message: Cannot write " + command.Output + "!\n");
+    const std::string folderName = folder.Path("folder.bmp"), fifoName = folder.Path("fifo.bmp");
+    ASSERT_EQ(mkdir(folderName.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(fifoName.c_str(), 0644), 0);
+    const int reader = open(fifoName.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const std::string& output : {folder.Path("no-such-folder/out.bmp"), folderName, fifoName}) {
+        SCOPED_TRACE(output);
+        BatchCommand command = Command(BatchOperation::Invert, Gray4x2());
+        command.Output = output;
+        const RunOutcome run = RunCommand(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "Error Message: Cannot write " + command.Output + "!\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folderName));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifoName));
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0) << "bytes were written into the FIFO";
+    close(reader);
 }
 
 // The color table of the written gray image, as levels (its blue bytes).

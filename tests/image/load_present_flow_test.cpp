@@ -2,6 +2,7 @@
 // boxes, display objects and written files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -180,18 +181,38 @@ TEST_F(LoadPresentFlow, InvertWritesTheResultFileTwiceAlike) {
     EXPECT_EQ(ReadFileBytes(drive.Path("invert.bmp")), first);
 }
 
+// A folder or a FIFO at the output name: refused at once and left as it
+// was. The FIFO has a reader, so that a writer opening it would not block but
+// succeed: a fault fails the test rather than hanging it.
 TEST_F(LoadPresentFlow, UnwritableOutputIsReportedAfterTheResultIsShown) {
     WriteFileBytes(drive.Path("test.bmp"), BuildBmp(GrayImage()));
     ASSERT_EQ(Open(), 1);
-    ASSERT_EQ(mkdir(drive.Path("invert.bmp").c_str(), 0755), 0);  // cannot be created as a file
-
-    ScriptedUser user;
-    EXPECT_EQ(InvertImage(window), 1);
-    ASSERT_EQ(user.MessageBoxes().size(), 1u);
-    EXPECT_EQ(user.MessageBoxes()[0].text, "Cannot write c:\\invert.bmp!");
-    EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-    ASSERT_NE(Document.Palette, nullptr);
-    EXPECT_EQ(PaletteOf(Document.Palette)[0].peRed, 255);  // the inverted table is shown
+    const std::string output = drive.Path("invert.bmp");
+    const struct {
+        const char* what;
+        int (*make)(const char* path);
+        mode_t type;
+    } cases[] = {
+        {"folder", [](const char* path) { return mkdir(path, 0755); }, S_IFDIR},
+        {"FIFO", [](const char* path) { return mkfifo(path, 0644); }, S_IFIFO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.make(output.c_str()), 0);
+        const int reader = c.type == S_IFIFO ? open(output.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ScriptedUser user;
+        EXPECT_EQ(InvertImage(window), 1);
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);
+        EXPECT_EQ(user.MessageBoxes()[0].text, "Cannot write c:\\invert.bmp!");
+        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
+        ASSERT_NE(Document.Palette, nullptr);
+        EXPECT_EQ(PaletteOf(Document.Palette)[0].peRed, 255);  // the inverted table is shown
+        struct stat status;
+        ASSERT_EQ(lstat(output.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        if (reader >= 0) close(reader);
+        EXPECT_EQ(remove(output.c_str()), 0);
+    }
 }
 
 }  // namespace

@@ -1,31 +1,59 @@
 #include "image/result_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/fixture_bytes.h"
+#include "tests/fixtures/temp_folder.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+ResultImage PatternResult(size_t length) {
+    ResultImage result;
+    result.OutputHeader.bfType = 0x4D42;
+    result.OutputHeader.bfSize = uint32_t(length + 14);
+    result.OutputHeader.bfOffBits = 0x01020304;
+    result.PackedImage.resize(length);
+    for (size_t i = 0; i < length; ++i) result.PackedImage[i] = uint8_t(i * 7 + i / 251);
+    return result;
+}
+
+// The names in folder, so that a temporary file left behind shows.
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 // The writer goes out in pieces of 512 KiB, the 14 header bytes first: the
-// lengths around each piece's end, and one of several pieces.
+// lengths around each piece's end, and one of several pieces. Each replaces
+// the one before, longer or shorter, and leaves nothing else in the folder.
 TEST(WriteResultFile, WritesTheHeaderThenEveryPackedByte) {
-    const std::string path = ::testing::TempDir() + "result_file_test.bmp";
+    const TempFolder folder("result-file");
+    const std::string path = folder.Path("out.bmp");
     constexpr size_t kPiece = size_t(512) << 10;
     for (const size_t length :
-         {size_t(0), size_t(1), kPiece - 15, kPiece - 14, kPiece - 13, kPiece, 3 * kPiece + 7}) {
+         {3 * kPiece + 7, size_t(0), size_t(1), kPiece - 15, kPiece - 14, kPiece - 13, kPiece}) {
         SCOPED_TRACE(length);
-        ResultImage result;
-        result.OutputHeader.bfType = 0x4D42;
-        result.OutputHeader.bfSize = uint32_t(length + 14);
-        result.OutputHeader.bfOffBits = 0x01020304;
-        result.PackedImage.resize(length);
-        for (size_t i = 0; i < length; ++i) result.PackedImage[i] = uint8_t(i * 7 + i / 251);
+        ResultImage result = PatternResult(length);
         result.OutputPath = path.c_str();
         ASSERT_TRUE(WriteResultFile(result));
         EXPECT_EQ(ReadFileBytes(path), ResultFileBytes(result));
+        EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"out.bmp"});
     }
 }
 
@@ -35,6 +63,110 @@ TEST(WriteResultFile, AFileThatCannotBeCreatedFails) {
     const std::string path = ::testing::TempDir() + "no-such-folder/out.bmp";
     result.OutputPath = path.c_str();
     EXPECT_FALSE(WriteResultFile(result));
+}
+
+// Names that are not regular files are refused at once and left as they
+// were. The FIFO has a reader, so that a writer opening it would not block
+// but put bytes into it: a fault fails the test rather than hanging it.
+TEST(WriteResultFile, NamesThatAreNotRegularFilesAreRefusedAndLeftAlone) {
+    const TempFolder folder("result-file");
+    const std::string path = folder.Path("out.bmp");
+    ResultImage result = PatternResult(1000);
+    result.OutputPath = path.c_str();
+
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    WriteFileBytes(path + "/inside.txt", {1, 2, 3});
+    EXPECT_FALSE(WriteResultFile(result));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(ReadFileBytes(path + "/inside.txt"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"out.bmp"});
+    fs::remove_all(path);
+
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(WriteResultFile(result));
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0) << "bytes were written into the FIFO";
+    close(reader);
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"out.bmp"});
+    fs::remove(path);
+
+    // A node of the null device: needs root, as mknod does.
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_FALSE(WriteResultFile(result));
+        EXPECT_TRUE(fs::is_character_file(path));
+        fs::remove(path);
+    }
+
+    // Refused as when the file was rewritten in place, for root as well.
+    WriteFileBytes(path, {9, 8, 7});
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(WriteResultFile(result));
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"out.bmp"});
+}
+
+// A symbolic link at the output name is replaced as a rename replaces a name:
+// the name gets the result, and what the link pointed to is left alone.
+TEST(WriteResultFile, ASymbolicLinkIsReplacedItself) {
+    const TempFolder folder("result-file");
+    const std::string path = folder.Path("out.bmp");
+    ResultImage result = PatternResult(1000);
+    result.OutputPath = path.c_str();
+    WriteFileBytes(folder.Path("target.bmp"), {4, 5, 6});
+    ASSERT_EQ(mkdir(folder.Path("target-folder").c_str(), 0755), 0);
+
+    for (const char* target : {"missing.bmp", "target.bmp", "target-folder"}) {
+        SCOPED_TRACE(target);
+        fs::remove(path);
+        fs::create_symlink(target, path);
+        ASSERT_TRUE(WriteResultFile(result));
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(ReadFileBytes(path), ResultFileBytes(result));
+        EXPECT_EQ(ReadFileBytes(folder.Path("target.bmp")), (std::vector<uint8_t>{4, 5, 6}));
+        EXPECT_TRUE(fs::is_empty(folder.Path("target-folder")));
+        EXPECT_EQ(Names(folder.Folder()), (std::set<std::string>{"out.bmp", "target.bmp", "target-folder"}));
+    }
+}
+
+// A file system of 256 KiB, mounted over a temporary folder: root only.
+class FullDisk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (mount("tmpfs", folder.Folder().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                         << "): a full disk is not tried";
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) umount(folder.Folder().c_str());
+    }
+
+    const TempFolder folder{"full-disk"};
+    bool mounted = false;
+};
+
+TEST_F(FullDisk, AResultThatDoesNotFitLeavesTheEarlierFileAsItWas) {
+    const std::string path = folder.Path("invert.bmp");
+    ResultImage earlier = PatternResult(100 << 10);
+    earlier.OutputPath = path.c_str();
+    ASSERT_TRUE(WriteResultFile(earlier));
+    const std::vector<uint8_t> earlierBytes = ReadFileBytes(path);
+    ASSERT_EQ(earlierBytes.size(), (100 << 10) + 14u);
+
+    ResultImage larger = PatternResult(300 << 10);
+    larger.PackedImage[0] = 0xEE;  // not a longer copy of the earlier bytes
+    larger.OutputPath = path.c_str();
+    EXPECT_FALSE(WriteResultFile(larger));
+    EXPECT_EQ(ReadFileBytes(path), earlierBytes);
+    EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"invert.bmp"});
+
+    const std::string fresh = folder.Path("gray.bmp");
+    larger.OutputPath = fresh.c_str();
+    EXPECT_FALSE(WriteResultFile(larger));
+    EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"invert.bmp"});
 }
 
 }  // namespace

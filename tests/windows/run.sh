@@ -306,6 +306,44 @@ refused() {
     fi
 }
 
+# replaced NAME COMMAND OP OUTFILE: an earlier OUTFILE is replaced whole (it
+# takes the new name only once complete, so its first new size is the whole).
+replaced() {
+    printf 'earlier' >"$drive_c/$4"
+    choose "$2"
+    for _ in $(seq 100); do
+        [ "$(stat -c %s "$drive_c/$4" 2>/dev/null || echo 0)" -gt 7 ] && break
+        sleep 0.1
+    done
+    same_as_linux "$1" "$3" "$4"
+}
+
+# onto_folder NAME COMMAND OUTFILE: a folder of the result's name gets a
+# message box and is left alone.
+onto_folder() {
+    rm -f "$drive_c/$3"
+    mkdir "$drive_c/$3" && touch "$drive_c/$3/inside"
+    refused "$1" "$2" "$3" 2>/dev/null
+    if [ -f "$drive_c/$3/inside" ]; then
+        pass "$1: the folder $3 is left alone"
+    else
+        fail "$1: the folder $3 was changed"
+    fi
+    rm -rf "${drive_c:?}/$3"
+}
+
+# no_temporary_files NAME: every result was written whole, under a temporary
+# name that is gone.
+no_temporary_files() {
+    local left
+    left="$(cd "$drive_c" && ls -- *.TMP 2>/dev/null)"
+    if [ -z "$left" ]; then
+        pass "$1: no temporary file is left in drive c:"
+    else
+        fail "$1: temporary files left in drive c: $left"
+    fi
+}
+
 # histogram NAME: a histogram window opens with the chart of the loaded
 # image's counts as the Linux build counts them; closing it leaves the main
 # window's picture as it was.
@@ -364,6 +402,7 @@ if start_app "$work/photo.bmp"; then
     refused "photo: Contrast Stretching... (not a 256-entry image)" "Contrast Stretching..." stretch.bmp
     histogram "photo: Histogram Display..."
     shows "photo: after the histogram" "$drive_c/256.bmp"
+    no_temporary_files "photo"
     exits_cleanly "photo"
 else
     fail "photo: the main window did not appear"
@@ -375,6 +414,8 @@ if start_app "$work/gray.bmp"; then
     open_image
     shows "gray: Open" "$work/gray.bmp"
     run_op "gray: Invert" "Invert" invert invert.bmp
+    replaced "gray: Invert over an earlier invert.bmp" "Invert" invert invert.bmp
+    onto_folder "gray: Invert onto a folder named invert.bmp" "Invert" invert.bmp
     run_op "gray: Color to Grayscale" "Color to Grayscale" gray gray.bmp
     refused "gray: True to 256 (not true color)" "True to 256" 256.bmp
     run_dialog_op "gray: Contrast Stretching..." "Contrast Stretching..." stretch stretch.bmp 50 150 2.0 128
@@ -404,6 +445,7 @@ if start_app "$work/gray.bmp"; then
     open_image
     shows "ramp: Open over the gray image" "$work/ramp.bmp"
     histogram "ramp: Histogram Display... (all counts equal)"
+    no_temporary_files "gray"
     exits_cleanly "gray"
 else
     fail "gray: the main window did not appear"

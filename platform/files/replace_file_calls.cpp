@@ -1,0 +1,85 @@
+// The kernel calls for replacing a file whole, on POSIX.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/files/drive_path.h"
+#include "platform/files/temporary_file_guard.h"
+#include "platform/win32.h"
+
+DWORD WINAPI GetFileAttributesA(LPCSTR path) {
+    // lstat, as Windows describes a symbolic link itself, not what it names.
+    struct stat status;
+    if (lstat(HostPath(path).c_str(), &status) != 0) return INVALID_FILE_ATTRIBUTES;
+    DWORD attributes = 0;
+    if (S_ISDIR(status.st_mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    else if (S_ISLNK(status.st_mode))
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    else if (!S_ISREG(status.st_mode))
+        attributes |= FILE_ATTRIBUTE_DEVICE;  // a FIFO, a socket or a device
+    if (!S_ISLNK(status.st_mode) && !(status.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+// Creates a new empty file pathName\PPPXXXX.TMP (PPP the first three
+// characters of prefixString, XXXX four hex digits chosen so that the name is
+// new) and returns XXXX; tempFileName must hold pathName and 14 more
+// characters. The file is watched until MoveFileExA or DeleteFileA is done
+// with it. 0 on failure. Only the form the system uses, unique 0, is
+// implemented: any other value fails.
+UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {
+    if (unique != 0) return 0;
+    std::string folder(pathName);
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '/';
+    folder.append(prefixString, strnlen(prefixString, 3));
+    const auto nameFor = [&](UINT number) {
+        char digits[16];
+        snprintf(digits, sizeof digits, "%04X.TMP", number);
+        return folder + digits;
+    };
+    // Start where another process is unlikely to be.
+    const UINT start = UINT(getpid()) * 7919u + UINT(time(nullptr));
+    for (UINT attempt = 0; attempt < 0xFFFF; ++attempt) {
+        const UINT number = (start + attempt) % 0xFFFF + 1;
+        const std::string name = nameFor(number);
+        const std::string host = HostPath(name.c_str());
+        const bool watched = WatchTemporaryFile(host);
+        const int file = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int openError = errno;
+        if (file >= 0) {
+            if (watched) TemporaryFileCreated();
+            close(file);
+            std::memcpy(tempFileName, name.c_str(), name.size() + 1);
+            return number;
+        }
+        if (watched) ForgetTemporaryFile(host);
+        if (openError != EEXIST) return 0;
+    }
+    return 0;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE file) { return fsync(int(reinterpret_cast<intptr_t>(file))) == 0; }
+
+// Only the form the system uses: replacing newName if it exists. A folder of
+// that name is not replaced (rename() refuses it).
+BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
+    if (flags != MOVEFILE_REPLACE_EXISTING) return FALSE;
+    const std::string from = HostPath(existingName);
+    if (rename(from.c_str(), HostPath(newName).c_str()) != 0) return FALSE;
+    ForgetTemporaryFile(from);
+    return TRUE;
+}
+
+BOOL WINAPI DeleteFileA(LPCSTR path) {
+    const std::string host = HostPath(path);
+    const bool deleted = unlink(host.c_str()) == 0;
+    ForgetTemporaryFile(host);  // given up on, whether or not it could go
+    return deleted;
+}

@@ -1,0 +1,133 @@
+// colorop-batch ended by SIGTERM, SIGINT or SIGHUP at several moments of the
+// write of a large result: the output name holds the earlier file or the
+// whole new one, and nothing else is left in the folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/batch/batch_files.h"
+#include "tests/fixtures/bmp_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// 4000 x 3000 at 24 bits: 36 MB, some 20 ms of writing and flushing here.
+std::vector<uint8_t> LargeInput() {
+    BmpFixture f;
+    f.width = 4000;
+    f.height = 3000;
+    f.rows.resize(size_t(4000) * 3 * 3000);
+    for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i % 251);
+    return BuildBmp(f);
+}
+
+// Starts colorop-batch invert on in.bmp to out.bmp in folder, with the three
+// signals at their default action (a test runner may start us with some
+// ignored) except ignored, which the program inherits as ignored (nohup).
+pid_t StartInvert(const BatchFolder& folder, int ignored) {
+    const std::string input = folder.Path("in.bmp"), output = folder.Path("out.bmp");
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int signal : kSignals) ::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execl(COLOROP_BATCH, COLOROP_BATCH, "invert", input.c_str(), output.c_str(), nullptr);
+        _exit(127);
+    }
+    return child;
+}
+
+bool HoldsOnly(const BatchFolder& folder, const std::set<std::string>& expected) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Folder()))
+        names.insert(entry.path().filename().string());
+    return names == expected;
+}
+
+// Waits until a name other than in.bmp and out.bmp is in the folder (the
+// temporary file) or the child has ended. True when the name was seen.
+bool WaitForTemporaryFile(const BatchFolder& folder, pid_t child, int& status) {
+    const auto deadline = steady_clock::now() + std::chrono::seconds(30);
+    while (steady_clock::now() < deadline) {
+        if (!HoldsOnly(folder, {"in.bmp", "out.bmp"})) return true;
+        if (waitpid(child, &status, WNOHANG) == child) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return false;
+}
+
+struct Moment {
+    int signal;
+    int afterTemporaryMs;  // -1: right after the start, before any file is made
+    bool ignored;          // the program inherits the signal as ignored
+};
+
+TEST(BatchSignal, TheOutputIsTheEarlierFileOrTheWholeNewOne) {
+    BatchFolder folder;
+    folder.Write("in.bmp", LargeInput());
+    folder.Write("out.bmp", {});
+    const pid_t reference = StartInvert(folder, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(reference, &status, 0), reference);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<uint8_t> whole = folder.Read("out.bmp");
+    ASSERT_EQ(whole.size(), 36000054u);
+    const std::vector<uint8_t> earlier(5000, 0x5A);
+
+    std::vector<Moment> moments;
+    for (int signal : kSignals)
+        for (int ms : {-1, 0, 2, 8, 15, 40}) moments.push_back({signal, ms, false});
+    moments.push_back({SIGHUP, 0, true});
+
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(::testing::Message()
+                     << "signal " << moment.signal << ", " << moment.afterTemporaryMs
+                     << " ms after the temporary file" << (moment.ignored ? ", ignored" : ""));
+        folder.Write("out.bmp", earlier);
+        const pid_t child = StartInvert(folder, moment.ignored ? moment.signal : 0);
+        ASSERT_GT(child, 0);
+        bool ended = false, temporarySeen = false;
+        if (moment.afterTemporaryMs >= 0) {
+            temporarySeen = WaitForTemporaryFile(folder, child, status);
+            ended = !temporarySeen;
+            std::this_thread::sleep_for(milliseconds(moment.afterTemporaryMs));
+        }
+        if (!ended) {
+            kill(child, moment.signal);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+
+        EXPECT_TRUE(HoldsOnly(folder, {"in.bmp", "out.bmp"}));
+        const std::vector<uint8_t> output = folder.Read("out.bmp");
+        if (moment.ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_TRUE(output == whole);
+        } else if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), moment.signal);  // ended as the signal would
+            EXPECT_TRUE(output == earlier || output == whole) << "a part of " << output.size() << " bytes";
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            EXPECT_TRUE(output == whole);
+        }
+        // Right as the temporary file shows, the write has only begun.
+        if (moment.afterTemporaryMs == 0 && !moment.ignored) {
+            EXPECT_TRUE(temporarySeen);
+            EXPECT_TRUE(WIFSIGNALED(status));
+            EXPECT_TRUE(output == earlier);
+        }
+    }
+}
+
+}  // namespace
