@@ -1,7 +1,7 @@
 // The loader and PresentResult through the real platform layer: message
 // boxes, display objects and written files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
