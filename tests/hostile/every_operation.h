@@ -25,7 +25,7 @@ struct LoadOutcome {
 LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vector<uint8_t>& file);
 
 // What a file is expected to do when opened, and the message of a refusal.
-enum Outcome { kLoads, kInvalidColors, kInvalidSize };
+enum Outcome { kLoads, kInvalidColors, kInvalidSize, kCompressed };
 const char* RefusalMessage(Outcome outcome);
 
 // Runs every operation on the loaded document: Invert, Color to Grayscale,
