@@ -1,8 +1,11 @@
 #include "tools/prepare/picture_decoder.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "tools/prepare/run_length_bmp.h"
 #include "tools/prepare/stb_config.h"
@@ -10,15 +13,31 @@
 namespace {
 
 constexpr int kChannels = 4;  // every picture is asked for as RGBA
+constexpr const char* kSideTooLong = "a side of more than 16777216 pixels";
 
 // The decoder's words for what went wrong, made into a reason a user reads.
 std::string DecoderReason() {
     const char* why = stbi_failure_reason();
     if (!why) return "the decoder cannot read it";
     if (std::strcmp(why, "unknown image type") == 0) return "not a PNG, JPEG, GIF, BMP or binary PNM picture";
-    if (std::strcmp(why, "too large") == 0) return "a side of more than 16777216 pixels";
+    if (std::strcmp(why, "too large") == 0) return kSideTooLong;
     if (std::strcmp(why, "outofmem") == 0) return "not enough memory to decode it";
     return std::string("the decoder cannot read it (") + why + ")";
+}
+
+// The format a file's first bytes announce, or null.
+const char* FormatBySignature(std::span<const uint8_t> file) {
+    const auto startsWith = [&](std::string_view signature) {
+        return file.size() >= signature.size() &&
+               std::equal(signature.begin(), signature.end(), file.begin(),
+                          [](char c, uint8_t b) { return uint8_t(c) == b; });
+    };
+    if (startsWith("\x89PNG")) return "PNG";
+    if (startsWith("\xFF\xD8")) return "JPEG";
+    if (startsWith("GIF8")) return "GIF";
+    if (startsWith("BM")) return "BMP";
+    if (startsWith("P5") || startsWith("P6")) return "PNM";
+    return nullptr;
 }
 
 // The decoder takes the length as an int.
@@ -53,10 +72,22 @@ bool ReadPictureSize(std::span<const uint8_t> file, PictureSize& size, std::stri
     }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(file.data(), int(file.size()), &width, &height, &channels)) {
-        reason = DecoderReason();
+        // The decoder tries every format in turn, so its reason is always
+        // that none matched: named here by the signature instead.
+        const char* format = FormatBySignature(file);
+        reason = format ? std::string("a ") + format +
+                              " header the decoder refuses (damaged, or too large to decode)"
+                        : "not a PNG, JPEG, GIF, BMP or binary PNM picture";
         return false;
     }
-    size = {width, height};
+    // A top-down BMP's height comes back negative here; its decoding puts the
+    // rows the right way up.
+    const int64_t sideX = std::abs(int64_t(width)), sideY = std::abs(int64_t(height));
+    if (sideX > STBI_MAX_DIMENSIONS || sideY > STBI_MAX_DIMENSIONS) {
+        reason = kSideTooLong;
+        return false;
+    }
+    size = {int32_t(sideX), int32_t(sideY)};
     return true;
 }
 
