@@ -30,7 +30,7 @@ constexpr int kJpegTolerance = 3;
 
 struct BatchRun {
     int status;
-    std::string err;
+    std::string out, err;
 };
 
 class PrepareProgram : public testing::Test {
@@ -50,10 +50,13 @@ class PrepareProgram : public testing::Test {
 
     BatchRun Batch(const std::string& args) {
         const std::string line =
-            "cd '" + folder.Path("") + "' && '" COLOROP_BATCH "' " + args + " > /dev/null 2> stderr.txt";
+            "cd '" + folder.Path("") + "' && '" COLOROP_BATCH "' " + args + " > stdout.txt 2> stderr.txt";
         const int raw = std::system(line.c_str());
-        const std::vector<uint8_t> err = ReadFileBytes(folder.Path("stderr.txt"));
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
+        const auto text = [&](const char* name) {
+            const std::vector<uint8_t> bytes = ReadFileBytes(folder.Path(name));
+            return std::string(bytes.begin(), bytes.end());
+        };
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text("stdout.txt"), text("stderr.txt")};
     }
 
     // The output of prepare, as the workbench's loader opens it.
@@ -275,6 +278,12 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
             EXPECT_FALSE(std::filesystem::exists(folder.Folder() / "new.bmp"));
         }
     }
+    const BatchRun help = Batch("prepare --help");
+    EXPECT_EQ(help.status, 0);
+    const std::string& helpText = help.out;
+    for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray]", "no color profile",
+                             "over white", "16777216", "268435456", "Invalid bitmap size!"})
+        EXPECT_NE(helpText.find(part), std::string::npos) << part;
     // A command line prepare cannot take.
     EXPECT_EQ(Batch("prepare rgb.png").status, 2);
     EXPECT_EQ(Batch("prepare rgb.png out.bmp --grey").status, 2);

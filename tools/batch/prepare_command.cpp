@@ -118,4 +118,6 @@ const std::string kPrepareHelpText =
     "would refuse as \"Invalid bitmap size!\" (more than 2147483647 bytes).\n"
     "The output is written as every result file is; a failed write reports\n"
     "\"Error Message: Cannot write OUTPUT.bmp!\".\n"
+    "Decoding is by stb_image, built the same on every host (no SIMD, no HDR), so\n"
+    "the same picture gives the same file byte for byte.\n"
     "Example: colorop-batch prepare photo.jpg test.bmp --gray\n";

@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "tools/prepare/jpeg_huffman_guard.h"
 #include "tools/prepare/run_length_bmp.h"
 #include "tools/prepare/stb_config.h"
 
@@ -40,11 +41,18 @@ const char* FormatBySignature(std::span<const uint8_t> file) {
     return nullptr;
 }
 
-// The decoder takes the length as an int.
+// The decoder takes the length as an int, and must not see a JPEG Huffman
+// table it would overflow.
 bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
-    if (file.size() <= size_t(INT_MAX)) return true;
-    reason = "a file of 2 GiB or more";
-    return false;
+    if (file.size() > size_t(INT_MAX)) {
+        reason = "a file of 2 GiB or more";
+        return false;
+    }
+    if (!JpegHuffmanTablesFit(file)) {
+        reason = "a JPEG Huffman table of more than 256 codes";
+        return false;
+    }
+    return true;
 }
 
 // This stb_image reads 16-bit PNM samples in the host's byte order and then
