@@ -175,9 +175,11 @@ std::vector<uint8_t> TopDown(std::vector<uint8_t> file) {
     return file;
 }
 
-// A JPEG whose Huffman table counts 16 x 255 codes, where 256 fit.
-std::vector<uint8_t> OverfullHuffmanTable() {
-    std::vector<uint8_t> file = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 19, 0x00};
+// A JPEG whose Huffman table counts 16 x 255 codes, where 256 fit; the
+// decoder takes fill bytes before the start of the image too.
+std::vector<uint8_t> OverfullHuffmanTable(size_t fillBytes = 0) {
+    std::vector<uint8_t> file(fillBytes, 0xFF);
+    file.insert(file.end(), {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 19, 0x00});
     file.insert(file.end(), 16, 255);
     file.insert(file.end(), {0xFF, 0xD9});
     return file;
@@ -188,6 +190,8 @@ TEST(PreparePicture, Refusals) {
         {"empty", {}, PreparedColors::TrueColor, "not a PNG, JPEG, GIF, BMP or binary PNM picture"},
         {"text", Bytes("hello, world\n"), PreparedColors::TrueColor, "not a PNG, JPEG"},
         {"JPEG Huffman table beyond 256 codes", OverfullHuffmanTable(), PreparedColors::TrueColor,
+         "a JPEG Huffman table of more than 256 codes"},
+        {"the same after fill bytes", OverfullHuffmanTable(3), PreparedColors::Gray,
          "a JPEG Huffman table of more than 256 codes"},
         {"16-bit PNM", Pnm('6', 1, 1, 65535, {1, 2, 3, 4, 5, 6}), PreparedColors::TrueColor,
          "16-bit PNM is not read here"},

@@ -30,8 +30,11 @@ bool TablesFit(std::span<const uint8_t> file, size_t at, int length) {
 }  // namespace
 
 bool JpegHuffmanTablesFit(std::span<const uint8_t> file) {
-    if (file.size() < 2 || file[0] != kMarker || file[1] != kStartOfImage) return true;
-    size_t at = 2;
+    // The decoder takes any run of fill bytes before the start-of-image code.
+    size_t at = 0;
+    while (at < file.size() && file[at] == kMarker) ++at;
+    if (at == 0 || at >= file.size() || file[at] != kStartOfImage) return true;
+    ++at;
     while (at < file.size()) {
         if (file[at] != kMarker) {  // not where a segment starts: look further
             ++at;
