@@ -21,7 +21,7 @@ std::string DecoderReason() {
     const char* why = stbi_failure_reason();
     if (!why) return "the decoder cannot read it";
     if (std::strcmp(why, "unknown image type") == 0) return "not a PNG, JPEG, GIF, BMP or binary PNM picture";
-    if (std::strcmp(why, "too large") == 0) return kSideTooLong;
+    if (std::strcmp(why, "too large") == 0) return "too large for the decoder";
     if (std::strcmp(why, "outofmem") == 0) return "not enough memory to decode it";
     return std::string("the decoder cannot read it (") + why + ")";
 }
