@@ -41,6 +41,11 @@ LoadStatus ReadBitmapHeaders(const uint8_t (&headers)[kHeadersSize], LoadedImage
     const int64_t pixelBytes = int64_t(info.biHeight) * rowBytes;
     if (pixelBytes > kMaxSize || tableEnd + pixelBytes > kMaxSize) return LoadStatus::InvalidBitmapSize;
 
+    // Run-length or bit-field rows read as plain ones would show noise and
+    // give results whose header says compressed over plain rows. Tested last,
+    // so that a file the tests above refuse keeps its own message.
+    if (info.biCompression != 0) return LoadStatus::Compressed;
+
     image.Width = info.biWidth;
     image.Height = info.biHeight;
     image.RowBytes = int32_t(rowBytes);
@@ -71,6 +76,7 @@ LoadMessage LoadFailureMessage(LoadStatus status) {
         case LoadStatus::NotFound: return {"File c:\\test.bmp not found!", "Error Message"};
         case LoadStatus::InvalidColorNumbers: return {"Invalid color numbers!", "Error Message"};
         case LoadStatus::InvalidBitmapSize: return {"Invalid bitmap size!", "Error Message"};
+        case LoadStatus::Compressed: return {"Compressed bitmaps are not supported!", "Error Message"};
         case LoadStatus::OutOfMemory: return {"Error alloc memory!", "ErrorMessage"};
         case LoadStatus::Loaded: break;
     }

@@ -12,6 +12,7 @@ enum class LoadStatus {
     NotFound,             // the file cannot be opened
     InvalidColorNumbers,  // no table to assume, or bfOffBits not just past the table
     InvalidBitmapSize,    // negative dimensions, or sizes beyond 32 bits
+    Compressed,           // biCompression not 0: the rows are not plain rows
     OutOfMemory,          // the packed image cannot be allocated
 };
 

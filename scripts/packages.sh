@@ -19,7 +19,7 @@ need_packages() {
 }
 
 # What building the workbench needs.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev libstb-dev
                 googletest libgtest-dev libbenchmark-dev)
 
 # What scripts/package.sh needs beyond the build: the PNG icons, the .deb's

@@ -67,6 +67,9 @@ TEST_F(BatchRun, RefusalsAreTheWorkbenchMessagesAndWriteNothing) {
     sixteenBits.bitCount = 16;
     BmpFixture upsideDown = Gray4x2();
     upsideDown.height = -2;
+    BmpFixture runLength = Gray4x2();
+    runLength.compression = 1;
+    runLength.rows = {4, 16, 0, 1};  // four pixels of 16, end of the picture
 
     const struct {
         const char* name;
@@ -127,6 +130,11 @@ TEST_F(BatchRun, RefusalsAreTheWorkbenchMessagesAndWriteNothing) {
          "Error Message: The new scale can not be larger than 255\n"},
         {"16 bits", BatchOperation::Invert, sixteenBits, {}, "Error Message: Invalid color numbers!\n"},
         {"top-down rows", BatchOperation::Gray, upsideDown, {}, "Error Message: Invalid bitmap size!\n"},
+        {"run-length rows",
+         BatchOperation::Invert,
+         runLength,
+         {},
+         "Error Message: Compressed bitmaps are not supported!\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,10 +29,11 @@ void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.path; }
 // 8 or 24, or when bfOffBits is not 54 + 4 x ColorCount (ColorCount being
 // biClrUsed, or 2, 16, 256 or 0 by the bit count); then "Invalid bitmap
 // size!" for a negative width or height, or when biBitCount x biWidth + 31,
-// Height x RowBytes or the whole packed image leave the 32-bit signed range.
-// biCompression is not looked at: run-length files with a 40-byte header
-// load, their bytes taken as uncompressed rows; a larger header, whose table
-// starts later, fails the offset test. Of those that load, the window draws
+// Height x RowBytes or the whole packed image leave the 32-bit signed range;
+// then "Compressed bitmaps are not supported!" when biCompression is not 0
+// (run-length files with a 40-byte header). A larger header, whose table
+// starts later, fails the offset test. The table follows the "loads" column
+// of tests/corpus/manifest.tsv. Of those that load, the window draws
 // no 2 or 30000 bits a pixel.
 const CorpusFile kCorpusFiles[] = {
     {"bmpsuite/b/badbitcount.bmp", kLoadsUnshown},
@@ -43,12 +44,12 @@ const CorpusFile kCorpusFiles[] = {
     {"bmpsuite/b/badheadersize.bmp", kInvalidColors},
     {"bmpsuite/b/badpalettesize.bmp", kInvalidColors},
     {"bmpsuite/b/badplanes.bmp", kLoads},
-    {"bmpsuite/b/badrle.bmp", kLoads},
-    {"bmpsuite/b/badrle4.bmp", kLoads},
-    {"bmpsuite/b/badrle4bis.bmp", kLoads},
-    {"bmpsuite/b/badrle4ter.bmp", kLoads},
-    {"bmpsuite/b/badrlebis.bmp", kLoads},
-    {"bmpsuite/b/badrleter.bmp", kLoads},
+    {"bmpsuite/b/badrle.bmp", kCompressed},
+    {"bmpsuite/b/badrle4.bmp", kCompressed},
+    {"bmpsuite/b/badrle4bis.bmp", kCompressed},
+    {"bmpsuite/b/badrle4ter.bmp", kCompressed},
+    {"bmpsuite/b/badrlebis.bmp", kCompressed},
+    {"bmpsuite/b/badrleter.bmp", kCompressed},
     {"bmpsuite/b/badwidth.bmp", kInvalidSize},
     {"bmpsuite/b/pal8badindex.bmp", kLoads},
     {"bmpsuite/b/reallybig.bmp", kInvalidSize},
@@ -60,13 +61,13 @@ const CorpusFile kCorpusFiles[] = {
     {"bmpsuite/g/pal1wb.bmp", kLoads},
     {"bmpsuite/g/pal4.bmp", kLoads},
     {"bmpsuite/g/pal4gs.bmp", kLoads},
-    {"bmpsuite/g/pal4rle.bmp", kLoads},
+    {"bmpsuite/g/pal4rle.bmp", kCompressed},
     {"bmpsuite/g/pal8-0.bmp", kLoads},
     {"bmpsuite/g/pal8.bmp", kLoads},
     {"bmpsuite/g/pal8gs.bmp", kLoads},
     {"bmpsuite/g/pal8nonsquare.bmp", kLoads},
     {"bmpsuite/g/pal8os2.bmp", kInvalidColors},
-    {"bmpsuite/g/pal8rle.bmp", kLoads},
+    {"bmpsuite/g/pal8rle.bmp", kCompressed},
     {"bmpsuite/g/pal8topdown.bmp", kInvalidSize},
     {"bmpsuite/g/pal8v4.bmp", kInvalidColors},
     {"bmpsuite/g/pal8v5.bmp", kInvalidColors},
@@ -86,8 +87,8 @@ const CorpusFile kCorpusFiles[] = {
     {"bmpsuite/q/pal1p1.bmp", kLoads},
     {"bmpsuite/q/pal2.bmp", kLoadsUnshown},
     {"bmpsuite/q/pal2color.bmp", kLoadsUnshown},
-    {"bmpsuite/q/pal4rlecut.bmp", kLoads},
-    {"bmpsuite/q/pal4rletrns.bmp", kLoads},
+    {"bmpsuite/q/pal4rlecut.bmp", kCompressed},
+    {"bmpsuite/q/pal4rletrns.bmp", kCompressed},
     {"bmpsuite/q/pal8offs.bmp", kInvalidColors},
     {"bmpsuite/q/pal8os2-hs.bmp", kInvalidColors},
     {"bmpsuite/q/pal8os2-sz.bmp", kInvalidColors},
@@ -97,8 +98,8 @@ const CorpusFile kCorpusFiles[] = {
     {"bmpsuite/q/pal8os2v2-sz.bmp", kInvalidColors},
     {"bmpsuite/q/pal8os2v2.bmp", kInvalidColors},
     {"bmpsuite/q/pal8oversizepal.bmp", kLoads},
-    {"bmpsuite/q/pal8rlecut.bmp", kLoads},
-    {"bmpsuite/q/pal8rletrns.bmp", kLoads},
+    {"bmpsuite/q/pal8rlecut.bmp", kCompressed},
+    {"bmpsuite/q/pal8rletrns.bmp", kCompressed},
     {"bmpsuite/q/rgb16-231.bmp", kInvalidColors},
     {"bmpsuite/q/rgb16-3103.bmp", kInvalidColors},
     {"bmpsuite/q/rgb16faketrns.bmp", kInvalidColors},

@@ -32,6 +32,7 @@ const std::set<std::string> kSystemMessages = {
     "File c:\\test.bmp not found!",
     "Invalid color numbers!",
     "Invalid bitmap size!",
+    "Compressed bitmaps are not supported!",
     "Error alloc memory!",
     "Must be a true color bitmap!",
     "Must be a 256 grayscale bitmap!",
@@ -244,7 +245,14 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
 }
 
 const char* RefusalMessage(Outcome outcome) {
-    return outcome == kInvalidColors ? "Invalid color numbers!" : "Invalid bitmap size!";
+    switch (outcome) {
+        case kInvalidColors: return "Invalid color numbers!";
+        case kInvalidSize: return "Invalid bitmap size!";
+        case kCompressed: return "Compressed bitmaps are not supported!";
+        case kLoads:
+        case kLoadsUnshown: break;
+    }
+    return "";
 }
 
 bool Loads(Outcome outcome) { return outcome == kLoads || outcome == kLoadsUnshown; }

@@ -30,7 +30,7 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
 // kLoadsUnshown: it loads, but the platform layer makes no device bitmap of
 // its bit count (it draws 1, 4, 8 and 24 bits): the window shows nothing,
 // and no message says so, since no memory ran out.
-enum Outcome { kLoads, kLoadsUnshown, kInvalidColors, kInvalidSize };
+enum Outcome { kLoads, kLoadsUnshown, kInvalidColors, kInvalidSize, kCompressed };
 const char* RefusalMessage(Outcome outcome);
 bool Loads(Outcome outcome);
 

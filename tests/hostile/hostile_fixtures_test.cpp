@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kOffBits = 10, kWidth = 18, kHeight = 22;
+constexpr size_t kOffBits = 10, kWidth = 18, kHeight = 22, kCompression = 30;
 
 struct HostileCase {
     const char* name;
@@ -31,6 +31,17 @@ std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t offset, uint32_t 
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t length) {
     file.resize(length);
+    return file;
+}
+
+// The file with biCompression set to compression and, if given, its rows
+// replaced by these bytes.
+std::vector<uint8_t> Compressed(std::vector<uint8_t> file, uint32_t compression, std::vector<uint8_t> rows) {
+    WriteU32(file.data() + kCompression, compression);
+    if (!rows.empty()) {
+        file.resize(ReadU32(file.data() + kOffBits));
+        file.insert(file.end(), rows.begin(), rows.end());
+    }
     return file;
 }
 
@@ -76,6 +87,14 @@ const HostileCase kCases[] = {
     {"OffBitsOneEntryShort", Patched(kGray8, kOffBits, 54 + 4 * 255), kInvalidColors},
     {"OffBitsOneBytePast", Patched(kGray8, kOffBits, 54 + 4 * 256 + 1), kInvalidColors},
     {"OffBitsZero", Patched(kGray8, kOffBits, 0), kInvalidColors},
+    // Compressed rows, refused after the other tests: run-length at 8 and 4
+    // bits (runs that would write past the picture), bit fields with their
+    // masks where a three-entry table would be; compressed and top-down keeps
+    // the size message.
+    {"RunLengthEightBits", Compressed(Image(5, 3, 8, 256, 0), 1, {255, 7, 0, 1}), kCompressed},
+    {"RunLengthFourBits", Compressed(Image(5, 3, 4, 16, 0), 2, {255, 0x12, 0, 1}), kCompressed},
+    {"BitFields", Compressed(Image(5, 3, 16, 3, 3), 3, {}), kCompressed},
+    {"RunLengthTopDown", Patched(Compressed(kGray8, 1, {}), kHeight, uint32_t(-3)), kInvalidSize},
     // Files shorter than their headers: missing bytes are zeros, so most
     // have bit count 0 and no table; a 24-bit header cut after biBitCount
     // loads, and its rows are all zeros.

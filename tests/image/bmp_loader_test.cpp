@@ -106,6 +106,56 @@ TEST(BmpLoader, RefusesSizesOutsideThirtyTwoBits) {
     }
 }
 
+TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
+    BmpFixture rle8{.width = 4, .height = 2, .bitCount = 8, .table = GrayRamp(), .compression = 1};
+    rle8.rows = {4, 16, 0, 0, 4, 200, 0, 1};  // two runs of four pixels, end of line, end of picture
+    BmpFixture rle4{.width = 4, .height = 2, .bitCount = 4, .compression = 2};
+    rle4.table.resize(16);
+    rle4.rows = {8, 0x12, 0, 1};  // eight pixels alternating 1 and 2, end of picture
+    // Bit fields after a 40-byte header: the three masks where a table of
+    // three entries would be, so biClrUsed 3 passes the offset test.
+    BmpFixture fields{.width = 2, .height = 1, .bitCount = 16, .clrUsed = 3, .compression = 3};
+    fields.table = {Quad{0, 0xF8, 0, 0}, Quad{0xE0, 0x07, 0, 0}, Quad{0x1F, 0, 0, 0}};
+    fields.rows.assign(4, 0x55);
+    BmpFixture plain = rle8;
+    plain.compression = 0;
+    BmpFixture fieldsWithoutCount = fields;  // 32 bits and biClrUsed 0: no table to assume
+    fieldsWithoutCount.bitCount = 32;
+    fieldsWithoutCount.clrUsed = 0;
+    BmpFixture topDown = rle8;
+    topDown.height = -2;
+
+    const struct {
+        const char* name;
+        BmpFixture fixture;
+        LoadStatus status;
+    } cases[] = {
+        {"run-length 8 bits", rle8, LoadStatus::Compressed},
+        {"run-length 4 bits", rle4, LoadStatus::Compressed},
+        {"bit fields", fields, LoadStatus::Compressed},
+        {"the same rows uncompressed", plain, LoadStatus::Loaded},
+        {"bit fields without a table to assume", fieldsWithoutCount, LoadStatus::InvalidColorNumbers},
+        {"run-length top-down", topDown, LoadStatus::InvalidBitmapSize},
+    };
+    for (const auto& c : cases) {
+        LoadedImage image;
+        EXPECT_EQ(LoadBitmapBytes(BuildBmp(c.fixture), image), c.status) << c.name;
+        if (c.status != LoadStatus::Loaded) EXPECT_FALSE(image.IsLoaded()) << c.name;
+    }
+
+    // A larger header puts the table later: the offset test refuses that first.
+    std::vector<uint8_t> v5 = BuildBmp(rle8);
+    WriteU32(v5.data() + kOffBits, 14 + 124 + 1024);
+    LoadedImage image;
+    EXPECT_EQ(LoadBitmapBytes(v5, image), LoadStatus::InvalidColorNumbers);
+}
+
+TEST(BmpLoader, CompressedRefusalIsAWarningOfItsOwn) {
+    const LoadMessage message = LoadFailureMessage(LoadStatus::Compressed);
+    EXPECT_STREQ(message.text, "Compressed bitmaps are not supported!");
+    EXPECT_STREQ(message.caption, "Error Message");
+}
+
 TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
     BmpFixture f{.width = 3, .height = 2, .bitCount = 24, .type = 0x5A5A, .sizeImage = 999};
     f.rows.assign(24, 7);

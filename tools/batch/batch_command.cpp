@@ -40,7 +40,8 @@ bool IsVersion(std::string_view arg) { return arg == "--version"; }
 constexpr std::string_view kCommandLines =
     "usage: colorop-batch OP INPUT.bmp OUTPUT.bmp [--first TEXT] [--second TEXT] [--ratio TEXT] "
     "[--scale TEXT]\n"
-    "       colorop-batch histogram INPUT.bmp\n";
+    "       colorop-batch histogram INPUT.bmp\n"
+    "       colorop-batch prepare INPUT OUTPUT.bmp [--gray]\n";
 
 }  // namespace
 

@@ -1,0 +1,32 @@
+// colorop-batch prepare IN OUT [--gray]: any everyday picture made into a
+// file the workbench's "Open" takes (see tools/prepare/prepare_picture.h).
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view kPrepareName = "prepare";
+
+struct PrepareCommand {
+    std::string Input;
+    std::string Output;
+    bool Gray = false;
+};
+
+struct ParsedPrepareCommand {
+    std::string Error;  // not empty: what is wrong with the command line
+    PrepareCommand Command;
+};
+
+// args after "prepare": two file names and --gray, in any order.
+ParsedPrepareCommand ParsePrepareCommandLine(std::span<const std::string_view> args);
+
+// Reads command.Input, prepares it and writes command.Output as every result
+// file is written. A refusal goes to err as one line naming the input and
+// the reason, and no file is written. Returns the exit status: 0 done, 1
+// refused.
+int RunPrepareCommand(const PrepareCommand& command, std::ostream& err);
+
+extern const std::string kPrepareHelpText;

@@ -1,0 +1,38 @@
+// Making a file that "Open" takes from any everyday picture: decoded (see
+// picture_decoder.h), composited over white and written as a plain BMP with
+// a 40-byte info header, bottom-up rows padded to 4 bytes and no compression:
+// 24-bit true color without a table, or 8-bit gray with the ramp (i, i, i, 0)
+// and each pixel the GrayLevel of its color, exactly the pixels "Color to
+// Grayscale" makes of the true-color file. Pure C++: bytes in, BMP bytes
+// out, the same bytes on every host.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "image/result_image.h"
+
+enum class PreparedColors { TrueColor, Gray };
+
+// Pictures beyond this many pixels are refused before decoding: decoding
+// takes 4 bytes a pixel (8 more while 16-bit samples are reduced) beside the
+// 3 of the output, which at this limit is about 2 GB.
+inline constexpr int64_t kMaxPreparedPixels = int64_t(1) << 28;
+
+// A pixel of color c and alpha a over white, each component rounded to the
+// nearest level: (c x a + 255 x (255 - a) + 127) / 255 in integers (no ties:
+// 255 is odd).
+inline uint8_t OverWhite(uint8_t c, uint8_t a) {
+    return uint8_t((uint32_t(c) * a + 255u * (255u - a) + 127u) / 255u);
+}
+
+struct PreparedPicture {
+    ResultImage Result;   // the file: OutputHeader then PackedImage; OutputPath unset
+    std::string Refusal;  // not empty: why no file is made, in a few words
+};
+
+// Refused: a file that is not a picture read here, or that fails to decode;
+// a picture whose BMP the loader would refuse as "Invalid bitmap size!", or
+// of more than kMaxPreparedPixels pixels; not enough memory.
+PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors);
