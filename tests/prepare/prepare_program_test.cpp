@@ -252,7 +252,7 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
         const char* reason;
     } cases[] = {
         {"missing.png", "cannot be opened"},
-        {"folder.png", "cannot be read"},
+        {"folder.png", "cannot be opened"},
         {"text.png", "not a PNG, JPEG, GIF, BMP or binary PNM picture"},
         {"cut.png", "the decoder cannot read it"},
         {"cut.jpg", "the decoder cannot read it"},
