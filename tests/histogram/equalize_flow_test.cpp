@@ -10,10 +10,6 @@
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
 
-// WinMain saves it in the program; the dialog runs from the resources
-// embedded in the test without it.
-HINSTANCE AppInstance = nullptr;
-
 namespace {
 
 // 3 x 2 with a fill byte per row: levels 10, 20 and 30 on two pixels each,

@@ -21,9 +21,6 @@
 #include "resources/resource.h"
 #include "tests/support/scripted_user.h"
 
-// WinMain saves it in the program; it does not run here.
-HINSTANCE AppInstance = nullptr;
-
 namespace {
 
 // Every text the system shows in a message box, other than the shell's
