@@ -1,11 +1,6 @@
 #include "ops/color/invert_image.h"
 
-#include "image/image_document.h"
-#include "image/present_result.h"
-#include "ops/color/invert.h"
+#include "ops/operation_command.h"
+#include "resources/resource.h"
 
-int InvertImage(HWND window) {
-    ResultImage result;
-    if (!SharedOpening(window, [&] { result = BuildInvertResult(Document); })) return 0;
-    return PresentResult(window, result);
-}
+int InvertImage(HWND window) { return RunOperationCommand(window, IDM_INVERT); }
