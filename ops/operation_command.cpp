@@ -1,6 +1,6 @@
 #include "ops/operation_command.h"
 
-#include "histogram/show_histogram.h"
+#include "histogram/histogram_command.h"
 #include "image/image_document.h"
 #include "image/present_result.h"
 #include "image/warning.h"

@@ -1,4 +1,4 @@
-#include "ops/color/convert_to_grayscale.h"
+#include "ops/color/grayscale_command.h"
 
 #include "ops/operation_command.h"
 #include "resources/resource.h"

@@ -1,4 +1,4 @@
-#include "ops/color/invert_image.h"
+#include "ops/color/invert_command.h"
 
 #include "ops/operation_command.h"
 #include "resources/resource.h"

@@ -1,4 +1,4 @@
-#include "histogram/equalize_histogram.h"
+#include "histogram/equalize_command.h"
 
 #include "ops/operation_command.h"
 #include "resources/resource.h"

@@ -1,4 +1,4 @@
-#include "ops/gray/point_transforms.h"
+#include "ops/gray/point_map_commands.h"
 
 #include "ops/operation_command.h"
 #include "resources/resource.h"

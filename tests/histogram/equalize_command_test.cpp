@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "histogram/equalize_histogram.h"
+#include "histogram/equalize_command.h"
 #include "ops/gray/input_box.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"

@@ -1,4 +1,4 @@
-#include "ops/color/convert_true_to_256.h"
+#include "ops/color/true_to_256_command.h"
 
 #include "ops/operation_command.h"
 #include "resources/resource.h"
