@@ -8,7 +8,7 @@
 
 #include "tests/support/test_window.h"
 
-void PrintTo(const QPoint& p, std::ostream* out) { *out << "(" << p.x() << ", " << p.y() << ")"; }
+static void PrintTo(const QPoint& p, std::ostream* out) { *out << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace {
 
