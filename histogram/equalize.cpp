@@ -79,7 +79,8 @@ void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, Result
     // Result rows lie at the same offsets as the loaded ones: the result is
     // as long as the image.
     const size_t pixels = PixelBytesPerRow(image);
-    ForEachSourceAndResultRow(image, result, image.RowBytes, [&](const uint8_t* source, uint8_t* target) {
-        for (size_t i = 0; i < pixels; ++i) target[i] = byteOf[source[i]];
-    });
+    ForEachSourceAndResultRow(image, result, image.RowBytes,
+                              [&byteOf, pixels](const uint8_t* source, uint8_t* target) {
+                                  for (size_t i = 0; i < pixels; ++i) target[i] = byteOf[source[i]];
+                              });
 }

@@ -21,7 +21,8 @@ void ForEachRowBandOf(const LoadedImage& image, const PassRows& passRows) {
 // Runs passRow(source, target) over every pixel row of image, in bands:
 // source is the loaded row, target the same row of result, whose rows are
 // resultRowBytes long and end where its packed image ends, bottom-up like
-// the loaded ones.
+// the loaded ones. passRow writes bytes, which may alias whatever it reads
+// through a reference: its loop bounds are best captured by value.
 template <class PassRow>
 void ForEachSourceAndResultRow(const LoadedImage& image, ResultImage& result, int32_t resultRowBytes,
                                const PassRow& passRow) {

@@ -57,7 +57,7 @@ void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     const GrayLevelTable gray;
     const int32_t width = image.Width;
     ForEachSourceAndResultRow(image, result, ResultRowBytes(image),
-                              [&](const uint8_t* source, uint8_t* target) {
+                              [&gray, width](const uint8_t* source, uint8_t* target) {
                                   for (int32_t x = 0; x < width; ++x, source += 3)
                                       target[x] = gray(source[2], source[1], source[0]);
                               });

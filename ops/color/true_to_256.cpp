@@ -119,7 +119,7 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
     const int32_t width = image.Width;
     ForEachSourceAndResultRow(image, result, ResultRowBytes(image),
-                              [&](const uint8_t* pixel, uint8_t* target) {
+                              [&indexOfKey, width](const uint8_t* pixel, uint8_t* target) {
                                   for (int32_t x = 0; x < width; ++x, pixel += 3)
                                       target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
                               });
