@@ -2,36 +2,12 @@
 
 #include <new>
 
-#include "histogram/equalize_histogram.h"
-#include "histogram/show_histogram.h"
 #include "image/image_document.h"
 #include "image/warning.h"
-#include "ops/color/convert_to_grayscale.h"
-#include "ops/color/convert_true_to_256.h"
-#include "ops/color/invert_image.h"
-#include "ops/gray/point_transforms.h"
+#include "ops/operation_command.h"
 #include "resources/resource.h"
 
 namespace {
-
-struct ImageCommand {
-    WPARAM id;
-    int (*action)(HWND);
-};
-
-// Every command that needs a loaded image, with its operation.
-constexpr ImageCommand kImageCommands[] = {
-    {IDM_GRAYSCALE, ConvertToGrayscale},
-    {IDM_INVERT, InvertImage},
-    {IDM_TRUE_TO_256, ConvertTrueTo256},
-    {IDM_HISTOGRAM, ShowHistogram},
-    {IDM_STRETCH, StretchContrast},
-    {IDM_CLIP, ClipGrayLevels},
-    {IDM_THRESHOLD, ThresholdGrayLevels},
-    {IDM_SLICE, [](HWND window) { return SliceGrayLevels(window, 0); }},
-    {IDM_SLICE_BACKGROUND, [](HWND window) { return SliceGrayLevels(window, 1); }},
-    {IDM_EQUALIZE, EqualizeHistogram},
-};
 
 int OpenImage(HWND window) {
     ReleaseImage();
@@ -45,14 +21,13 @@ void RunCommand(HWND window, WPARAM id) {
     } else if (id == IDM_EXIT) {
         SendMessageA(window, WM_DESTROY, 0, 0);
     } else {
-        for (const ImageCommand& command : kImageCommands) {
-            if (command.id != id) continue;
-            if (!Document.IsLoaded()) {
-                ShowWarning(window, "File not loaded yet!");
-                return;
-            }
-            presented = command.action(window);
+        const OperationEntry* operation = FindOperation(int(id));
+        if (!operation) return;
+        if (!Document.IsLoaded()) {
+            ShowWarning(window, "File not loaded yet!");
+            return;
         }
+        presented = RunOperationCommand(window, *operation);
     }
     if (presented) InvalidateRect(window, nullptr, TRUE);
 }

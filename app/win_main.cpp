@@ -2,8 +2,6 @@
 #include "histogram/histogram_window.h"
 #include "image/app_instance.h"
 
-HINSTANCE AppInstance;
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AppInstance = instance;
 

@@ -15,19 +15,6 @@ constexpr size_t kHeaderPart = kInfoHeaderSize + kTableEntrySize * kLevels;
 // Pixels of a row, one byte each from its start, never past the row.
 size_t PixelBytesPerRow(const LoadedImage& image) { return size_t(std::min(image.Width, image.RowBytes)); }
 
-// Result rows lie at the same offsets as the loaded ones: the result is as
-// long as the image.
-void RemapRows(const LoadedImage& image, const std::array<uint8_t, kLevels>& byteOf, RowBand band,
-               uint8_t* result) {
-    const size_t pixels = PixelBytesPerRow(image);
-    for (int32_t row = band.First; row < band.Last; ++row) {
-        const size_t offset = RowOffset(image.PackedLength(), image.RowBytes, row);
-        const uint8_t* source = image.DibMemory.data() + offset;
-        uint8_t* target = result + offset;
-        for (size_t i = 0; i < pixels; ++i) target[i] = byteOf[source[i]];
-    }
-}
-
 }  // namespace
 
 const char* NewScaleRefusal(int32_t newScale) {
@@ -79,10 +66,7 @@ EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
     const int32_t levels = std::max(newScale, 1);
     for (int32_t level = 0; level < levels; ++level) {
         const uint8_t gray = levels == 1 ? 0 : uint8_t(int32_t(level * 255.0 / (levels - 1)));
-        uint8_t* quad = result.PackedImage.data() + kInfoHeaderSize + kTableEntrySize * size_t(level);
-        quad[0] = quad[1] = quad[2] = gray;
-        quad[3] = 0;
-        result.PaletteEntries[level] = {gray, gray, gray, 0};
+        result.SetTableEntry(uint32_t(level), gray, gray, gray);
     }
     return plan;
 }
@@ -92,5 +76,11 @@ void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, Result
     std::array<uint8_t, kLevels> byteOf;
     for (uint32_t k = 0; k < kLevels; ++k) byteOf[k] = uint8_t(levelMap[k]);
 
-    ForEachRowBandOf(image, [&](RowBand band) { RemapRows(image, byteOf, band, result.PackedImage.data()); });
+    // Result rows lie at the same offsets as the loaded ones: the result is
+    // as long as the image.
+    const size_t pixels = PixelBytesPerRow(image);
+    ForEachSourceAndResultRow(image, result, image.RowBytes,
+                              [&byteOf, pixels](const uint8_t* source, uint8_t* target) {
+                                  for (size_t i = 0; i < pixels; ++i) target[i] = byteOf[source[i]];
+                              });
 }

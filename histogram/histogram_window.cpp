@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "histogram/show_histogram.h"
+#include "histogram/histogram_command.h"
 
 namespace {
 

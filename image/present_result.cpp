@@ -1,22 +1,11 @@
 #include "image/present_result.h"
 
-#include <new>
 #include <string>
 
 #include "image/display_objects.h"
 #include "image/image_document.h"
 #include "image/result_file.h"
 #include "image/warning.h"
-
-bool SharedOpening(HWND window, const std::function<void()>& allocate) {
-    try {
-        allocate();
-        return true;
-    } catch (const std::bad_alloc&) {
-        ShowWarning(window, kAllocFailed);
-        return false;
-    }
-}
 
 int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
     bool shown = true;

@@ -1,15 +1,11 @@
-// The shared opening and closing of every image operation.
+// The shared closing of every image operation (the shared opening, which
+// refuses a result buffer that cannot be had, is RunOperation's: ops/operations.h).
 #pragma once
 
 #include <functional>
 
 #include "image/result_image.h"
 #include "platform/win32.h"
-
-// Runs the operation's allocation of its result buffer. When the memory
-// cannot be had, shows "Error alloc memory!" and returns false; nothing has
-// changed then.
-bool SharedOpening(HWND window, const std::function<void()>& allocate);
 
 // Replaces the document's palette (when the result brings entries) and
 // bitmap with ones made from the result, writes the output file, frees the

@@ -17,6 +17,17 @@ struct ResultImage {
 
     uint32_t PackedLength() const { return uint32_t(PackedImage.size()); }
     uint8_t* Pixels() { return PackedImage.data() + kInfoHeaderSize + 4 * size_t(TableCount); }
+
+    // Entry i of the color table (blue, green, red, 0) and the palette entry
+    // of the same color, written together. PaletteEntries must hold entry i.
+    void SetTableEntry(uint32_t i, uint8_t red, uint8_t green, uint8_t blue) {
+        uint8_t* quad = PackedImage.data() + kInfoHeaderSize + kTableEntrySize * size_t(i);
+        quad[0] = blue;
+        quad[1] = green;
+        quad[2] = red;
+        quad[3] = 0;
+        PaletteEntries[i] = {red, green, blue, 0};
+    }
 };
 
 // The shared opening's allocation: a zero-filled packed image of packedLength

@@ -9,12 +9,29 @@
 
 #include "common/row_bands.h"
 #include "image/loaded_image.h"
+#include "image/result_image.h"
 
 // Runs passRows(band) over the image's pixel rows, band by band.
 template <class PassRows>
 void ForEachRowBandOf(const LoadedImage& image, const PassRows& passRows) {
     ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
                    [&](RowBand band, size_t) { passRows(band); });
+}
+
+// Runs passRow(source, target) over every pixel row of image, in bands:
+// source is the loaded row, target the same row of result, whose rows are
+// resultRowBytes long and end where its packed image ends, bottom-up like
+// the loaded ones. passRow writes bytes, which may alias whatever it reads
+// through a reference: its loop bounds are best captured by value.
+template <class PassRow>
+void ForEachSourceAndResultRow(const LoadedImage& image, ResultImage& result, int32_t resultRowBytes,
+                               const PassRow& passRow) {
+    uint8_t* packed = result.PackedImage.data();
+    const size_t length = result.PackedImage.size();
+    ForEachRowBandOf(image, [&](RowBand band) {
+        for (int32_t row = band.First; row < band.Last; ++row)
+            passRow(image.Row(row), packed + RowOffset(length, resultRowBytes, row));
+    });
 }
 
 // Counters of kValues values, 32 bits each, wrapping.

@@ -2,8 +2,9 @@
 //
 // On Windows this header gives way to the system's own headers, so the
 // application code compiles against the real API unchanged. Elsewhere it
-// declares the same names, types and signatures, implemented in platform/qt/
-// on Qt 6 Widgets. Only what the application calls is declared here.
+// declares the same names, types and signatures, implemented by the
+// toolkit-free parts in platform/core/ and a backend (platform/qt/ on Qt 6
+// Widgets). Only what the application calls is declared here.
 #pragma once
 
 #ifdef _WIN32

@@ -23,16 +23,6 @@ int32_t ResultRowBytes(const LoadedImage& image) {
     return image.ColorCount == 0 ? RowBytesFor(image.Width, kTrueColorResultBits) : image.RowBytes;
 }
 
-void GrayRows(const LoadedImage& image, const GrayLevelTable& gray, RowBand band, ResultImage& result) {
-    const int32_t width = image.Width;
-    const int32_t rowBytes = ResultRowBytes(image);
-    for (int32_t row = band.First; row < band.Last; ++row) {
-        const uint8_t* source = image.Row(row);
-        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
-        for (int32_t x = 0; x < width; ++x, source += 3) target[x] = gray(source[2], source[1], source[0]);
-    }
-}
-
 }  // namespace
 
 ResultImage BuildGrayscaleResult(const LoadedImage& image) {
@@ -51,17 +41,13 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
     StoreInfoHeader(info, result.PackedImage.data());
 
     result.PaletteEntries.resize(tableCount);
-    uint8_t* table = result.PackedImage.data() + kInfoHeaderSize;
     for (uint32_t i = 0; i < tableCount; ++i) {
         uint8_t y = uint8_t(i);
         if (!trueColor) {
             const uint8_t* source = image.ColorTable() + size_t(kTableEntrySize) * i;
             y = GrayLevel(source[2], source[1], source[0]);
         }
-        uint8_t* target = table + size_t(kTableEntrySize) * i;
-        target[0] = target[1] = target[2] = y;
-        target[3] = 0;
-        result.PaletteEntries[i] = {y, y, y, 0};
+        result.SetTableEntry(i, y, y, y);
     }
     return result;
 }
@@ -69,5 +55,10 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
 void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     if (image.ColorCount != 0) return;
     const GrayLevelTable gray;
-    ForEachRowBandOf(image, [&](RowBand band) { GrayRows(image, gray, band, result); });
+    const int32_t width = image.Width;
+    ForEachSourceAndResultRow(image, result, ResultRowBytes(image),
+                              [&gray, width](const uint8_t* source, uint8_t* target) {
+                                  for (int32_t x = 0; x < width; ++x, source += 3)
+                                      target[x] = gray(source[2], source[1], source[0]);
+                              });
 }

@@ -8,14 +8,8 @@ namespace {
 void InvertTable(const LoadedImage& image, ResultImage& result) {
     result.PaletteEntries.resize(image.ColorCount);
     const uint8_t* source = image.ColorTable();
-    uint8_t* target = result.PackedImage.data() + kInfoHeaderSize;
-    for (uint32_t i = 0; i < image.ColorCount; ++i, source += 4, target += 4) {
-        target[0] = uint8_t(255 - source[0]);
-        target[1] = uint8_t(255 - source[1]);
-        target[2] = uint8_t(255 - source[2]);
-        target[3] = 0;
-        result.PaletteEntries[i] = {target[2], target[1], target[0], 0};
-    }
+    for (uint32_t i = 0; i < image.ColorCount; ++i, source += 4)
+        result.SetTableEntry(i, uint8_t(255 - source[2]), uint8_t(255 - source[1]), uint8_t(255 - source[0]));
 }
 
 // result starts as a copy of the packed image: the pixel bytes of each row
@@ -23,12 +17,8 @@ void InvertTable(const LoadedImage& image, ResultImage& result) {
 // several threads.
 void InvertPixels(const LoadedImage& image, ResultImage& result) {
     const size_t pixelBytes = 3 * size_t(image.Width);
-    ForEachRowBandOf(image, [&](RowBand band) {
-        for (int32_t row = band.First; row < band.Last; ++row) {
-            uint8_t* target =
-                result.PackedImage.data() + RowOffset(image.PackedLength(), image.RowBytes, row);
-            for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~target[i]);
-        }
+    ForEachSourceAndResultRow(image, result, image.RowBytes, [pixelBytes](const uint8_t*, uint8_t* target) {
+        for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~target[i]);
     });
 }
 

@@ -34,17 +34,6 @@ void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCo
     }
 }
 
-void MapRows(const LoadedImage& image, const KeyIndexTable& indexOfKey, RowBand band, ResultImage& result) {
-    const int32_t width = image.Width;
-    const int32_t rowBytes = ResultRowBytes(image);
-    for (int32_t row = band.First; row < band.Last; ++row) {
-        const uint8_t* pixel = image.Row(row);
-        uint8_t* target = result.PackedImage.data() + RowOffset(result.PackedImage.size(), rowBytes, row);
-        for (int32_t x = 0; x < width; ++x, pixel += 3)
-            target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
-    }
-}
-
 }  // namespace
 
 const char* TrueTo256Refusal(const LoadedImage& image) {
@@ -120,16 +109,18 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
     result.PaletteEntries = AssignPalette(table);
     AssignNearestEntries(table, result.PaletteEntries);
 
-    uint8_t* colorTable = result.PackedImage.data() + kInfoHeaderSize;
-    for (const PaletteEntry& entry : result.PaletteEntries) {
-        *colorTable++ = entry.peBlue;
-        *colorTable++ = entry.peGreen;
-        *colorTable++ = entry.peRed;
-        *colorTable++ = 0;
+    for (uint32_t i = 0; i < result.PaletteEntries.size(); ++i) {
+        const PaletteEntry entry = result.PaletteEntries[i];
+        result.SetTableEntry(i, entry.peRed, entry.peGreen, entry.peBlue);
     }
     return IndexOfKeys(table);
 }
 
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
-    ForEachRowBandOf(image, [&](RowBand band) { MapRows(image, indexOfKey, band, result); });
+    const int32_t width = image.Width;
+    ForEachSourceAndResultRow(image, result, ResultRowBytes(image),
+                              [&indexOfKey, width](const uint8_t* pixel, uint8_t* target) {
+                                  for (int32_t x = 0; x < width; ++x, pixel += 3)
+                                      target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
+                              });
 }

@@ -80,12 +80,9 @@ ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outp
     ResultImage result = OpenCopiedResult(image, image.PackedLength(), kGrayTableCount, outputPath);
     result.PaletteEntries.resize(kGrayTableCount);
     const uint8_t* source = image.ColorTable();
-    uint8_t* target = result.PackedImage.data() + kInfoHeaderSize;
-    for (uint32_t i = 0; i < kGrayTableCount; ++i, source += 4, target += 4) {
+    for (uint32_t i = 0; i < kGrayTableCount; ++i, source += 4) {
         const uint8_t g = level(source[0]);
-        target[0] = target[1] = target[2] = g;
-        target[3] = 0;
-        result.PaletteEntries[i] = {g, g, g, 0};
+        result.SetTableEntry(i, g, g, g);
     }
     return result;
 }

@@ -13,6 +13,12 @@
 #include "image/result_image.h"
 #include "ops/gray/params_text.h"
 
+inline constexpr const char* kStretchPath = "c:\\stretch.bmp";
+inline constexpr const char* kClipPath = "c:\\cliping.bmp";
+inline constexpr const char* kThresholdPath = "c:\\threshold.bmp";
+inline constexpr const char* kSlicePath = "c:\\slice.bmp";
+inline constexpr const char* kSliceBackgroundPath = "c:\\sliceb.bmp";
+
 // SecondPoint - FirstPoint, modulo 2^32.
 int32_t PointSpan(const OperationParamsRecord& params);
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/qt/embedded_resources.h"
+#include "platform/core/embedded_resources.h"
 #include "platform/qt/qt_bridge.h"
 #include "platform/qt/window_objects.h"
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "platform/qt/gdi_objects.h"
-#include "platform/qt/line_raster.h"
+#include "platform/core/line_raster.h"
 
 // Every pen draws solid and one pixel wide, as the chart's pen does.
 HPEN WINAPI CreatePenIndirect(const LOGPEN* logPen) {

@@ -32,8 +32,9 @@ bool WindowEnabled(HWND window) {
 
 std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> windows;
-    for (WindowBase* w : WindowBase::All())
-        if (w->Widget() && w->Widget()->isWindow()) windows.push_back(w->Handle());
+    for (WindowHandle* handle : WindowHandle::All())
+        if (auto* w = dynamic_cast<WindowBase*>(handle); w && w->Widget() && w->Widget()->isWindow())
+            windows.push_back(w->Handle());
     return windows;
 }
 

@@ -1,40 +1,18 @@
-// Windows: classes, creation, showing, painting, destruction.
-#include <QApplication>
-#include <QCloseEvent>
+// Top-level windows of registered classes on Qt: creation, geometry,
+// painting state, showing and destruction.
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
-#include <algorithm>
-#include <cctype>
-#include <map>
 
-#include "platform/qt/embedded_resources.h"
+#include "platform/core/embedded_resources.h"
+#include "platform/core/message_queue.h"
 #include "platform/qt/gdi_objects.h"
 #include "platform/qt/window_objects.h"
 
 namespace {
 
-std::vector<WindowBase*>& LiveWindows() {
-    static std::vector<WindowBase*> windows;
-    return windows;
-}
-
-// Class names ignore case.
-std::string Key(const char* name) {
-    std::string key(name);
-    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
-std::map<std::string, WindowClass>& Classes() {
-    static std::map<std::string, WindowClass> classes;
-    return classes;
-}
-
 constexpr QSize kDefaultSize(800, 600);
-
-HICON__ applicationIcon;
-HICON__ arrowCursor;
 
 QColor BrushColor(HBRUSH brush) {
     const Brush* b = LiveAs<Brush>(brush, GdiObject::Kind::Brush);
@@ -61,78 +39,7 @@ void BuildMenu(QMenuBar* bar, HWND window, const MenuResource& menu) {
 
 }  // namespace
 
-// ---- handles ---------------------------------------------------------------
-
-WindowBase::WindowBase() { LiveWindows().push_back(this); }
-
-WindowBase::~WindowBase() {
-    auto& all = LiveWindows();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-
-WindowBase* WindowBase::Live(HWND handle) {
-    auto* candidate = reinterpret_cast<WindowBase*>(handle);
-    const auto& all = LiveWindows();
-    return handle && std::find(all.begin(), all.end(), candidate) != all.end() ? candidate : nullptr;
-}
-
-const std::vector<WindowBase*>& WindowBase::All() { return LiveWindows(); }
-
-ModalScope::ModalScope(WindowBase* owner) : owner_(owner ? owner->Handle() : nullptr) {
-    if (owner) owner->BeginModalChild();
-}
-
-ModalScope::~ModalScope() {
-    // The owner may have gone while the modal loop ran.
-    if (WindowBase* owner = WindowBase::Live(owner_)) owner->EndModalChild();
-}
-
-// ---- the Qt side -----------------------------------------------------------
-
-FrameWidget::FrameWidget(Window* window, QWidget* owner) : QMainWindow(owner, Qt::Window), window_(window) {}
-
-void FrameWidget::closeEvent(QCloseEvent* event) {
-    // The window procedure decides: DefWindowProcA destroys the window.
-    event->ignore();
-    if (window_ && window_->Enabled()) SendMessageA(window_->Handle(), WM_CLOSE, 0, 0);
-}
-
-bool FrameWidget::event(QEvent* event) {
-    // Handling it deletes this widget: nothing of it may be touched after.
-    if (event->type() == QEvent::DeferredDelete) return QMainWindow::event(event);
-    const bool handled = QMainWindow::event(event);
-    if (!watchingExposures_ && windowHandle()) {
-        windowHandle()->installEventFilter(this);
-        watchingExposures_ = true;
-    }
-    // A window manager tells the frame's size only once the window is up.
-    if (window_ &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        window_->ApplyOuterGeometry();
-    return handled;
-}
-
-bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (window_ && watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed())
-        window_->Exposed();
-    return false;
-}
-
-void ClientWidget::paintEvent(QPaintEvent*) {
-    if (!window_) return;
-    // As modal loops dispatch paint messages on Win32: the application
-    // paints before the surface is shown, also under a modal box.
-    window_->PaintNow();
-    QPainter painter(this);
-    painter.drawImage(0, 0, window_->Surface());
-}
-
-void ClientWidget::resizeEvent(QResizeEvent*) {
-    if (window_) window_->ResizeSurface(size());
-}
-
-// ---- Window ----------------------------------------------------------------
+WindowBase* WindowBase::Live(HWND handle) { return dynamic_cast<WindowBase*>(WindowHandle::Live(handle)); }
 
 Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
     : class_(windowClass), owner_(owner), geometry_(geometry) {
@@ -244,7 +151,7 @@ void Window::Destroy() {
     if (destroying_) return;
     destroying_ = true;
     std::vector<HWND> owned;
-    for (WindowBase* w : WindowBase::All())
+    for (WindowHandle* w : WindowHandle::All())
         if (auto* window = dynamic_cast<Window*>(w); window && window->Owner() == this)
             owned.push_back(window->Handle());
     for (HWND handle : owned)
@@ -267,99 +174,3 @@ void Window::Discard() {
     }
     delete this;
 }
-
-// ---- the calls -------------------------------------------------------------
-
-ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
-    static ATOM nextAtom = 0xC000;
-    if (!wndClass || IsNumberName(wndClass->lpszClassName)) return 0;
-    const std::string key = Key(wndClass->lpszClassName);
-    if (Classes().count(key)) return 0;
-    WindowClass& c = Classes()[key];
-    c.style = wndClass->style;
-    c.procedure = wndClass->lpfnWndProc;
-    c.cursor = wndClass->hCursor;
-    c.background = wndClass->hbrBackground;
-    if (!IsNumberName(wndClass->lpszMenuName)) c.menuName = wndClass->lpszMenuName;
-    return nextAtom++;
-}
-
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
-                            int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
-    if (IsNumberName(className)) return nullptr;
-    const auto found = Classes().find(Key(className));
-    if (found == Classes().end()) return nullptr;
-    // Win32 ignores y and height when x and width are CW_USEDEFAULT.
-    const CreateGeometry geometry{x, x == CW_USEDEFAULT ? 0 : y, width, width == CW_USEDEFAULT ? 0 : height};
-    return (new Window(found->second, Window::LiveWindow(parent), windowName, geometry))->Handle();
-}
-
-BOOL WINAPI ShowWindow(HWND window, int showCommand) {
-    Window* w = Window::LiveWindow(window);
-    return w && w->Show(showCommand);
-}
-
-BOOL WINAPI UpdateWindow(HWND window) {
-    Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    w->PaintNow();
-    return TRUE;
-}
-
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-    Window* w = Window::LiveWindow(window);
-    if (!w) return 0;
-    switch (message) {
-        case WM_CLOSE: w->Destroy(); return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
-            EndPaint(window, &paint);
-            return 0;
-        }
-    }
-    return 0;
-}
-
-BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL erase) {
-    // The application invalidates whole client areas only, so a rectangle
-    // counts as the whole client too.
-    Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    w->Invalidate(erase != FALSE);
-    return TRUE;
-}
-
-HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
-    Window* w = Window::LiveWindow(window);
-    if (!w || !paint) return nullptr;
-    *paint = PAINTSTRUCT{};
-    paint->fErase = w->BeginPainting();
-    paint->rcPaint = {0, 0, w->Surface().width(), w->Surface().height()};
-    paint->hdc = NewDeviceContext(w, false);
-    return paint->hdc;
-}
-
-BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (paint) delete LiveDeviceContext(paint->hdc);
-    Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    w->Client()->update();
-    return TRUE;
-}
-
-HDC WINAPI GetDC(HWND window) { return NewDeviceContext(Window::LiveWindow(window), false); }
-
-int WINAPI ReleaseDC(HWND window, HDC dc) {
-    DeviceContext* context = LiveDeviceContext(dc);
-    if (!context) return 0;
-    delete context;
-    if (Window* w = Window::LiveWindow(window)) w->Client()->update();
-    return 1;
-}
-
-HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
-    return name == IDI_APPLICATION ? &applicationIcon : nullptr;
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) { return name == IDC_ARROW ? &arrowCursor : nullptr; }

@@ -5,56 +5,18 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
-#include <string>
-#include <vector>
 
+#include "platform/core/window_classes.h"
+#include "platform/core/window_handle.h"
 #include "platform/win32.h"
 
-// Anything an HWND names.
-class WindowBase {
+// Anything an HWND names, with the Qt widget that shows it.
+class WindowBase : public WindowHandle {
   public:
-    WindowBase();  // registers the handle
-    virtual ~WindowBase();
-    WindowBase(const WindowBase&) = delete;
-    WindowBase& operator=(const WindowBase&) = delete;
-
-    // What SendMessageA does: the window's (or dialog's) procedure.
-    virtual LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // The Qt widget: the top-level window for windows and dialogs.
     virtual QWidget* Widget() const = 0;
 
-    HWND Handle() { return reinterpret_cast<HWND>(this); }
-    static WindowBase* Live(HWND handle);          // null for a destroyed or foreign handle
-    static const std::vector<WindowBase*>& All();  // in creation order
-
-    // Disabled, as Win32 disables the owner of a modal box or dialog: input
-    // from the user (menu, close box) is dropped meanwhile.
-    bool Enabled() const { return modalChildren_ == 0; }
-    void BeginModalChild() { ++modalChildren_; }
-    void EndModalChild() { --modalChildren_; }
-
-  private:
-    int modalChildren_ = 0;
-};
-
-// Keeps owner disabled for as long as it lives.
-class ModalScope {
-  public:
-    explicit ModalScope(WindowBase* owner);
-    ~ModalScope();
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-
-  private:
-    HWND owner_;
-};
-
-struct WindowClass {
-    UINT style = 0;
-    WNDPROC procedure = nullptr;
-    HCURSOR cursor = nullptr;
-    HBRUSH background = nullptr;
-    std::string menuName;
+    static WindowBase* Live(HWND handle);  // null for a destroyed or foreign handle
 };
 
 class FrameWidget;
@@ -78,8 +40,8 @@ class Window : public WindowBase {
     QImage& Surface() { return surface_; }
 
     void Invalidate(bool erase);
-    bool NeedsPaint() const;  // invalid and visible, and not being painted now
-    void PaintNow();          // sends WM_PAINT when it needs painting
+    bool NeedsPaint() const override;
+    void PaintNow();  // sends WM_PAINT when it needs painting
     // The start of painting: erases if asked (unless the class has no
     // brush: then the caller must, and this returns true), validates.
     bool BeginPainting();
@@ -137,10 +99,3 @@ class ClientWidget : public QWidget {
   private:
     Window* window_;
 };
-
-// Names given as MAKEINTRESOURCEA numbers rather than text (null among them):
-// classes, menus and templates are found by text only.
-inline bool IsNumberName(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
-
-// The application's queue (message_queue.cpp).
-void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The largest accepted: 255 x L / 254 truncated.
         ScaleCase{255, {{0, 0}, {1, 1}, {127, 127}, {128, 128}, {253, 253}, {254, 255}}},
         ScaleCase{2, {{0, 0}, {1, 255}}}, ScaleCase{3, {{0, 0}, {1, 127}, {2, 255}}}),
-    [](const testing::TestParamInfo<ScaleCase>& info) {
-        return "NewScale" + std::to_string(info.param.newScale);
+    [](const testing::TestParamInfo<ScaleCase>& testCase) {
+        return "NewScale" + std::to_string(testCase.param.newScale);
     });
 
 TEST(Equalize, SingleGrayImageTurnsWhite) {

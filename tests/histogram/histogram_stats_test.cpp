@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <limits>
 #include <map>
 
@@ -114,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CountingCase{
                         "NoColumns", {.width = 0, .height = 3, .bitCount = 8, .table = GrayRamp()}, {}},
                     CountingCase{"NoRows", {.width = 5, .height = 0, .bitCount = 24}, {}}),
-    [](const testing::TestParamInfo<CountingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CountingCase>& testCase) { return std::string(testCase.param.name); });
 
 // Large enough to be counted in several bands of rows, with long runs of
 // equal bytes: the counts are those of one plain pass over the rows.
 TEST(HistogramStats, LargeImagesCountedInBandsCountEveryRowOnce) {
-    for (const uint16_t bits : {8, 24}) {
+    for (const uint16_t bits : std::initializer_list<uint16_t>{8, 24}) {
         SCOPED_TRACE(bits);
         BmpFixture f{.width = 1001, .height = 3000, .bitCount = bits};
         if (bits == 8) f.table = GrayRamp();

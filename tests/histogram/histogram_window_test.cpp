@@ -1,7 +1,7 @@
 // ShowHistogram and the histogram window on the platform layer: the chart as
 // the user sees it, the window's place and owner, and its life.
 #include "histogram/histogram_window.h"
-#include "histogram/show_histogram.h"
+#include "histogram/histogram_command.h"
 
 #include <gtest/gtest.h>
 

@@ -8,21 +8,18 @@
 #include <map>
 #include <set>
 
-#include "histogram/equalize_histogram.h"
+#include "histogram/equalize_command.h"
 #include "histogram/histogram_window.h"
-#include "histogram/show_histogram.h"
+#include "histogram/histogram_command.h"
 #include "image/app_instance.h"
 #include "image/bmp_loader.h"
 #include "image/image_document.h"
-#include "ops/color/convert_to_grayscale.h"
-#include "ops/color/convert_true_to_256.h"
-#include "ops/color/invert_image.h"
-#include "ops/gray/point_transforms.h"
+#include "ops/color/grayscale_command.h"
+#include "ops/color/true_to_256_command.h"
+#include "ops/color/invert_command.h"
+#include "ops/gray/point_map_commands.h"
 #include "resources/resource.h"
 #include "tests/support/scripted_user.h"
-
-// WinMain saves it in the program; it does not run here.
-HINSTANCE AppInstance = nullptr;
 
 namespace {
 

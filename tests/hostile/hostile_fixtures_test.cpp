@@ -147,8 +147,8 @@ TEST_P(HostileFixture, LoadsAsExpectedAndRunsEveryOperationClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFixture, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HostileCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<HostileCase>& testCase) {
+                             return std::string(testCase.param.name);
                          });
 
 // A refused file after a loaded one and its results: the document is

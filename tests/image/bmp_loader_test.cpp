@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "tests/fixtures/bmp_builder.h"
 
 namespace {
@@ -58,7 +60,7 @@ TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
 }
 
 TEST(BmpLoader, RefusesBitCountsWithoutADefaultTable) {
-    for (uint16_t bits : {0, 2, 3, 16, 32}) {
+    for (uint16_t bits : std::initializer_list<uint16_t>{0, 2, 3, 16, 32}) {
         BmpFixture f{.width = 1, .height = 1, .bitCount = bits};
         f.rows.resize(4);
         LoadedImage image;

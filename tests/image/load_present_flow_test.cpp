@@ -15,7 +15,7 @@
 
 #include "image/bmp_loader.h"
 #include "image/present_result.h"
-#include "ops/color/invert_image.h"
+#include "ops/color/invert_command.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
 

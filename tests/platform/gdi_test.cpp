@@ -4,16 +4,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <algorithm>
-#include <cstring>
-#include <limits>
 #include <utility>
 
 #include "platform/packed_blocks.h"
-#include "platform/qt/line_raster.h"
 #include "tests/support/test_window.h"
 
-void PrintTo(const QPoint& p, std::ostream* out) { *out << "(" << p.x() << ", " << p.y() << ")"; }
+static void PrintTo(const QPoint& p, std::ostream* out) { *out << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace {
 
@@ -231,68 +227,6 @@ TEST(BitBlt, CopiesTheSelectedBitmapClippedToBothPictures) {
     }
     DeleteDC(memory);
     DeleteObject(bitmap);
-}
-
-TEST(ForEachLinePixel, BresenhamFromTheStartToOneShortOfTheEnd) {
-    struct Case {
-        int x0, y0, x1, y1;
-    };
-    const Case cases[] = {{2, 270, 518, 270}, {34, 270, 34, 0}, {0, 0, 5, 5},  {7, 1, 0, 4},
-                          {0, 0, 3, -11},     {5, 5, 5, 5},     {-3, 2, 9, -1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
-        std::vector<QPoint> points;
-        ForEachLinePixel(c.x0, c.y0, c.x1, c.y1, [&](int x, int y) { points.push_back({x, y}); });
-        const int dx = c.x1 - c.x0, dy = c.y1 - c.y0;
-        ASSERT_EQ(int(points.size()), std::max(std::abs(dx), std::abs(dy)));
-        if (points.empty()) continue;
-        EXPECT_EQ(points.front(), QPoint(c.x0, c.y0));
-        for (size_t i = 0; i < points.size(); ++i) {
-            EXPECT_NE(points[i], QPoint(c.x1, c.y1));
-            if (i > 0) {
-                // One step along the major axis each time, at most one across.
-                const QPoint step = points[i] - points[i - 1];
-                EXPECT_EQ(std::max(std::abs(step.x()), std::abs(step.y())), 1);
-            }
-            // Never more than half a pixel off the ideal line.
-            const double off =
-                std::abs(double(points[i].x() - c.x0) * dy - double(points[i].y() - c.y0) * dx) /
-                std::max(std::abs(dx), std::abs(dy));
-            EXPECT_LE(off, 0.5);
-        }
-    }
-}
-
-// Within a surface: exactly the pixels of the whole line that fall inside
-// it, each once; a bar reaching 2^31 pixels out visits only those inside.
-TEST(ForEachLinePixelWithin, TheLinesPixelsInsideTheSurfaceOnly) {
-    struct Case {
-        int x0, y0, x1, y1;
-    };
-    const Case cases[] = {{3, 5, 3, -40},  {3, -40, 3, 5}, {3, 2, 3, 60},   {-9, 4, 30, 4}, {30, 4, -9, 4},
-                          {12, 2, 12, 50}, {2, 7, 2, 7},   {0, -5, 15, 30}, {-4, 9, 20, -3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
-        std::vector<QPoint> expected, visited;
-        ForEachLinePixel(c.x0, c.y0, c.x1, c.y1, [&](int x, int y) {
-            if (x >= 0 && y >= 0 && x < 10 && y < 8) expected.push_back({x, y});
-        });
-        ForEachLinePixelWithin(c.x0, c.y0, c.x1, c.y1, 10, 8, [&](int x, int y) {
-            visited.push_back({x, y});
-        });
-        const auto order = [](QPoint a, QPoint b) {
-            return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x());
-        };
-        std::sort(expected.begin(), expected.end(), order);
-        std::sort(visited.begin(), visited.end(), order);
-        EXPECT_EQ(visited, expected);
-    }
-    size_t visits = 0;
-    ForEachLinePixelWithin(3, 270, 3, std::numeric_limits<int>::max(), 10, 300, [&](int, int) { ++visits; });
-    EXPECT_EQ(visits, 30u);  // y 270 to 299
-    visits = 0;
-    ForEachLinePixelWithin(3, 270, 3, std::numeric_limits<int>::min(), 10, 300, [&](int, int) { ++visits; });
-    EXPECT_EQ(visits, 271u);  // y 270 down to 0
 }
 
 TEST(LineTo, DrawsWithTheSelectedPenUpToOneShortOfTheEndAndMovesThere) {

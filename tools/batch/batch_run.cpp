@@ -1,18 +1,14 @@
 #include "tools/batch/batch_run.h"
 
-#include <functional>
 #include <new>
 #include <string>
 
-#include "histogram/equalize.h"
 #include "histogram/histogram_stats.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "image/warning.h"
-#include "ops/color/grayscale.h"
-#include "ops/color/invert.h"
-#include "ops/color/true_to_256.h"
-#include "ops/gray/point_maps.h"
+#include "ops/operations.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -21,69 +17,60 @@ int Refuse(std::ostream& err, const char* caption, const std::string& text) {
     return 1;
 }
 
-OperationParamsRecord DialogParams(const DialogTexts& texts) {
-    return ParseParamsTexts(texts.FirstPoint, texts.SecondPoint, texts.Ratio, texts.NewScale);
+// The menu command each batch operation stands for.
+int CommandOf(BatchOperation operation) {
+    switch (operation) {
+        case BatchOperation::Invert: return IDM_INVERT;
+        case BatchOperation::Gray: return IDM_GRAYSCALE;
+        case BatchOperation::TrueTo256: return IDM_TRUE_TO_256;
+        case BatchOperation::Stretch: return IDM_STRETCH;
+        case BatchOperation::Clip: return IDM_CLIP;
+        case BatchOperation::Threshold: return IDM_THRESHOLD;
+        case BatchOperation::Slice: return IDM_SLICE;
+        case BatchOperation::SliceBackground: return IDM_SLICE_BACKGROUND;
+        case BatchOperation::Equalize: return IDM_EQUALIZE;
+        case BatchOperation::Histogram: break;
+    }
+    return IDM_HISTOGRAM;
 }
 
-using ParamsCheck = const char* (*)(const OperationParamsRecord&);
+// The dialog answered by the command's texts; the result, pixel pass
+// included, kept for the caller.
+class BatchFrontEnd final : public OperationFrontEnd {
+  public:
+    BatchFrontEnd(const DialogTexts& texts, ResultImage& result) : texts_(texts), result_(result) {}
 
-// The shape of the point transforms: the table test before the dialog, the
-// member's parameter tests, then the table pass.
-const char* PointTransform(const LoadedImage& image, const BatchCommand& command, ParamsCheck check,
-                           const std::function<uint8_t(uint8_t, const OperationParamsRecord&)>& level,
-                           ResultImage& result) {
-    if (const char* refusal = GrayTableRefusal(image)) return refusal;
-    const OperationParamsRecord params = DialogParams(command.Texts);
-    if (const char* refusal = check(params)) return refusal;
-    result =
-        BuildPointTransformResult(image, command.Output.c_str(), [&](uint8_t b) { return level(b, params); });
-    return nullptr;
-}
+    const char* Refusal() const { return refusal_; }
+
+    int Refuse(const char* message) override {
+        refusal_ = message;
+        return 1;
+    }
+
+    OperationParamsRecord AskParams() override {
+        return ParseParamsTexts(texts_.FirstPoint, texts_.SecondPoint, texts_.Ratio, texts_.NewScale);
+    }
+
+    int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
+        if (entry.Pass) entry.Pass(image, output.Table, output.Result);
+        result_ = std::move(output.Result);
+        return 0;
+    }
+
+    int ShowHistogram(const LoadedImage&) override { return 0; }  // RunBatchCommand prints it
+
+  private:
+    const DialogTexts& texts_;
+    ResultImage& result_;
+    const char* refusal_ = nullptr;
+};
 
 }  // namespace
 
 const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result) {
-    switch (command.Operation) {
-        case BatchOperation::Invert: result = BuildInvertResult(image); return nullptr;
-        case BatchOperation::Gray:
-            result = BuildGrayscaleResult(image);
-            ConvertPixelsToGray(image, result);
-            return nullptr;
-        case BatchOperation::TrueTo256: {
-            if (const char* refusal = TrueTo256Refusal(image)) return refusal;
-            result = OpenTrueTo256Result(image);
-            const KeyIndexTable indexOfKey = BuildTrueTo256Palette(image, result);
-            MapTrueTo256Pixels(image, indexOfKey, result);
-            return nullptr;
-        }
-        case BatchOperation::Stretch:
-            return PointTransform(image, command, StretchParamsRefusal, StretchLevel, result);
-        case BatchOperation::Clip:
-            return PointTransform(image, command, AreaParamsRefusal, ClipLevel, result);
-        case BatchOperation::Threshold:
-            return PointTransform(image, command, PointParamsRefusal, ThresholdLevel, result);
-        case BatchOperation::Slice:
-        case BatchOperation::SliceBackground: {
-            const int background = command.Operation == BatchOperation::SliceBackground ? 1 : 0;
-            return PointTransform(
-                image, command, AreaParamsRefusal,
-                [background](uint8_t b, const OperationParamsRecord& params) {
-                    return SliceLevel(b, params, background);
-                },
-                result);
-        }
-        case BatchOperation::Equalize: {
-            if (const char* refusal = GrayTableRefusal(image)) return refusal;
-            const int32_t newScale = DialogParams(command.Texts).NewScale;
-            if (const char* refusal = NewScaleRefusal(newScale)) return refusal;
-            EqualizePlan plan = PlanEqualization(image, newScale);
-            RemapPixels(image, plan.LevelMap, plan.Result);
-            result = std::move(plan.Result);
-            return nullptr;
-        }
-        case BatchOperation::Histogram: break;
-    }
-    return nullptr;
+    BatchFrontEnd frontEnd(command.Texts, result);
+    RunOperation(*FindOperation(CommandOf(command.Operation)), image, frontEnd);
+    return frontEnd.Refusal();
 }
 
 namespace {

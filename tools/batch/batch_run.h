@@ -8,11 +8,10 @@
 #include "image/result_image.h"
 #include "tools/batch/batch_command.h"
 
-// The result of command's operation on image, in the order of its flow:
-// the image test, the dialog's texts, the parameter tests, the shared
-// opening and the computation. Returns the refusal the workbench shows
-// (result untouched then), or none. Throws std::bad_alloc where the shared
-// opening reports "Error alloc memory!". Not for the histogram.
+// The result of command's operation on image, run as the workbench runs its
+// table entry (RunOperation), the dialog answered by command.Texts. Returns
+// the refusal the workbench shows ("Error alloc memory!" among them; result
+// untouched then), or none. Not for the histogram.
 const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result);
 
 // Loads command.Input as "Open" does, runs the operation as its menu command

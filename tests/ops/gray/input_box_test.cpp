@@ -15,10 +15,6 @@
 #include "tests/support/scripted_user.h"
 #include "tests/support/test_window.h"
 
-// The shell saves it at start; these tests run without the shell, and the
-// platform layer needs no particular instance.
-HINSTANCE AppInstance = nullptr;
-
 namespace {
 
 const std::map<int, std::string> kDefaultTexts = {{308, "0"}, {306, "0"}, {307, "2.0"}, {309, "128"}};

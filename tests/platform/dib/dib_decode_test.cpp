@@ -2,6 +2,7 @@
 // indices with no table entry.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <algorithm>
 #include <vector>
 
@@ -126,7 +127,7 @@ TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
     if (RowBandCount(kHeight, size_t(kWidth) * 4) < 2) GTEST_SKIP() << "one hardware thread";
     std::vector<DibTableEntry> table(200);
     for (size_t i = 0; i < table.size(); ++i) table[i] = {uint8_t(i), uint8_t(3 * i), uint8_t(7 * i), 0};
-    for (const uint16_t bits : {1, 4, 8, 24}) {
+    for (const uint16_t bits : std::initializer_list<uint16_t>{1, 4, 8, 24}) {
         SCOPED_TRACE(bits);
         const DibHeader header{kWidth, kHeight, bits,
                                bits == 24 ? 0u : uint32_t(std::min<size_t>(table.size(), 1u << bits))};

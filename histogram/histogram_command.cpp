@@ -1,4 +1,4 @@
-#include "histogram/show_histogram.h"
+#include "histogram/histogram_command.h"
 
 #include "histogram/histogram_window.h"
 #include "image/app_instance.h"

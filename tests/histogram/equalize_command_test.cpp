@@ -5,14 +5,10 @@
 
 #include <string>
 
-#include "histogram/equalize_histogram.h"
+#include "histogram/equalize_command.h"
 #include "ops/gray/input_box.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
-
-// WinMain saves it in the program; the dialog runs from the resources
-// embedded in the test without it.
-HINSTANCE AppInstance = nullptr;
 
 namespace {
 

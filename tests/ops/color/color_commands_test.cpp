@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "ops/color/convert_to_grayscale.h"
-#include "ops/color/convert_true_to_256.h"
+#include "ops/color/grayscale_command.h"
+#include "ops/color/true_to_256_command.h"
 #include "ops/color/gray_level.h"
 #include "ops/color/grayscale.h"
 #include "ops/color/true_to_256.h"

@@ -4,13 +4,8 @@
 // why it refused.
 #pragma once
 
+#include "ops/gray/point_maps.h"  // the output paths
 #include "platform/win32.h"
-
-inline constexpr const char* kStretchPath = "c:\\stretch.bmp";
-inline constexpr const char* kClipPath = "c:\\cliping.bmp";
-inline constexpr const char* kThresholdPath = "c:\\threshold.bmp";
-inline constexpr const char* kSlicePath = "c:\\slice.bmp";
-inline constexpr const char* kSliceBackgroundPath = "c:\\sliceb.bmp";
 
 // "Contrast Stretching...": c:\stretch.bmp.
 int StretchContrast(HWND window);

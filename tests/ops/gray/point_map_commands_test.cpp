@@ -1,7 +1,7 @@
 // The palette point transforms on the platform layer: the InputBox answered
 // by a scripted user, the messages in order, the written files byte for byte
 // and the display objects.
-#include "ops/gray/point_transforms.h"
+#include "ops/gray/point_map_commands.h"
 
 #include <gtest/gtest.h>
 

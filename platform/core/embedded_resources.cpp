@@ -1,4 +1,4 @@
-#include "platform/qt/embedded_resources.h"
+#include "platform/core/embedded_resources.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/resource_script.h"
+#include "platform/core/resource_script.h"
 
 #include <cctype>
 #include <map>

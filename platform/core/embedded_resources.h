@@ -2,7 +2,7 @@
 // library that the program links.
 #pragma once
 
-#include "platform/qt/resource_script.h"
+#include "platform/core/resource_script.h"
 
 const char* EmbeddedResourceScript();
 const char* EmbeddedResourceIds();

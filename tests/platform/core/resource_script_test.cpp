@@ -2,8 +2,8 @@
 // scripts that show each rule.
 #include <gtest/gtest.h>
 
-#include "platform/qt/embedded_resources.h"
-#include "platform/qt/resource_script.h"
+#include "platform/core/embedded_resources.h"
+#include "platform/core/resource_script.h"
 #include "resources/resource.h"
 
 namespace {

@@ -1,0 +1,63 @@
+// The one description of every operation of the "Color Operation" menu,
+// read by each front end (the window's menu and flows, colorop-batch), and
+// the one order in which a front end runs it. Pure C++: no platform calls.
+#pragma once
+
+#include <span>
+#include <variant>
+
+#include "histogram/equalize.h"
+#include "image/loaded_image.h"
+#include "image/result_image.h"
+#include "ops/color/true_to_256.h"
+#include "ops/gray/params_text.h"
+
+// What a core hands its pixel pass besides the result: the table it maps
+// through, if any.
+using PassTable = std::variant<std::monostate, KeyIndexTable, LevelMapTable>;
+
+struct OperationOutput {
+    ResultImage Result;
+    PassTable Table;
+};
+
+struct OperationEntry {
+    int CommandId;           // the menu command (resources/resource.h)
+    const char* OutputPath;  // the file it writes; null for the histogram, which writes none
+    // The check before the dialog: its message, or none. Null: no check.
+    const char* (*CheckImage)(const LoadedImage& image);
+    bool AsksForParams;  // runs the InputBox
+    // The check of the dialog's parameters: its message, or none. Null: no check.
+    const char* (*CheckParams)(const OperationParamsRecord& params);
+    // The core, run as the shared opening: allocates and builds the result
+    // (pixel rows too, unless Pass computes them). Throws std::bad_alloc when
+    // the result buffer cannot be had. Null for the histogram, which shows
+    // counts instead of a result.
+    OperationOutput (*Build)(const LoadedImage& image, const OperationParamsRecord& params);
+    // The pixel pass after the new palette is realized. Null: none.
+    void (*Pass)(const LoadedImage& image, const PassTable& table, ResultImage& result);
+};
+
+// In menu order.
+std::span<const OperationEntry> Operations();
+// The entry of a menu command; null for a command that is no operation.
+const OperationEntry* FindOperation(int commandId);
+
+// Where a front end shows, asks and presents. Each returns what the front
+// end's operation returns (the window's 1 or 0, the batch's exit status).
+class OperationFrontEnd {
+  public:
+    virtual int Refuse(const char* message) = 0;
+    virtual OperationParamsRecord AskParams() = 0;
+    virtual int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) = 0;
+    virtual int ShowHistogram(const LoadedImage& image) = 0;
+
+  protected:
+    ~OperationFrontEnd() = default;
+};
+
+// Runs entry on image in the order every front end keeps: the image check,
+// the dialog, the parameter check, the shared opening with the core, then
+// Present (which runs the pixel pass). A buffer that cannot be had is
+// refused with "Error alloc memory!".
+int RunOperation(const OperationEntry& entry, const LoadedImage& image, OperationFrontEnd& frontEnd);

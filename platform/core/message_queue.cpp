@@ -1,0 +1,58 @@
+#include "platform/core/message_queue.h"
+
+#include <deque>
+
+#include "platform/core/window_handle.h"
+
+namespace {
+
+std::deque<MSG>& Queue() {
+    static std::deque<MSG> queue;
+    return queue;
+}
+
+WindowHandle* FirstNeedingPaint() {
+    for (WindowHandle* window : WindowHandle::All())
+        if (window->NeedsPaint()) return window;
+    return nullptr;
+}
+
+}  // namespace
+
+void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg = {};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    Queue().push_back(msg);
+}
+
+bool TakeNextMessage(MSG& msg) {
+    if (!Queue().empty()) {
+        msg = Queue().front();
+        Queue().pop_front();
+        return true;
+    }
+    if (WindowHandle* window = FirstNeedingPaint()) {
+        msg = MSG{};
+        msg.hwnd = window->Handle();
+        msg.message = WM_PAINT;
+        return true;
+    }
+    return false;
+}
+
+BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    WindowHandle* window = msg ? WindowHandle::Live(msg->hwnd) : nullptr;
+    return window ? window->Receive(msg->message, msg->wParam, msg->lParam) : 0;
+}
+
+void WINAPI PostQuitMessage(int exitCode) { PostToQueue(nullptr, WM_QUIT, WPARAM(exitCode), 0); }
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowHandle* target = WindowHandle::Live(window);
+    return target ? target->Receive(message, wParam, lParam) : 0;
+}

@@ -1,0 +1,106 @@
+// The table of operations: one entry per menu item, each writing the file
+// it names, and the order RunOperation keeps with any front end.
+#include "ops/operations.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "image/warning.h"
+#include "platform/core/embedded_resources.h"
+#include "resources/resource.h"
+#include "tests/fixtures/bmp_builder.h"
+#include "tests/fixtures/fixture_bytes.h"
+
+namespace {
+
+TEST(Operations, OneEntryForEveryMenuItemButOpenAndExit) {
+    const MenuResource* menu = ApplicationResources().FindMenu("BMPMENU");
+    ASSERT_NE(menu, nullptr);
+    std::set<int> menuIds;
+    for (const MenuPopup& popup : menu->popups)
+        for (const MenuItem& item : popup.items)
+            if (!item.separator && item.id != IDM_OPEN && item.id != IDM_EXIT) menuIds.insert(item.id);
+    std::set<int> tableIds;
+    for (const OperationEntry& entry : Operations()) {
+        EXPECT_TRUE(tableIds.insert(entry.CommandId).second) << entry.CommandId;
+        EXPECT_EQ(FindOperation(entry.CommandId), &entry);
+    }
+    EXPECT_EQ(tableIds, menuIds);
+    EXPECT_EQ(FindOperation(IDM_OPEN), nullptr);
+}
+
+// A front end that records the order of what RunOperation asks of it.
+class RecordingFrontEnd final : public OperationFrontEnd {
+  public:
+    int Refuse(const char* message) override {
+        calls.push_back(std::string("refuse ") + message);
+        return 7;
+    }
+    OperationParamsRecord AskParams() override {
+        calls.push_back("ask");
+        return params;
+    }
+    int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
+        calls.push_back(std::string("present ") + output.Result.OutputPath);
+        if (entry.Pass) entry.Pass(image, output.Table, output.Result);
+        return 1;
+    }
+    int ShowHistogram(const LoadedImage&) override {
+        calls.push_back("histogram");
+        return 1;
+    }
+
+    OperationParamsRecord params;
+    std::vector<std::string> calls;
+};
+
+LoadedImage GrayImage() {
+    BmpFixture f{.width = 2, .height = 1, .bitCount = 8};
+    f.table = GrayRamp();
+    f.rows = {10, 200, 0, 0};
+    return LoadFixture(f);
+}
+
+LoadedImage TrueColorImage() {
+    BmpFixture f{.width = 1, .height = 1, .bitCount = 24};
+    f.rows = {1, 2, 3, 0};
+    return LoadFixture(f);
+}
+
+TEST(RunOperation, EveryEntryPresentsTheFileItNamesOnAnImageItTakes) {
+    const LoadedImage gray = GrayImage(), trueColor = TrueColorImage();
+    for (const OperationEntry& entry : Operations()) {
+        SCOPED_TRACE(entry.CommandId);
+        RecordingFrontEnd frontEnd;
+        frontEnd.params = {0, 100, 1.0f, 16};  // passes every parameter check
+        const LoadedImage& image = entry.CommandId == IDM_TRUE_TO_256 ? trueColor : gray;
+        EXPECT_EQ(RunOperation(entry, image, frontEnd), 1);
+        std::vector<std::string> expected;
+        if (entry.AsksForParams) expected.push_back("ask");
+        expected.push_back(entry.OutputPath ? std::string("present ") + entry.OutputPath : "histogram");
+        EXPECT_EQ(frontEnd.calls, expected);
+    }
+}
+
+TEST(RunOperation, RefusesTheImageBeforeTheDialogAndTheParametersAfterIt) {
+    const OperationEntry& stretch = *FindOperation(IDM_STRETCH);
+    RecordingFrontEnd wrongImage;
+    EXPECT_EQ(RunOperation(stretch, TrueColorImage(), wrongImage), 7);
+    EXPECT_EQ(wrongImage.calls, (std::vector<std::string>{"refuse Must be a 256 grayscale bitmap!"}));
+
+    RecordingFrontEnd wrongParams;
+    wrongParams.params = {0, 255, 1.0f, 128};  // a span of 255 cannot be stretched
+    EXPECT_EQ(RunOperation(stretch, GrayImage(), wrongParams), 7);
+    ASSERT_EQ(wrongParams.calls.size(), 2u);
+    EXPECT_EQ(wrongParams.calls[0], "ask");
+    EXPECT_EQ(wrongParams.calls[1].rfind("refuse ", 0), 0u);
+
+    RecordingFrontEnd grayForTrueTo256;
+    EXPECT_EQ(RunOperation(*FindOperation(IDM_TRUE_TO_256), GrayImage(), grayForTrueTo256), 7);
+    EXPECT_EQ(grayForTrueTo256.calls, (std::vector<std::string>{"refuse Must be a true color bitmap!"}));
+}
+
+}  // namespace
