@@ -164,8 +164,9 @@ int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
         const bool unshownResult = returned == 1 && op.outputFile && !Document.Bitmap &&
                                    DrawnBitCount(ReadDriveC()[op.outputFile], kFileHeaderSize);
         EXPECT_EQ(user.MessageBoxes().size(), returned == 0 || unshownResult ? 1u : 0u) << context;
-        if (unshownResult && user.MessageBoxes().size() == 1)
+        if (unshownResult && user.MessageBoxes().size() == 1) {
             EXPECT_EQ(user.MessageBoxes()[0].text, "Error alloc memory!") << context;
+        }
     }
 
     const DocumentState after = DocumentState::Of(Document);

@@ -109,7 +109,9 @@ std::vector<uint8_t> TrueColorFile() {
 // elsewhere; a document without one, white only. A deleted bitmap or
 // palette left in the document fails here.
 void ExpectWindowShowsTheDocument(HWND window) {
-    if (Document.Palette) EXPECT_FALSE(PaletteOf(Document.Palette).empty()) << "a deleted palette";
+    if (Document.Palette) {
+        EXPECT_FALSE(PaletteOf(Document.Palette).empty()) << "a deleted palette";
+    }
     QImage shown;
     if (Document.Bitmap) {
         shown = BitmapPicture(Document.Bitmap);
@@ -191,9 +193,10 @@ TEST_P(AllocationFailure, EveryRequestFailedInTurnEndsInAMessageOrAFallback) {
         if (command.output) {
             const std::vector<uint8_t> written = ReadFileBytes(output);
             EXPECT_TRUE(written.empty() || written == expected) << "a file that is not the whole result";
-            // The result could not be shown, yet its file is written.
-            if (!boxes.empty() && !Document.Bitmap) EXPECT_EQ(written, expected);
-            if (boxes.empty()) EXPECT_EQ(written, expected);
+            // Whole when nothing failed, and when only showing the result failed.
+            if (boxes.empty() || !Document.Bitmap) {
+                EXPECT_EQ(written, expected);
+            }
         }
         ExpectWindowShowsTheDocument(window);
     }
@@ -206,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure,
                                          Command{"Invert", GrayFile(), IDM_INVERT, "invert.bmp"},
                                          Command{"TrueTo256", TrueColorFile(), IDM_TRUE_TO_256, "256.bmp"},
                                          Command{"Grayscale", TrueColorFile(), IDM_GRAYSCALE, "gray.bmp"}),
-                         [](const testing::TestParamInfo<Command>& info) {
-                             return std::string(info.param.what);
+                         [](const testing::TestParamInfo<Command>& testCase) {
+                             return std::string(testCase.param.what);
                          });
 
 }  // namespace

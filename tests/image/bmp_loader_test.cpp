@@ -142,7 +142,9 @@ TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
     for (const auto& c : cases) {
         LoadedImage image;
         EXPECT_EQ(LoadBitmapBytes(BuildBmp(c.fixture), image), c.status) << c.name;
-        if (c.status != LoadStatus::Loaded) EXPECT_FALSE(image.IsLoaded()) << c.name;
+        if (c.status != LoadStatus::Loaded) {
+            EXPECT_FALSE(image.IsLoaded()) << c.name;
+        }
     }
 
     // A larger header puts the table later: the offset test refuses that first.
