@@ -21,3 +21,6 @@ need_packages() {
 # What building the workbench needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev
                 googletest libgtest-dev libbenchmark-dev)
+
+# What building the browser edition needs (clang and lld come with emscripten).
+WEB_PACKAGES=(cmake ninja-build emscripten python3)
