@@ -31,3 +31,6 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # The same application as a 32-bit Windows program, under wine.
 "$root/tests/windows/run.sh" "$build"
+
+# The browser edition in headless chromium, its files against colorop-batch's.
+"$root/tests/web/run.sh" "$build"

@@ -11,7 +11,7 @@ int Scale(int units, int base, int divisor) {
     return int((product >= 0 ? product + divisor / 2 : product - divisor / 2) / divisor);
 }
 
-bool Overlap(int start1, int length1, int start2, int length2) {
+bool Overlap(int64_t start1, int64_t length1, int64_t start2, int64_t length2) {
     return start1 < start2 + length2 && start2 < start1 + length1;
 }
 
@@ -31,23 +31,22 @@ std::vector<int> EditLabels(const DialogResource& resource) {
     for (size_t e = 0; e < controls.size(); ++e) {
         const DialogControl& edit = controls[e];
         if (edit.kind != ControlKind::Edit) continue;
-        int bestLeft = -1, bestAbove = -1;
-        int leftGap = std::numeric_limits<int>::max(), aboveGap = std::numeric_limits<int>::max();
+        int64_t bestGap = std::numeric_limits<int64_t>::max();
         for (size_t t = 0; t < controls.size(); ++t) {
             const DialogControl& text = controls[t];
             if (text.kind != ControlKind::LeftText) continue;
-            if (text.x < edit.x && Overlap(text.y, text.height, edit.y, edit.height) &&
-                edit.x - text.x < leftGap) {
-                leftGap = edit.x - text.x;
-                bestLeft = int(t);
-            }
-            if (text.y < edit.y && Overlap(text.x, text.width, edit.x, edit.width) &&
-                edit.y - text.y < aboveGap) {
-                aboveGap = edit.y - text.y;
-                bestAbove = int(t);
+            // The space between the text's right edge and the field, or its
+            // bottom edge and the field.
+            int64_t gap = std::numeric_limits<int64_t>::max();
+            if (text.x < edit.x && Overlap(text.y, text.height, edit.y, edit.height))
+                gap = int64_t(edit.x) - (int64_t(text.x) + text.width);
+            else if (text.y < edit.y && Overlap(text.x, text.width, edit.x, edit.width))
+                gap = int64_t(edit.y) - (int64_t(text.y) + text.height);
+            if (gap < bestGap) {
+                bestGap = gap;
+                labels[e] = int(t);
             }
         }
-        labels[e] = bestLeft >= 0 ? bestLeft : bestAbove;
     }
     return labels;
 }

@@ -21,7 +21,7 @@ PixelRect ToPixels(const DialogBaseUnits& base, int x, int y, int width, int hei
 
 // For each control of the template, the index of the static text that
 // labels it, or -1. A template says nothing of it, so the layout decides, as
-// a reader of the dialog would: an edit field is labelled by the nearest
-// static text on its left whose rows overlap its own; failing that, by the
-// nearest one above it that overlaps its columns.
+// a reader of the dialog would: an edit field is labelled by the static text
+// closest to it (edge to edge) of those on its left sharing its rows and
+// those above it sharing its columns.
 std::vector<int> EditLabels(const DialogResource& resource);

@@ -210,8 +210,11 @@ const ColorOpPage = (() => {
     w.titles[w.titles.length - 1].menu.append(element('div', { role: 'separator', class: 'separator' }));
   }
 
+  // As on the desktop, choosing gives the focus back to the window; F10
+  // brings it to the menu bar again.
   function choose(w, handle, id) {
-    closeMenus(w, true);
+    closeMenus(w, false);
+    document.activeElement?.blur();
     queue(Kind.Command, handle, id);
   }
 
@@ -280,6 +283,12 @@ const ColorOpPage = (() => {
     e.stopPropagation();
     e.preventDefault();
   }
+
+  document.addEventListener('keydown', (e) => {
+    if (e.key !== 'F10' || !mainWindow || mainWindow.element.inert || !mainWindow.titles.length) return;
+    e.preventDefault();
+    focusTitle(mainWindow, 0);
+  });
 
   document.addEventListener('pointerdown', (e) => {
     for (const w of windows.values())
