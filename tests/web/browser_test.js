@@ -211,6 +211,19 @@ async function runDialogOp(name, item, op, outFile, input, texts, key) {
   await shows(label, path.join(downloads, outFile));
 }
 
+// The main window's element is aria-busy while the command runs, and not after.
+async function busyWhileRunning(name, run) {
+  await page.evaluate(() => {
+    window.busyStates = [];
+    new MutationObserver(() => window.busyStates.push(document.getElementById('main-window').getAttribute('aria-busy')))
+      .observe(document.getElementById('main-window'), { attributes: true, attributeFilter: ['aria-busy'] });
+  });
+  await run();
+  const states = await page.evaluate(() => window.busyStates.join(','));
+  /^true(,true)*,false$/.test(states) ? pass(`${name}: aria-busy while it runs, then not`)
+    : fail(`${name}: aria-busy went ${states}`);
+}
+
 async function histogram(name, input) {
   const counts = path.join(work, 'counts.txt');
   fs.writeFileSync(counts, execFileSync(batch, ['histogram', input]));
@@ -264,6 +277,30 @@ async function session() {
     await idle();
   }
 
+  console.log('A picture too large for the page\'s memory (2 GB)');
+  {
+    // Only its headers: 30000 x 23800 at 24 bits asks for 2,142,000,054 bytes.
+    const huge = Buffer.alloc(54);
+    huge.write('BM', 0);
+    huge.writeUInt32LE(54, 10);
+    huge.writeUInt32LE(40, 14);
+    huge.writeInt32LE(30000, 18);
+    huge.writeInt32LE(23800, 22);
+    huge.writeUInt16LE(1, 26);
+    huge.writeUInt16LE(24, 28);
+    const file = path.join(work, 'huge.bmp');
+    fs.writeFileSync(file, huge);
+    await put(file);
+    await open();
+    const { box, caption, text } = await messageBox();
+    caption === 'ErrorMessage' && text === 'Error alloc memory!'
+      ? pass(`huge: Open says "${caption}: ${text}"`) : fail(`huge: Open says "${caption}: ${text}"`);
+    await answer(box);
+    await idle();
+    await refused('huge: Invert after the refusal', 'Invert', 'invert.bmp',
+      { caption: 'Error Message', text: 'File not loaded yet!' });
+  }
+
   console.log('Photo (24 bits per pixel, 317 x 223)');
   await put(photo);
   // Open by keyboard: Enter opens the File menu, Enter chooses its first item.
@@ -272,7 +309,27 @@ async function session() {
   await page.keyboard.press('Enter');
   await idle();
   await shows('photo: Open (keyboard)', photo);
-  await runOp('photo: Invert', 'Invert', 'invert', 'invert.bmp', photo);
+  await busyWhileRunning('photo: Invert by keyboard', async () => {
+    // F10 reaches the menu bar; right to "Color Operation", down opens it on
+    // its first item, two more down to "Invert", Enter chooses it.
+    await page.keyboard.press('F10');
+    for (const key of ['ArrowRight', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
+    await idle();
+  });
+  await sameAsLinux('photo: Invert by keyboard', 'invert', 'invert.bmp', photo);
+  await shows('photo: Invert by keyboard', path.join(downloads, 'invert.bmp'));
+  {
+    // Escape closes an open menu and leaves the focus on its title.
+    await page.keyboard.press('F10');
+    await page.keyboard.press('Enter');
+    const opened = await page.evaluate(() => document.activeElement.textContent);
+    await page.keyboard.press('Escape');
+    const after = await page.evaluate(() => ({ text: document.activeElement.textContent,
+      open: document.querySelectorAll('[role="menu"]:not([hidden])').length }));
+    opened === 'Open' && after.text === 'File' && after.open === 0
+      ? pass('menu keys: Enter opens "File" on "Open", Escape closes it back to its title')
+      : fail(`menu keys: Enter focused "${opened}", Escape left ${JSON.stringify(after)}`);
+  }
   await runOp('photo: Color to Grayscale', 'Color to Grayscale', 'gray', 'gray.bmp', photo);
   await runOp('photo: True to 256', 'True to 256', 'true256', '256.bmp', photo);
   await refused('photo: Contrast Stretching... (not a 256-entry image)', 'Contrast Stretching...', 'stretch.bmp',
@@ -391,7 +448,7 @@ async function modality() {
     await session();
   } catch (error) {
     fail(`the session stopped: ${error.stack || error}`);
-    if (page) await page.screenshot({ path: path.join(work, 'failure.png') }).catch(() => {});
+    if (page) await page.screenshot({ path: '/tmp/colorop-web-failure.png' }).catch(() => {});
   } finally {
     if (browser) await browser.close();
   }
