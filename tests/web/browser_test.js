@@ -385,12 +385,39 @@ async function session() {
   await shows('ramp: Open over the gray image', ramp);
   const rampHistograms = [await histogram('ramp: Histogram Display... (all counts equal)', ramp),
     await histogram('ramp: a second histogram window', ramp)];
+  {
+    // Dragged by its caption, the second window moves; the first stays.
+    const bar = await rampHistograms[1].$('.titlebar');
+    const from = await bar.boundingBox();
+    await page.mouse.move(from.x + 100, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(from.x + 250, from.y + from.height / 2 + 60, { steps: 5 });
+    await page.mouse.up();
+    const [first, second] = await Promise.all(rampHistograms.map((w) => w.boundingBox()));
+    Math.round(second.x - first.x) === 150 && Math.round(second.y - first.y) === 60
+      ? pass('ramp: a histogram window moves by its caption')
+      : fail(`ramp: dragging the caption moved the window by ${second.x - first.x}, ${second.y - first.y}`);
+  }
   // The second lies over the first: it is closed first.
   await closeWindow(rampHistograms[1]);
   (await page.$('#main-window')) && (await rampHistograms[0].evaluate((f) => f.isConnected))
     ? pass('ramp: closing one histogram window leaves the other and the program running')
     : fail('ramp: closing a histogram window ended the program or the other window');
   await closeWindow(rampHistograms[0]);
+
+  {
+    // A file that is no BMP is refused with a line saying so.
+    const before = await driveListing();
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array([0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10])], 'photo.png'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => /not a BMP file/.test(document.querySelector('#drive [role="status"]').textContent));
+    JSON.stringify(await driveListing()) === JSON.stringify(before)
+      ? pass('drop: a PNG file is refused as "not a BMP file", drive c: unchanged')
+      : fail('drop: a PNG file changed drive c:');
+  }
 
   console.log('Reload');
   const listing = await driveListing();
@@ -413,6 +440,18 @@ async function session() {
   !end.main && end.shown && end.again && /exit code 0/.test(end.text)
     ? pass(`Exit: the window is gone and the page says "${end.text}" with a button to start again`)
     : fail(`Exit: ${JSON.stringify(end)}`);
+
+  console.log('Empty drive c:, start again');
+  await (await page.$('::-p-aria([name="Empty drive c:"][role="button"])')).click();
+  await page.waitForFunction(() => document.body.dataset.drive === 'saved');
+  (await driveListing()).length === 0 ? pass('empty: the drive panel lists no files')
+    : fail(`empty: the drive panel lists ${JSON.stringify(await driveListing())}`);
+  await Promise.all([page.waitForNavigation(), (await page.$('#ended button')).click()]);
+  await idle();
+  const again = await driveListing();
+  (await page.$('#main-window')) && again.length === 0
+    ? pass('start again: the program runs again on the emptied drive c:')
+    : fail(`start again: main window ${!!(await page.$('#main-window'))}, drive ${JSON.stringify(again)}`);
 }
 
 // While the InputBox is open the menu bar and the main window take no input:
