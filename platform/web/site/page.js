@@ -473,6 +473,12 @@ const ColorOpPage = (() => {
       .sort((a, b) => (a.name < b.name ? -1 : 1));
   }
 
+  // The file's bytes as the file system holds them, without a copy.
+  function fileBytes(path) {
+    const node = FS.lookupPath(path).node;
+    return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+  }
+
   function listDrive() {
     const list = document.getElementById('drive-files');
     const files = driveFiles();
@@ -484,7 +490,7 @@ const ColorOpPage = (() => {
       let d = downloads.get(name);
       if (!d || d.stamp !== stamp) {
         if (d) URL.revokeObjectURL(d.url);
-        d = { stamp, url: URL.createObjectURL(new Blob([FS.readFile(`${DRIVE}/${name}`)])) };
+        d = { stamp, url: URL.createObjectURL(new Blob([fileBytes(`${DRIVE}/${name}`)])) };
         downloads.set(name, d);
       }
       const item = element('li');
@@ -580,6 +586,15 @@ const ColorOpPage = (() => {
 // before the program starts and made its working directory.
 var Module = {
   preRun: [() => {
+    // A file written in pieces grows by doubling: the file system's own
+    // growth by an eighth copied a 72 MB result some forty times.
+    MEMFS.expandFileStorage = (node, needed) => {
+      const capacity = node.contents ? node.contents.length : 0;
+      if (capacity >= needed) return;
+      const grown = new Uint8Array(Math.max(needed, capacity * 2, 256));
+      if (node.usedBytes > 0) grown.set(node.contents.subarray(0, node.usedBytes));
+      node.contents = grown;
+    };
     FS.mkdir(ColorOpPage.DRIVE);
     FS.mount(IDBFS, {}, ColorOpPage.DRIVE);
     FS.chdir(ColorOpPage.DRIVE);
