@@ -452,6 +452,24 @@ async function session() {
   (await page.$('#main-window')) && again.length === 0
     ? pass('start again: the program runs again on the emptied drive c:')
     : fail(`start again: main window ${!!(await page.$('#main-window'))}, drive ${JSON.stringify(again)}`);
+
+  console.log('A screen of two device pixels per CSS pixel');
+  await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 2 });
+  await load();
+  await put(photo);
+  await open();
+  await idle();
+  const canvas = await page.$('canvas[aria-label="Color Operation"]');
+  const density = await canvas.evaluate((c) => {
+    const client = c.parentElement.getBoundingClientRect();
+    return { width: c.width, height: c.height, client: [client.width * 2, client.height * 2].map(Math.round),
+             css: c.getBoundingClientRect().width };
+  });
+  density.width === density.client[0] && density.height === density.client[1] && density.css * 2 === density.width
+    ? pass(`high density: one canvas pixel per device pixel (${density.width} x ${density.height})`)
+    : fail(`high density: canvas ${JSON.stringify(density)}`);
+  await shows('high density: Open', photo);
+  await closeWindow(await histogram('high density: Histogram Display...', photo));
 }
 
 // While the InputBox is open the menu bar and the main window take no input:

@@ -138,7 +138,8 @@ const ColorOpPage = (() => {
   function clientSize(handle) {
     const w = windows.get(handle);
     if (!w) return { width: 0, height: 0 };
-    return { width: Math.round(w.client.clientWidth * dpr), height: Math.round(w.client.clientHeight * dpr) };
+    const box = w.client.getBoundingClientRect();
+    return { width: Math.round(box.width * dpr), height: Math.round(box.height * dpr) };
   }
 
   function showWindow(handle) {
