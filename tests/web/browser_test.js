@@ -238,6 +238,7 @@ async function histogram(name, input) {
     return [r.left + scrollX, r.top + scrollY, r.width, r.height].map((v) => Math.round(v * dpr));
   });
   if (geometry.join() !== '50,80,550,350') fail(`${name}: the histogram window is at ${geometry}, not 50,80,550,350`);
+  if (await frame.evaluate((f) => f.hasAttribute('aria-modal'))) fail(`${name}: the histogram window is modal`);
   const png = await canvasPng(await frame.$('canvas'), `histogram-${++shots}`);
   const wrong = checkScreenSays(['histogram', png.file, '0', '0', String(png.width), String(png.height), counts]);
   wrong ? fail(`${name}: histogram chart: ${wrong}`) : pass(`${name}: the chart draws colorop-batch's counts`);
@@ -493,9 +494,12 @@ async function modality() {
   const stillFocused = await dialog.evaluate((d) => d.contains(document.activeElement));
   expanded === 'false' && stillFocused ? pass('InputBox: a click on the menu bar opens no menu while it is open')
     : fail(`InputBox: the menu bar took a click while the dialog was open (menu expanded: ${expanded}, focus kept: ${stillFocused})`);
-  await page.keyboard.press('Escape');
+  // The close box ends it as IDCANCEL does, which reads the fields as OK does.
+  await (await dialog.$('.close-box')).click();
   await page.waitForFunction((d) => !d.isConnected, { timeout: 10000 }, dialog);
   await idle();
+  await sameAsLinux('InputBox: closed by its close box', 'threshold', 'threshold.bmp', path.join(work, 'gray.bmp'),
+    ['0', '0', '2.0', '128']);
 }
 
 (async () => {
