@@ -45,6 +45,8 @@ Window::Window(const WindowClass& windowClass, Window* owner, const char* title,
         if (const MenuResource* menu = ApplicationResources().FindMenu(class_.menuName))
             BuildMenu(Handle(), *menu);
     page::ClientSize(Handle(), clientWidth_, clientHeight_);
+    extentWidth_ = clientWidth_;
+    extentHeight_ = clientHeight_;
     surface_.Resize(clientWidth_, clientHeight_, BrushPixel(class_.background));
 }
 
@@ -75,7 +77,10 @@ bool Window::BeginPainting() {
     bool callerErases = false;
     if (erase_) {
         // Erasing starts from the page's client area again; blits grow it.
-        surface_.Resize(clientWidth_, clientHeight_, BrushPixel(class_.background));
+        // The pixels stay allocated until the page is shown the new size,
+        // so that repainting the same picture allocates nothing.
+        extentWidth_ = clientWidth_;
+        extentHeight_ = clientHeight_;
         if (class_.background)
             surface_.Fill(BrushPixel(class_.background));
         else
@@ -88,10 +93,14 @@ bool Window::BeginPainting() {
 }
 
 void Window::GrowTo(int64_t width, int64_t height) {
-    width = std::clamp<int64_t>(width, surface_.width, kMaxCanvasSide);
-    height = std::clamp<int64_t>(height, surface_.height, kMaxCanvasSide);
+    width = std::clamp<int64_t>(width, extentWidth_, kMaxCanvasSide);
+    height = std::clamp<int64_t>(height, extentHeight_, kMaxCanvasSide);
     if (width * height > kMaxCanvasArea) return;  // the blit is clipped to what there is
-    surface_.Resize(int(width), int(height), BrushPixel(class_.background));
+    extentWidth_ = int(width);
+    extentHeight_ = int(height);
+    if (width > surface_.width || height > surface_.height)
+        surface_.Resize(std::max(int(width), surface_.width), std::max(int(height), surface_.height),
+                        BrushPixel(class_.background));
 }
 
 void Window::ClientResized(int width, int height) {
@@ -99,7 +108,9 @@ void Window::ClientResized(int width, int height) {
     clientWidth_ = width;
     clientHeight_ = height;
     // Never smaller than what was drawn: the picture stays until the next erase.
-    surface_.Resize(std::max(width, surface_.width), std::max(height, surface_.height),
+    extentWidth_ = std::max(width, extentWidth_);
+    extentHeight_ = std::max(height, extentHeight_);
+    surface_.Resize(std::max(extentWidth_, surface_.width), std::max(extentHeight_, surface_.height),
                     BrushPixel(class_.background));
     changed_ = true;
     if (class_.style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
@@ -115,6 +126,8 @@ void Window::Show() {
 void Window::PresentIfChanged() {
     if (!changed_ || !shown_) return;
     changed_ = false;
+    // What lies beyond the extent was erased: the surface shrinks to it.
+    surface_.Resize(extentWidth_, extentHeight_, BrushPixel(class_.background));
     page::Present(Handle(), surface_.pixels.get(), surface_.width, surface_.height);
 }
 

@@ -420,6 +420,30 @@ async function session() {
       : fail('drop: a PNG file changed drive c:');
   }
 
+  console.log('A picture larger than the page (1500 x 1000)');
+  {
+    const clientSize = () => page.$eval('canvas[aria-label="Color Operation"]', (c) => {
+      const client = c.parentElement.getBoundingClientRect();
+      return { canvas: [c.width, c.height], client: [client.width, client.height].map((v) => Math.round(v * devicePixelRatio)),
+               scrolls: document.scrollingElement.scrollWidth > innerWidth && document.scrollingElement.scrollHeight > innerHeight };
+    });
+    const large = path.join(work, 'large.bmp');
+    await put(large);
+    await open();
+    await idle();
+    const grown = await clientSize();
+    grown.canvas.join() === '1500,1000' && grown.scrolls
+      ? pass('large: the canvas grows to the picture and the page scrolls')
+      : fail(`large: ${JSON.stringify(grown)}`);
+    await shows('large: Open', large);
+    await put(ramp);
+    await open();
+    await idle();
+    const back = await clientSize();
+    back.canvas.join() === back.client.join() ? pass('large: a smaller picture gives the canvas the page\'s size again')
+      : fail(`large: after the ramp ${JSON.stringify(back)}`);
+  }
+
   console.log('Reload');
   const listing = await driveListing();
   await page.reload();

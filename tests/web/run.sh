@@ -51,7 +51,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The same pictures as the wine test: odd widths, so that rows carry padding.
-"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray ||
+# And one larger than the page, which grows the canvas.
+"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray &&
+    "$sample" "$work/large.bmp" 1500 1000 ||
     setup_failed "colorop-sample failed"
 /usr/bin/python3 -c 'import sys; from PIL import Image
 ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
