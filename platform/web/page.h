@@ -38,8 +38,9 @@ void MenuSeparator(HWND window);
 void TextSize(const char* text, int length, int& width, int& height);
 void RenderText(const char* text, int length, uint32_t* pixels, int width, int height);
 
-// The average character width and the height of the dialog font at size points.
-void DialogFontMetrics(int points, int& averageWidth, int& height);
+// The dialog font at size points: the advance of "A".."Z" and "a".."z"
+// together, and its height.
+void DialogFontMetrics(int points, int& lettersWidth, int& height);
 void CreateDialog(HWND dialog, HWND owner, const char* caption, int points, int x, int y, int width,
                   int height);
 void DialogControl(HWND dialog, int kind, int id, const char* text, int x, int y, int width, int height,

@@ -48,7 +48,7 @@ EM_JS(void, colorop_render_text, (const char* t, int n, uint32_t* pixels, int cx
 });
 EM_JS(void, colorop_dialog_font_metrics, (int points, int* metrics), {
     const m = ColorOpPage.dialogFontMetrics(points);
-    HEAP32.set([m.averageWidth, m.height], metrics >> 2);
+    HEAP32.set([m.lettersWidth, m.height], metrics >> 2);
 });
 EM_JS(void, colorop_create_dialog, (int d, int owner, const char* t, int n, int points, int x, int y, int cx, int cy), {
     ColorOpPage.createDialog(d, owner, ColorOpPage.latin1(HEAPU8, t, n), points, x, y, cx, cy);
@@ -124,10 +124,10 @@ void RenderText(const char* text, int length, uint32_t* pixels, int width, int h
     colorop_render_text(text, length, pixels, width, height);
 }
 
-void DialogFontMetrics(int points, int& averageWidth, int& height) {
+void DialogFontMetrics(int points, int& lettersWidth, int& height) {
     int32_t metrics[2] = {};
     colorop_dialog_font_metrics(points, metrics);
-    averageWidth = metrics[0];
+    lettersWidth = metrics[0];
     height = metrics[1];
 }
 

@@ -94,7 +94,7 @@ const ColorOpPage = (() => {
     const canvas = element('canvas', { 'aria-label': title });
     client.append(canvas);
     frame.append(bar, menubar, client);
-    const w = { element: frame, client, canvas, menubar, main, titles: [] };
+    const w = { element: frame, client, canvas, menubar, titles: [] };
     windows.set(handle, w);
     if (main) {
       frame.id = 'main-window';
@@ -328,7 +328,7 @@ const ColorOpPage = (() => {
   function dialogFontMetrics(points) {
     scratch.font = dialogFont(points || 8);
     const m = scratch.measureText(LETTERS);
-    return { averageWidth: Math.round(m.width), height: Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) };
+    return { lettersWidth: Math.round(m.width), height: Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) };
   }
 
   const ControlKind = ['edit', 'defpushbutton', 'pushbutton', 'groupbox', 'lefttext'];
@@ -382,7 +382,6 @@ const ColorOpPage = (() => {
     }
     c.id = controlId;
     c.classList.add('control');
-    c.dataset.itemId = id;
     if (c instanceof HTMLInputElement || c instanceof HTMLButtonElement) c.tabIndex = tabStop ? 0 : -1;
     Object.assign(c.style, { left: css(x), top: css(y), width: css(width), height: css(height) });
     d.client.append(c);
