@@ -161,6 +161,9 @@ async function messageBox() {
     icon: !!b.querySelector('[role="img"][aria-label="Warning"]'),
     modal: b.getAttribute('aria-modal') === 'true' && b.matches(':modal'),
   }));
+  // Its accessible name is the caption.
+  const named = await page.$(`::-p-aria([name="${read.caption}"][role="alertdialog"])`);
+  if (!named || !(await named.evaluate((n, b) => n === b, box))) fail(`message box "${read.caption}": not named by its caption`);
   return { box, ...read };
 }
 
