@@ -10,6 +10,14 @@ endif()
 # Every output byte follows from exact IEEE arithmetic: no fused multiply-add,
 # no fast-math, and never the x87 unit's extended precision on 32-bit x86.
 add_compile_options(-ffp-contract=off -fno-fast-math)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+if(EMSCRIPTEN)
+  # WebAssembly's floating point is IEEE without extended precision, and its
+  # 128-bit SIMD has no fused multiply-add. Exceptions carry std::bad_alloc,
+  # which is how an allocation that does not fit reports itself.
+  add_compile_options(-msimd128 -fexceptions)
+  add_link_options(-fexceptions)
+  # The floating-point std::from_chars that this libc++ lacks.
+  add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/../platform/web/float_from_chars.h")
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_compile_options(-msse2 -mfpmath=sse)
 endif()

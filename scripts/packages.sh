@@ -26,3 +26,6 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev li
 # dependencies and checks, and the Windows cross-build.
 PACKAGE_PACKAGES=(librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
                   g++-mingw-w64-i686)
+
+# What building the browser edition needs (clang and lld come with emscripten).
+WEB_PACKAGES=(cmake ninja-build emscripten python3)

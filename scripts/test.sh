@@ -32,6 +32,9 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The same application as a 32-bit Windows program, under wine.
 "$root/tests/windows/run.sh" "$build"
 
+# The browser edition in headless chromium, its files against colorop-batch's.
+"$root/tests/web/run.sh" "$build"
+
 # The Debian package and the Windows zip, from the two builds above: made,
 # checked, installed for real and removed again.
 "$root/tests/package/run.sh" "$build"

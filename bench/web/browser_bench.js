@@ -1,0 +1,70 @@
+// Times the browser edition in headless chromium: how soon the page is
+// usable (menu bar shown, program waiting for input) after navigation
+// starts, and the 24-megapixel photo's Open, Invert, Color to Grayscale and
+// True to 256, each from the menu click until the program waits again (the
+// whole command: reading c:\test.bmp, the operation, writing its file, the
+// device bitmap and the canvas). Prints medians over RUNS fresh pages.
+//
+//   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR
+'use strict';
+
+const puppeteer = require('puppeteer-core');
+
+const [url, photo, runsText, profile] = process.argv.slice(2);
+const runs = Number(runsText) || 5;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Records when the main window's aria-busy changes, from the start.
+function watchBusy() {
+  window.busyTimes = [];
+  new MutationObserver((records) => {
+    for (const r of records)
+      if (r.attributeName === 'aria-busy' && r.target.id === 'main-window')
+        window.busyTimes.push([r.target.getAttribute('aria-busy'), performance.now()]);
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy'] });
+}
+
+async function timeCommand(page, title, item) {
+  const start = await page.evaluate(() => { window.busyTimes = []; return performance.now(); });
+  const titleButton = await page.$(`[role="menubar"] ::-p-aria([name="${title}"][role="menuitem"])`);
+  await titleButton.click();
+  const menu = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
+  await (await menu.$(`::-p-aria([name="${item}"][role="menuitem"])`)).click();
+  await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'), { timeout: 120000 });
+  if (await page.$('[role="alertdialog"]')) throw new Error(`${item} showed a message box`);
+  return page.evaluate((t0) => {
+    const busy = window.busyTimes.find(([state]) => state === 'true');
+    const idle = window.busyTimes.find(([state]) => state === 'false');
+    return idle[1] - (busy ? busy[1] : t0);
+  }, start);
+}
+
+(async () => {
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+  const times = { ready: [], Open: [], Invert: [], 'Color to Grayscale': [], 'True to 256': [] };
+  for (let run = 0; run < runs; ++run) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 860 });
+    await page.evaluateOnNewDocument(watchBusy);
+    await page.goto(url);
+    await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    times.ready.push(await page.evaluate(() => window.busyTimes.find(([state]) => state === 'false')[1]));
+    if (run === 0) {
+      await (await page.$('input[type="file"]')).uploadFile(photo);
+      await page.waitForFunction(() => document.body.dataset.drive === 'saved' &&
+        [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'), { timeout: 120000 });
+    }
+    times.Open.push(await timeCommand(page, 'File', 'Open'));
+    for (const item of ['Invert', 'Color to Grayscale', 'True to 256'])
+      times[item].push(await timeCommand(page, 'Color Operation', item));
+    await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
+    await page.close();
+  }
+  await browser.close();
+  console.log(`page usable after ${times.ready.map((t) => t.toFixed(0)).join(', ')} ms (first, then warm)`);
+  for (const [name, values] of Object.entries(times))
+    if (name !== 'ready') console.log(`${name.padEnd(20)} median ${median(values).toFixed(0)} ms (${values.map((t) => t.toFixed(0)).join(', ')})`);
+})().catch((error) => { console.error(error); process.exit(1); });

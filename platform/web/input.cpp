@@ -1,0 +1,61 @@
+// GetMessageA on the page, and the delivery of the page's input events.
+#include "platform/web/input.h"
+
+#include "platform/core/message_queue.h"
+#include "platform/web/page.h"
+#include "platform/web/window_objects.h"
+
+namespace {
+
+HWND lastAnsweredBox = nullptr;
+
+void Deliver(const PageEvent& event) {
+    WindowHandle* target = WindowHandle::Live(event.window);
+    switch (event.kind) {
+        case PageEvent::Command:
+            if (target && target->Enabled()) PostToQueue(event.window, WM_COMMAND, WPARAM(event.a), 0);
+            break;
+        case PageEvent::Close:
+            if (target && target->Enabled()) SendMessageA(event.window, WM_CLOSE, 0, 0);
+            break;
+        case PageEvent::DialogCommand:  // a box the dialog owns disables it too
+            if (target && target->Enabled()) target->Receive(WM_COMMAND, WPARAM(event.a), 0);
+            break;
+        case PageEvent::BoxAnswered: lastAnsweredBox = event.window; break;
+        case PageEvent::Resized:
+            if (Window* window = Window::LiveWindow(event.window)) window->ClientResized(event.a, event.b);
+            break;
+    }
+}
+
+}  // namespace
+
+void RunModalStep() {
+    PaintAndPresentAll();
+    Deliver(page::NextEvent());
+}
+
+PageModalScope::PageModalScope(WindowHandle* owner) : owner_(owner ? owner->Handle() : nullptr) {
+    scope_.emplace(owner);
+    if (owner_) page::SetDisabled(owner_, true);
+}
+
+PageModalScope::~PageModalScope() {
+    scope_.reset();
+    // The owner may have gone while the modal loop ran.
+    if (WindowHandle* owner = WindowHandle::Live(owner_); owner && owner->Enabled())
+        page::SetDisabled(owner_, false);
+}
+
+HWND LastAnsweredBox() { return lastAnsweredBox; }
+
+// The application asks for every message, so the filters play no part.
+// Waiting is where a command has ended: drive c: is saved and listed then.
+BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
+    for (;;) {
+        if (TakeNextMessage(*msg)) return msg->message != WM_QUIT;
+        PaintAndPresentAll();
+        page::DriveChanged();
+        Deliver(page::NextEvent());
+    }
+}

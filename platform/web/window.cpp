@@ -1,0 +1,249 @@
+// Windows: creation, showing, painting and destruction on the page.
+#include <algorithm>
+
+#include "platform/core/embedded_resources.h"
+#include "platform/web/gdi_objects.h"
+#include "platform/web/page.h"
+#include "platform/web/window_objects.h"
+
+namespace {
+
+// A canvas larger than this on a side, or in all, is refused by browsers.
+constexpr int64_t kMaxCanvasSide = 32767;
+constexpr int64_t kMaxCanvasArea = int64_t(1) << 28;
+
+HICON__ applicationIcon;
+HICON__ arrowCursor;
+
+void BuildMenu(HWND window, const MenuResource& menu) {
+    for (const MenuPopup& popup : menu.popups) {
+        page::MenuPopup(window, popup.text.c_str());
+        for (const MenuItem& item : popup.items) {
+            if (item.separator)
+                page::MenuSeparator(window);
+            else
+                page::MenuItem(window, item.id, item.text.c_str());
+        }
+    }
+}
+
+bool HasMainWindowBesides(const Window* self) {
+    for (WindowHandle* handle : WindowHandle::All())
+        if (auto* window = dynamic_cast<Window*>(handle); window && window != self && !window->Owner())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
+    : class_(windowClass), owner_(owner) {
+    const bool main = !owner && !HasMainWindowBesides(this);
+    page::CreateWindow(Handle(), title ? title : "", main, geometry.x, geometry.y, geometry.width,
+                       geometry.height);
+    if (!class_.menuName.empty())
+        if (const MenuResource* menu = ApplicationResources().FindMenu(class_.menuName))
+            BuildMenu(Handle(), *menu);
+    page::ClientSize(Handle(), clientWidth_, clientHeight_);
+    extentWidth_ = clientWidth_;
+    extentHeight_ = clientHeight_;
+    surface_.Resize(clientWidth_, clientHeight_, BrushPixel(class_.background));
+}
+
+Window::~Window() { ForgetWindowInDeviceContexts(this); }
+
+Window* Window::LiveWindow(HWND handle) { return dynamic_cast<Window*>(WindowHandle::Live(handle)); }
+
+LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+    return class_.procedure ? class_.procedure(Handle(), message, wParam, lParam) : 0;
+}
+
+bool Window::NeedsPaint() const { return invalid_ && shown_ && !inPaintMessage_; }
+
+void Window::Invalidate(bool erase) {
+    invalid_ = true;
+    erase_ = erase_ || erase;
+}
+
+void Window::PaintNow() {
+    if (!NeedsPaint()) return;
+    inPaintMessage_ = true;
+    const HWND handle = Handle();
+    Receive(WM_PAINT, 0, 0);
+    if (WindowHandle::Live(handle)) inPaintMessage_ = false;
+}
+
+bool Window::BeginPainting() {
+    bool callerErases = false;
+    if (erase_) {
+        // Erasing starts from the page's client area again; blits grow it.
+        // The pixels stay allocated until the page is shown the new size,
+        // so that repainting the same picture allocates nothing.
+        extentWidth_ = clientWidth_;
+        extentHeight_ = clientHeight_;
+        if (class_.background)
+            surface_.Fill(BrushPixel(class_.background));
+        else
+            callerErases = true;
+        changed_ = true;
+    }
+    invalid_ = false;
+    erase_ = false;
+    return callerErases;
+}
+
+void Window::GrowTo(int64_t width, int64_t height) {
+    width = std::clamp<int64_t>(width, extentWidth_, kMaxCanvasSide);
+    height = std::clamp<int64_t>(height, extentHeight_, kMaxCanvasSide);
+    if (width * height > kMaxCanvasArea) return;  // the blit is clipped to what there is
+    extentWidth_ = int(width);
+    extentHeight_ = int(height);
+    if (width > surface_.width || height > surface_.height)
+        surface_.Resize(std::max(int(width), surface_.width), std::max(int(height), surface_.height),
+                        BrushPixel(class_.background));
+}
+
+void Window::ClientResized(int width, int height) {
+    if (width == clientWidth_ && height == clientHeight_) return;
+    clientWidth_ = width;
+    clientHeight_ = height;
+    // Never smaller than what was drawn: the picture stays until the next erase.
+    extentWidth_ = std::max(width, extentWidth_);
+    extentHeight_ = std::max(height, extentHeight_);
+    surface_.Resize(std::max(extentWidth_, surface_.width), std::max(extentHeight_, surface_.height),
+                    BrushPixel(class_.background));
+    changed_ = true;
+    if (class_.style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
+}
+
+void Window::Show() {
+    if (shown_) return;
+    shown_ = true;
+    page::ShowWindow(Handle());
+    Invalidate(true);
+}
+
+void Window::PresentIfChanged() {
+    if (!changed_ || !shown_) return;
+    changed_ = false;
+    // What lies beyond the extent was erased: the surface shrinks to it.
+    surface_.Resize(extentWidth_, extentHeight_, BrushPixel(class_.background));
+    page::Present(Handle(), surface_.pixels.get(), surface_.width, surface_.height);
+}
+
+void Window::Destroy() {
+    if (destroying_) return;
+    destroying_ = true;
+    std::vector<HWND> owned;
+    for (WindowHandle* handle : WindowHandle::All())
+        if (auto* window = dynamic_cast<Window*>(handle); window && window->Owner() == this)
+            owned.push_back(window->Handle());
+    for (HWND handle : owned)
+        if (Window* window = LiveWindow(handle)) window->Destroy();
+    Receive(WM_DESTROY, 0, 0);
+    page::DestroyWindow(Handle());
+    delete this;
+}
+
+void Window::Discard() {
+    page::DestroyWindow(Handle());
+    delete this;
+}
+
+void PaintAndPresentAll() {
+    for (bool painted = true; painted;) {
+        painted = false;
+        for (WindowHandle* handle : WindowHandle::All())
+            if (auto* window = dynamic_cast<Window*>(handle); window && window->NeedsPaint()) {
+                window->PaintNow();
+                painted = true;
+                break;  // painting may create or destroy windows
+            }
+    }
+    for (WindowHandle* handle : WindowHandle::All())
+        if (auto* window = dynamic_cast<Window*>(handle)) window->PresentIfChanged();
+}
+
+// ---- the calls -------------------------------------------------------------
+
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
+                            int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
+    const WindowClass* windowClass = FindWindowClass(className);
+    if (!windowClass) return nullptr;
+    // Win32 ignores y and height when x and width are CW_USEDEFAULT.
+    const CreateGeometry geometry{x, x == CW_USEDEFAULT ? 0 : y, width, width == CW_USEDEFAULT ? 0 : height};
+    return (new Window(*windowClass, Window::LiveWindow(parent), windowName, geometry))->Handle();
+}
+
+BOOL WINAPI ShowWindow(HWND window, int) {
+    Window* w = Window::LiveWindow(window);
+    if (!w) return FALSE;
+    const bool wasShown = w->Shown();
+    w->Show();
+    return wasShown;
+}
+
+BOOL WINAPI UpdateWindow(HWND window) {
+    Window* w = Window::LiveWindow(window);
+    if (!w) return FALSE;
+    w->PaintNow();
+    return TRUE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+    Window* w = Window::LiveWindow(window);
+    if (!w) return 0;
+    switch (message) {
+        case WM_CLOSE: w->Destroy(); return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL erase) {
+    // The application invalidates whole client areas only, so a rectangle
+    // counts as the whole client too.
+    Window* w = Window::LiveWindow(window);
+    if (!w) return FALSE;
+    w->Invalidate(erase != FALSE);
+    return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
+    Window* w = Window::LiveWindow(window);
+    if (!w || !paint) return nullptr;
+    *paint = PAINTSTRUCT{};
+    paint->fErase = w->BeginPainting();
+    paint->rcPaint = {0, 0, w->Surface().width, w->Surface().height};
+    paint->hdc = HandleOf(new DeviceContext(w, false));
+    return paint->hdc;
+}
+
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
+    if (paint) delete LiveDeviceContext(paint->hdc);
+    Window* w = Window::LiveWindow(window);
+    if (!w) return FALSE;
+    w->Drawn();
+    return TRUE;
+}
+
+HDC WINAPI GetDC(HWND window) { return HandleOf(new DeviceContext(Window::LiveWindow(window), false)); }
+
+int WINAPI ReleaseDC(HWND window, HDC dc) {
+    DeviceContext* context = LiveDeviceContext(dc);
+    if (!context) return 0;
+    delete context;
+    if (Window* w = Window::LiveWindow(window)) w->Drawn();
+    return 1;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
+    return name == IDI_APPLICATION ? &applicationIcon : nullptr;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) { return name == IDC_ARROW ? &arrowCursor : nullptr; }

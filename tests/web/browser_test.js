@@ -1,0 +1,545 @@
+// The workbench in headless chromium, driven as a person would: pictures put
+// on drive c: through the page's file input, every command through the menu,
+// the InputBox typed into, message boxes read and answered, results
+// downloaded from the drive panel and compared byte for byte with
+// colorop-batch's, client and histogram canvases checked pixel for pixel.
+//
+//   node browser_test.js URL WORK_DIR BATCH CHECK_SCREEN [SCREENSHOT.png]
+//
+// WORK_DIR holds photo.bmp, gray.bmp and ramp.bmp. Prints PASS/FAIL lines
+// and ends with "N passed, N failed"; exit status 1 on any failure.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { execFileSync, spawnSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const [url, work, batch, checkScreen, screenshotPath] = process.argv.slice(2);
+const downloads = path.join(work, 'downloads');
+let passed = 0, failed = 0;
+const pass = (what) => { passed++; console.log(`PASS: ${what}`); };
+const fail = (what) => { failed++; console.log(`FAIL: ${what}`); };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+let browser, page;
+
+// ---- the page ---------------------------------------------------------------
+
+async function launch() {
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 860 });
+  page.on('pageerror', (e) => fail(`page error: ${e.message}`));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+}
+
+// The program waits for input: its menu bar is up and it is not busy.
+async function idle() {
+  await page.waitForFunction(() => {
+    const main = document.getElementById('main-window');
+    return main && main.getAttribute('aria-busy') === 'false' && document.body.dataset.drive === 'saved';
+  }, { timeout: 60000 });
+}
+
+async function load() {
+  await page.goto(url);
+  await idle();
+}
+
+const menubar = () => page.$('[role="menubar"]');
+
+async function menu(title, item) {
+  const bar = await menubar();
+  const titleButton = await bar.$(`::-p-aria([name="${title}"][role="menuitem"])`);
+  await titleButton.click();
+  const list = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
+  const entry = await list.$(`::-p-aria([name="${item}"][role="menuitem"])`);
+  await entry.click();
+}
+
+async function command(item) { await menu('Color Operation', item); }
+async function open() { await menu('File', 'Open'); }
+
+async function put(file) {
+  const input = await page.$('input[type="file"]');
+  await input.uploadFile(file);
+  const size = fs.statSync(file).size;
+  await page.waitForFunction((bytes) => [...document.querySelectorAll('#drive a[download]')]
+    .some((a) => a.download === 'test.bmp' && a.nextSibling && a.parentElement.textContent.includes(bytes)),
+  { timeout: 20000 }, `${size.toLocaleString('en')} bytes`);
+  await idle();
+}
+
+// The names and sizes the drive panel lists.
+async function driveListing() {
+  const region = await page.$('::-p-aria([name="Drive c:"][role="region"])');
+  return region.$$eval('li', (items) => items
+    .filter((li) => li.querySelector('a'))
+    .map((li) => ({ name: li.querySelector('a').download, text: li.textContent })));
+}
+
+async function download(name) {
+  const target = path.join(downloads, name);
+  fs.rmSync(target, { force: true });
+  const link = await page.$(`#drive a[download="${name}"]`);
+  if (!link) throw new Error(`the drive panel lists no ${name}`);
+  await link.click();
+  for (let i = 0; i < 200; ++i) {
+    if (fs.existsSync(target) && !fs.existsSync(`${target}.crdownload`)) return fs.readFileSync(target);
+    await sleep(50);
+  }
+  throw new Error(`${name} was not downloaded`);
+}
+
+// A canvas's pixels as a PNG file, for check_screen.py.
+async function canvasPng(canvas, name) {
+  const data = await canvas.evaluate((c) => ({ url: c.toDataURL('image/png'), width: c.width, height: c.height }));
+  const file = path.join(work, `${name}.png`);
+  fs.writeFileSync(file, Buffer.from(data.url.split(',')[1], 'base64'));
+  return { file, width: data.width, height: data.height };
+}
+
+function checkScreenSays(args) {
+  const run = spawnSync('/usr/bin/python3', [checkScreen, ...args], { encoding: 'utf8' });
+  return run.status === 0 ? null : (run.stderr || run.stdout).trim();
+}
+
+let shots = 0;
+async function shows(name, bmp) {
+  const canvas = await page.$('canvas[aria-label="Color Operation"]');
+  const png = await canvasPng(canvas, `client-${++shots}`);
+  const wrong = checkScreenSays(['picture', png.file, '0', '0', String(png.width), String(png.height), bmp, '0']);
+  wrong ? fail(`${name}: the canvas does not show ${path.basename(bmp)}: ${wrong}`)
+    : pass(`${name}: the canvas shows ${path.basename(bmp)} pixel for pixel`);
+}
+
+// ---- colorop-batch, the reference -------------------------------------------
+
+function reference(op, input, texts = []) {
+  const out = path.join(work, `reference-${op}.bmp`);
+  fs.rmSync(out, { force: true });
+  const run = spawnSync(batch, [op, input, out, ...texts], { encoding: 'utf8' });
+  return { bytes: fs.existsSync(out) ? fs.readFileSync(out) : null, message: run.stderr.trim() };
+}
+
+const textOptions = (t) => ['--first', t[0], '--second', t[1], '--ratio', t[2], '--scale', t[3]];
+
+async function sameAsLinux(name, op, outFile, input, texts) {
+  const ref = reference(op, input, texts ? textOptions(texts) : []);
+  if (!ref.bytes) return fail(`${name}: colorop-batch wrote no file: ${ref.message}`);
+  const got = await download(outFile);
+  got.equals(ref.bytes) ? pass(`${name}: ${outFile} downloaded, identical to colorop-batch's (${got.length} bytes)`)
+    : fail(`${name}: ${outFile} differs from colorop-batch's (${got.length} vs ${ref.bytes.length} bytes)`);
+}
+
+// ---- the InputBox and message boxes -----------------------------------------
+
+const dialogSelector = '::-p-aria([name="InputBox"][role="dialog"])';
+
+async function fillInputBox(texts, key = 'Enter') {
+  const dialog = await page.waitForSelector(dialogSelector, { timeout: 10000 });
+  // Typed in tab order, each field's text selected as focus enters it.
+  for (let i = 0; i < 4; ++i) {
+    if (i) await page.keyboard.press('Tab');
+    if (texts[i]) await page.keyboard.type(texts[i]);
+    else await page.keyboard.press('Backspace');
+  }
+  await page.keyboard.press(key);
+  await page.waitForFunction((d) => !d.isConnected, { timeout: 10000 }, dialog);
+}
+
+async function messageBox() {
+  const box = await page.waitForSelector('[role="alertdialog"]', { timeout: 10000 });
+  const read = await box.evaluate((b) => ({
+    caption: document.getElementById(b.getAttribute('aria-labelledby')).textContent,
+    text: document.getElementById(b.getAttribute('aria-describedby')).textContent,
+    icon: !!b.querySelector('[role="img"][aria-label="Warning"]'),
+    modal: b.getAttribute('aria-modal') === 'true' && b.matches(':modal'),
+  }));
+  // Its accessible name is the caption.
+  const named = await page.$(`::-p-aria([name="${read.caption}"][role="alertdialog"])`);
+  if (!named || !(await named.evaluate((n, b) => n === b, box))) fail(`message box "${read.caption}": not named by its caption`);
+  return { box, ...read };
+}
+
+async function answer(box) {
+  await (await box.$('::-p-aria([name="OK"][role="button"])')).click();
+  await page.waitForFunction((b) => !b.isConnected, { timeout: 10000 }, box);
+}
+
+// refused NAME ITEM OUTFILE EXPECTED_TEXT EXPECTED_CAPTION [TEXTS]
+async function refused(name, item, outFile, expected, texts) {
+  const before = (await driveListing()).find((f) => f.name === outFile);
+  await command(item);
+  if (texts) await fillInputBox(texts);
+  const { box, caption, text, icon, modal } = await messageBox();
+  const want = `${expected.caption}: ${expected.text}`;
+  if (`${caption}: ${text}` !== want) fail(`${name}: message box says "${caption}: ${text}", not "${want}"`);
+  else if (!icon || !modal) fail(`${name}: the message box is ${icon ? '' : 'without its warning icon '}${modal ? '' : 'not modal'}`);
+  else pass(`${name}: refused with the modal warning "${want}"`);
+  await answer(box);
+  await idle();
+  const after = (await driveListing()).find((f) => f.name === outFile);
+  JSON.stringify(before) === JSON.stringify(after) ? pass(`${name}: ${outFile} not written`)
+    : fail(`${name}: ${outFile} changed although refused`);
+}
+
+function batchRefusal(op, input, texts) {
+  const { bytes, message } = reference(op, input, texts ? textOptions(texts) : []);
+  if (bytes) throw new Error(`colorop-batch ${op} did not refuse`);
+  const [caption, ...rest] = message.split(': ');
+  return { caption, text: rest.join(': ') };
+}
+
+// ---- the sessions -----------------------------------------------------------
+
+async function runOp(name, item, op, outFile, input) {
+  await command(item);
+  await idle();
+  await sameAsLinux(name, op, outFile, input);
+  await shows(name, path.join(downloads, outFile));
+}
+
+async function runDialogOp(name, item, op, outFile, input, texts, key) {
+  const label = `${name} (${texts.map((t) => JSON.stringify(t)).join(', ')})`;
+  await command(item);
+  await fillInputBox(texts, key);
+  await idle();
+  await sameAsLinux(label, op, outFile, input, texts);
+  await shows(label, path.join(downloads, outFile));
+}
+
+// The main window's element is aria-busy while the command runs, and not after.
+async function busyWhileRunning(name, run) {
+  await page.evaluate(() => {
+    window.busyStates = [];
+    new MutationObserver(() => window.busyStates.push(document.getElementById('main-window').getAttribute('aria-busy')))
+      .observe(document.getElementById('main-window'), { attributes: true, attributeFilter: ['aria-busy'] });
+  });
+  await run();
+  const states = await page.evaluate(() => window.busyStates.join(','));
+  /^true(,true)*,false$/.test(states) ? pass(`${name}: aria-busy while it runs, then not`)
+    : fail(`${name}: aria-busy went ${states}`);
+}
+
+async function histogram(name, input) {
+  const counts = path.join(work, 'counts.txt');
+  fs.writeFileSync(counts, execFileSync(batch, ['histogram', input]));
+  const before = (await page.$$('::-p-aria([name="Histogram Statistic Window"][role="dialog"])')).length;
+  await command('Histogram Display...');
+  await idle();
+  const windows = await page.$$('::-p-aria([name="Histogram Statistic Window"][role="dialog"])');
+  if (windows.length !== before + 1) return fail(`${name}: ${windows.length - before} new histogram windows`);
+  const frame = windows[windows.length - 1];
+  const geometry = await frame.evaluate((f) => {
+    const r = f.getBoundingClientRect(), dpr = devicePixelRatio;
+    return [r.left + scrollX, r.top + scrollY, r.width, r.height].map((v) => Math.round(v * dpr));
+  });
+  if (geometry.join() !== '50,80,550,350') fail(`${name}: the histogram window is at ${geometry}, not 50,80,550,350`);
+  if (await frame.evaluate((f) => f.hasAttribute('aria-modal'))) fail(`${name}: the histogram window is modal`);
+  const png = await canvasPng(await frame.$('canvas'), `histogram-${++shots}`);
+  const wrong = checkScreenSays(['histogram', png.file, '0', '0', String(png.width), String(png.height), counts]);
+  wrong ? fail(`${name}: histogram chart: ${wrong}`) : pass(`${name}: the chart draws colorop-batch's counts`);
+  return frame;
+}
+
+async function closeWindow(frame) {
+  await (await frame.$('.close-box')).click();
+  await page.waitForFunction((f) => !f.isConnected, { timeout: 10000 }, frame);
+  await idle();
+}
+
+async function session() {
+  const photo = path.join(work, 'photo.bmp'), gray = path.join(work, 'gray.bmp'), ramp = path.join(work, 'ramp.bmp');
+  const missing = path.join(work, 'no-such.bmp');
+
+  console.log('Empty drive c:');
+  await load();
+  const bar = await menubar();
+  const structure = await bar.evaluate((b) => [...b.querySelectorAll(':scope > * > [role="menuitem"]')].map((t) => {
+    const menu = document.querySelector(`[role="menu"][aria-labelledby="${t.id}"]`);
+    return `${t.textContent}[${[...menu.children].map((i) => (i.getAttribute('role') === 'separator' ? '-' : i.textContent)).join('|')}]`;
+  }).join(' '));
+  const wanted = 'File[Open|Exit] Color Operation[True to 256|Color to Grayscale|Invert|-|Contrast Stretching...|' +
+    'Cliping...|Thresholding...|Slicing without Background...|Slicing with Background...|-|Histogram Display...|' +
+    'Histogram Equalization]';
+  structure === wanted ? pass('the menu bar holds BMPMENU') : fail(`the menu bar is ${structure}`);
+  await refused('no picture: Invert', 'Invert', 'invert.bmp', { caption: 'Error Message', text: 'File not loaded yet!' });
+  {
+    await open();
+    const expected = batchRefusal('invert', missing);
+    const { box, caption, text } = await messageBox();
+    // colorop-batch names its input; the workbench names c:\test.bmp.
+    caption === expected.caption && text === 'File c:\\test.bmp not found!'
+      ? pass(`no picture: Open says "${caption}: ${text}"`) : fail(`no picture: Open says "${caption}: ${text}"`);
+    await answer(box);
+    await idle();
+  }
+
+  console.log('A picture too large for the page\'s memory (2 GB)');
+  {
+    // Only its headers: 30000 x 23800 at 24 bits asks for 2,142,000,054 bytes.
+    const huge = Buffer.alloc(54);
+    huge.write('BM', 0);
+    huge.writeUInt32LE(54, 10);
+    huge.writeUInt32LE(40, 14);
+    huge.writeInt32LE(30000, 18);
+    huge.writeInt32LE(23800, 22);
+    huge.writeUInt16LE(1, 26);
+    huge.writeUInt16LE(24, 28);
+    const file = path.join(work, 'huge.bmp');
+    fs.writeFileSync(file, huge);
+    await put(file);
+    await open();
+    const { box, caption, text } = await messageBox();
+    caption === 'ErrorMessage' && text === 'Error alloc memory!'
+      ? pass(`huge: Open says "${caption}: ${text}"`) : fail(`huge: Open says "${caption}: ${text}"`);
+    await answer(box);
+    await idle();
+    await refused('huge: Invert after the refusal', 'Invert', 'invert.bmp',
+      { caption: 'Error Message', text: 'File not loaded yet!' });
+  }
+
+  console.log('Photo (24 bits per pixel, 317 x 223)');
+  await put(photo);
+  // Open by keyboard: Enter opens the File menu, Enter chooses its first item.
+  await (await bar.$('::-p-aria([name="File"][role="menuitem"])')).focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  await idle();
+  await shows('photo: Open (keyboard)', photo);
+  await busyWhileRunning('photo: Invert by keyboard', async () => {
+    // F10 reaches the menu bar; right to "Color Operation", down opens it on
+    // its first item, two more down to "Invert", Enter chooses it.
+    await page.keyboard.press('F10');
+    for (const key of ['ArrowRight', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
+    await idle();
+  });
+  await sameAsLinux('photo: Invert by keyboard', 'invert', 'invert.bmp', photo);
+  await shows('photo: Invert by keyboard', path.join(downloads, 'invert.bmp'));
+  {
+    // Escape closes an open menu and leaves the focus on its title.
+    await page.keyboard.press('F10');
+    await page.keyboard.press('Enter');
+    const opened = await page.evaluate(() => document.activeElement.textContent);
+    await page.keyboard.press('Escape');
+    const after = await page.evaluate(() => ({ text: document.activeElement.textContent,
+      open: document.querySelectorAll('[role="menu"]:not([hidden])').length }));
+    opened === 'Open' && after.text === 'File' && after.open === 0
+      ? pass('menu keys: Enter opens "File" on "Open", Escape closes it back to its title')
+      : fail(`menu keys: Enter focused "${opened}", Escape left ${JSON.stringify(after)}`);
+  }
+  await runOp('photo: Color to Grayscale', 'Color to Grayscale', 'gray', 'gray.bmp', photo);
+  await runOp('photo: True to 256', 'True to 256', 'true256', '256.bmp', photo);
+  await refused('photo: Contrast Stretching... (not a 256-entry image)', 'Contrast Stretching...', 'stretch.bmp',
+    batchRefusal('stretch', photo, ['0', '0', '2.0', '128']));
+  const photoHistogram = await histogram('photo: Histogram Display...', photo);
+  await closeWindow(photoHistogram);
+  await shows('photo: after the histogram window closed', path.join(downloads, '256.bmp'));
+
+  console.log('Gray (8 bits per pixel, gray table, 250 x 170)');
+  await put(gray);
+  await open();
+  await idle();
+  await shows('gray: Open', gray);
+  await runOp('gray: Invert', 'Invert', 'invert', 'invert.bmp', gray);
+  await refused('gray: True to 256 (not true color)', 'True to 256', '256.bmp', batchRefusal('true256', gray));
+  await runDialogOp('gray: Contrast Stretching...', 'Contrast Stretching...', 'stretch', 'stretch.bmp', gray,
+    ['50', '150', '2.0', '128']);
+  // The exponent letter d; a ratio whose single-precision rounding decides.
+  await runDialogOp('gray: Contrast Stretching...', 'Contrast Stretching...', 'stretch', 'stretch.bmp', gray,
+    ['10', '90', '2.5d0', '128']);
+  await runDialogOp('gray: Contrast Stretching...', 'Contrast Stretching...', 'stretch', 'stretch.bmp', gray,
+    ['0', '250', '1.0199999', '128']);
+  // A negative ratio wraps levels below 0; Escape reads the fields as OK does.
+  await runDialogOp('gray: Contrast Stretching..., Escape', 'Contrast Stretching...', 'stretch', 'stretch.bmp', gray,
+    [' 20', '100x', '-1.5e0', ''], 'Escape');
+  await refused('gray: Contrast Stretching... (ratio too large)', 'Contrast Stretching...', 'stretch.bmp',
+    batchRefusal('stretch', gray, ['0', '200', '1.5', '128']), ['0', '200', '1.5', '128']);
+  await runDialogOp('gray: Cliping...', 'Cliping...', 'clip', 'cliping.bmp', gray, ['100', '200', '2.0', '128']);
+  await runDialogOp('gray: Thresholding...', 'Thresholding...', 'threshold', 'threshold.bmp', gray,
+    ['128', '0', '2.0', '128']);
+  // The dialog reads 79 characters of a field: 000...01 (1), not ...012 (12).
+  await runDialogOp('gray: Thresholding... (cut at 79 characters)', 'Thresholding...', 'threshold', 'threshold.bmp',
+    gray, [`${'0'.repeat(78)}12`, '0', '2.0', '128']);
+  // A level beyond 32 bits wraps around.
+  await runDialogOp('gray: Thresholding... (wraps)', 'Thresholding...', 'threshold', 'threshold.bmp', gray,
+    ['4294967424', '0', '2.0', '128']);
+  await runDialogOp('gray: Slicing without Background...', 'Slicing without Background...', 'slice', 'slice.bmp',
+    gray, ['100', '150', '2.0', '128']);
+  await runDialogOp('gray: Slicing with Background...', 'Slicing with Background...', 'sliceb', 'sliceb.bmp', gray,
+    ['100', '150', '2.0', '128']);
+  await runDialogOp('gray: Histogram Equalization', 'Histogram Equalization', 'equalize', 'equa.bmp', gray,
+    ['0', '0', '2.0', '16']);
+  await runOp('gray: Color to Grayscale', 'Color to Grayscale', 'gray', 'gray.bmp', gray);
+  const grayHistogram = await histogram('gray: Histogram Display...', gray);
+  if (screenshotPath) await page.screenshot({ path: screenshotPath });
+  await closeWindow(grayHistogram);
+  await modality();
+
+  console.log('Ramp (every gray level three times)');
+  await put(ramp);
+  await open();
+  await idle();
+  await shows('ramp: Open over the gray image', ramp);
+  const rampHistograms = [await histogram('ramp: Histogram Display... (all counts equal)', ramp),
+    await histogram('ramp: a second histogram window', ramp)];
+  {
+    // Dragged by its caption, the second window moves; the first stays.
+    const bar = await rampHistograms[1].$('.titlebar');
+    const from = await bar.boundingBox();
+    await page.mouse.move(from.x + 100, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(from.x + 250, from.y + from.height / 2 + 60, { steps: 5 });
+    await page.mouse.up();
+    const [first, second] = await Promise.all(rampHistograms.map((w) => w.boundingBox()));
+    Math.round(second.x - first.x) === 150 && Math.round(second.y - first.y) === 60
+      ? pass('ramp: a histogram window moves by its caption')
+      : fail(`ramp: dragging the caption moved the window by ${second.x - first.x}, ${second.y - first.y}`);
+  }
+  // The second lies over the first: it is closed first.
+  await closeWindow(rampHistograms[1]);
+  (await page.$('#main-window')) && (await rampHistograms[0].evaluate((f) => f.isConnected))
+    ? pass('ramp: closing one histogram window leaves the other and the program running')
+    : fail('ramp: closing a histogram window ended the program or the other window');
+  await closeWindow(rampHistograms[0]);
+
+  {
+    // A file that is no BMP is refused with a line saying so.
+    const before = await driveListing();
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array([0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10])], 'photo.png'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => /not a BMP file/.test(document.querySelector('#drive [role="status"]').textContent));
+    JSON.stringify(await driveListing()) === JSON.stringify(before)
+      ? pass('drop: a PNG file is refused as "not a BMP file", drive c: unchanged')
+      : fail('drop: a PNG file changed drive c:');
+  }
+
+  console.log('A picture larger than the page (1500 x 1000)');
+  {
+    const clientSize = () => page.$eval('canvas[aria-label="Color Operation"]', (c) => {
+      const client = c.parentElement.getBoundingClientRect();
+      return { canvas: [c.width, c.height], client: [client.width, client.height].map((v) => Math.round(v * devicePixelRatio)),
+               scrolls: document.scrollingElement.scrollWidth > innerWidth && document.scrollingElement.scrollHeight > innerHeight };
+    });
+    const large = path.join(work, 'large.bmp');
+    await put(large);
+    await open();
+    await idle();
+    const grown = await clientSize();
+    grown.canvas.join() === '1500,1000' && grown.scrolls
+      ? pass('large: the canvas grows to the picture and the page scrolls')
+      : fail(`large: ${JSON.stringify(grown)}`);
+    await shows('large: Open', large);
+    await put(ramp);
+    await open();
+    await idle();
+    const back = await clientSize();
+    back.canvas.join() === back.client.join() ? pass('large: a smaller picture gives the canvas the page\'s size again')
+      : fail(`large: after the ramp ${JSON.stringify(back)}`);
+  }
+
+  console.log('Reload');
+  const listing = await driveListing();
+  await page.reload();
+  await idle();
+  const reloaded = await driveListing();
+  JSON.stringify(listing) === JSON.stringify(reloaded) && listing.length >= 10
+    ? pass(`reload: drive c: still holds its ${listing.length} files`)
+    : fail(`reload: drive c: held ${JSON.stringify(listing)}, now ${JSON.stringify(reloaded)}`);
+  const rampAgain = await download('test.bmp');
+  rampAgain.equals(fs.readFileSync(ramp)) ? pass('reload: test.bmp downloads byte for byte as it was put')
+    : fail('reload: test.bmp changed');
+
+  console.log('Exit');
+  await menu('File', 'Exit');
+  await page.waitForFunction(() => document.body.dataset.program === 'ended', { timeout: 10000 });
+  const end = await page.evaluate(() => ({ main: !!document.getElementById('main-window'),
+    shown: !document.getElementById('ended').hidden, text: document.getElementById('ended-text').textContent,
+    again: !!document.querySelector('#ended button') }));
+  !end.main && end.shown && end.again && /exit code 0/.test(end.text)
+    ? pass(`Exit: the window is gone and the page says "${end.text}" with a button to start again`)
+    : fail(`Exit: ${JSON.stringify(end)}`);
+
+  console.log('Empty drive c:, start again');
+  await (await page.$('::-p-aria([name="Empty drive c:"][role="button"])')).click();
+  await page.waitForFunction(() => document.body.dataset.drive === 'saved');
+  (await driveListing()).length === 0 ? pass('empty: the drive panel lists no files')
+    : fail(`empty: the drive panel lists ${JSON.stringify(await driveListing())}`);
+  await Promise.all([page.waitForNavigation(), (await page.$('#ended button')).click()]);
+  await idle();
+  const again = await driveListing();
+  (await page.$('#main-window')) && again.length === 0
+    ? pass('start again: the program runs again on the emptied drive c:')
+    : fail(`start again: main window ${!!(await page.$('#main-window'))}, drive ${JSON.stringify(again)}`);
+
+  console.log('A screen of two device pixels per CSS pixel');
+  await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 2 });
+  await load();
+  await put(photo);
+  await open();
+  await idle();
+  const canvas = await page.$('canvas[aria-label="Color Operation"]');
+  const density = await canvas.evaluate((c) => {
+    const client = c.parentElement.getBoundingClientRect();
+    return { width: c.width, height: c.height, client: [client.width * 2, client.height * 2].map(Math.round),
+             css: c.getBoundingClientRect().width };
+  });
+  density.width === density.client[0] && density.height === density.client[1] && density.css * 2 === density.width
+    ? pass(`high density: one canvas pixel per device pixel (${density.width} x ${density.height})`)
+    : fail(`high density: canvas ${JSON.stringify(density)}`);
+  await shows('high density: Open', photo);
+  await closeWindow(await histogram('high density: Histogram Display...', photo));
+}
+
+// While the InputBox is open the menu bar and the main window take no input:
+// a click on "File" opens no menu and runs nothing.
+async function modality() {
+  await command('Thresholding...');
+  const dialog = await page.waitForSelector(dialogSelector, { timeout: 10000 });
+  const named = await dialog.evaluate((d) => [...d.querySelectorAll('input')].map((i) =>
+    (i.getAttribute('aria-labelledby') || '').split(' ').map((id) => document.getElementById(id)?.textContent).join(' ')));
+  named.join('|') === 'first point:|second point:|ratio:|Please input gray scale'
+    ? pass('InputBox: its fields are labelled by their texts') : fail(`InputBox: fields labelled ${named.join('|')}`);
+  // By CSS: the page behind a modal dialog is out of the accessibility tree.
+  const file = await (await menubar()).$('[role="menuitem"][aria-haspopup]');
+  const box = await file.boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(300);
+  const expanded = await file.evaluate((f) => f.getAttribute('aria-expanded'));
+  const canvas = await page.$('canvas[aria-label="Color Operation"]');
+  const c = await canvas.boundingBox();
+  await page.mouse.click(c.x + 5, c.y + 5);
+  const stillFocused = await dialog.evaluate((d) => d.contains(document.activeElement));
+  expanded === 'false' && stillFocused ? pass('InputBox: a click on the menu bar opens no menu while it is open')
+    : fail(`InputBox: the menu bar took a click while the dialog was open (menu expanded: ${expanded}, focus kept: ${stillFocused})`);
+  // The close box ends it as IDCANCEL does, which reads the fields as OK does.
+  await (await dialog.$('.close-box')).click();
+  await page.waitForFunction((d) => !d.isConnected, { timeout: 10000 }, dialog);
+  await idle();
+  await sameAsLinux('InputBox: closed by its close box', 'threshold', 'threshold.bmp', path.join(work, 'gray.bmp'),
+    ['0', '0', '2.0', '128']);
+}
+
+(async () => {
+  fs.mkdirSync(downloads, { recursive: true });
+  try {
+    await launch();
+    await session();
+  } catch (error) {
+    fail(`the session stopped: ${error.stack || error}`);
+    if (page) await page.screenshot({ path: '/tmp/colorop-web-failure.png' }).catch(() => {});
+  } finally {
+    if (browser) await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed > 0 ? 1 : 0);
+})();

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The browser edition in headless chromium (Debian's), driven with
+# puppeteer-core from npm (no browser download) through tests/web/browser_test.js:
+# the site is built, served from loopback, and every result compared with the
+# Linux build's colorop-batch.
+#
+#   tests/web/run.sh LINUX_BUILD_DIR [WEB_BUILD_DIR]
+#
+# The Linux build provides colorop-sample and colorop-batch. The site is built
+# in WEB_BUILD_DIR, by default LINUX_BUILD_DIR/web; puppeteer-core goes to
+# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser.png. Ends with
+# the line "N passed, N failed" and a non-zero status on any failure.
+set -uo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+[ $# -ge 1 ] || { echo "usage: $0 LINUX_BUILD_DIR [WEB_BUILD_DIR]" >&2; exit 2; }
+linux_build="$(cd "$1" && pwd)" || exit 2
+web_build="${2:-$linux_build/web}"
+setup_failed() { echo "FAIL: setup: $*"; echo "0 passed, 1 failed"; exit 1; }
+
+source "$root/scripts/packages.sh"
+need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy ||
+    setup_failed "installing packages"
+# Some node packages bring their own npm; Debian's is a package of its own.
+command -v npm >/dev/null || need_packages npm || setup_failed "installing npm"
+
+node_dir="$web_build/node"
+if [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ]; then
+    mkdir -p "$node_dir"
+    (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error \
+        puppeteer-core@24 >/dev/null) || setup_failed "npm install puppeteer-core@24"
+fi
+
+WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >"$web_build.log" 2>&1 ||
+    { tail -30 "$web_build.log"; setup_failed "building the site"; }
+
+batch="$linux_build/tools/colorop-batch"
+sample="$linux_build/tools/colorop-sample"
+for tool in "$batch" "$sample"; do
+    [ -x "$tool" ] || setup_failed "$tool is missing: build the Linux tree first"
+done
+
+work="$(mktemp -d /tmp/colorop-web.XXXXXX)"
+server_pid=""
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The same pictures as the wine test: odd widths, so that rows carry padding.
+# And one larger than the page, which grows the canvas.
+"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray &&
+    "$sample" "$work/large.bmp" 1500 1000 ||
+    setup_failed "colorop-sample failed"
+/usr/bin/python3 -c 'import sys; from PIL import Image
+ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
+    setup_failed "writing ramp.bmp failed"
+
+# A free loopback port, then the site served on it.
+port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$web_build/site" "$port" >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do
+    /usr/bin/python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1])' \
+        "http://127.0.0.1:$port/" 2>/dev/null && break
+    sleep 0.1
+done
+
+shot=()
+[ "${UPDATE_SCREENSHOT:-}" = 1 ] && shot=("$root/docs/browser.png") && mkdir -p "$root/docs"
+NODE_PATH="$node_dir/node_modules" node "$here/browser_test.js" "http://127.0.0.1:$port/" "$work" \
+    "$batch" "$root/tests/windows/check_screen.py" "${shot[@]}"
