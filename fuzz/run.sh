@@ -93,7 +93,7 @@ for i in "${!names[@]}"; do
         echo "fuzz: $name: finding after $executed inputs; log $log, input in $build/artifacts/$name/" >&2
         status=1
     else
-        echo "fuzz: $name: $executed inputs on ${workers_of[$i]} cores"
+        echo "fuzz: $name: $executed inputs, ${workers_of[$i]} workers"
     fi
 done
 elapsed=$(($(date +%s) - start))
