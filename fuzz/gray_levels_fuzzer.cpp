@@ -1,6 +1,8 @@
 // libFuzzer target: the palette point transforms and histogram equalization
 // of a loaded 256-entry image, with a few parameter sets, some taken from the
-// input itself. Every result must pass CheckResult.
+// input itself. Every result must pass CheckResult, and a point transform
+// must change nothing but the color table.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -55,6 +57,26 @@ std::vector<OperationParamsRecord> ParameterSets(std::span<const uint8_t> file) 
     return sets;
 }
 
+// A point transform's result is the loaded packed image with only its 256
+// table entries rewritten, each to the gray of its blue byte's level, which
+// the palette repeats.
+void CheckOnlyTableRewritten(const LoadedImage& image, const ResultImage& result,
+                             const std::function<uint8_t(uint8_t)>& level) {
+    const size_t tableEnd = kInfoHeaderSize + kTableEntrySize * kGrayTableCount;
+    const std::vector<uint8_t>& source = image.DibMemory;
+    const std::vector<uint8_t>& packed = result.PackedImage;
+    Require(packed.size() == source.size() && result.PaletteEntries.size() == kGrayTableCount);
+    Require(std::equal(packed.begin(), packed.begin() + kInfoHeaderSize, source.begin()));
+    Require(std::equal(packed.begin() + tableEnd, packed.end(), source.begin() + tableEnd));
+    for (size_t i = 0; i < kGrayTableCount; ++i) {
+        const uint8_t g = level(image.ColorTable()[kTableEntrySize * i]);
+        const uint8_t* entry = packed.data() + kInfoHeaderSize + kTableEntrySize * i;
+        Require(entry[0] == g && entry[1] == g && entry[2] == g && entry[3] == 0);
+        const PaletteEntry& p = result.PaletteEntries[i];
+        Require(p.peRed == g && p.peGreen == g && p.peBlue == g);
+    }
+}
+
 void RunPointTransforms(const LoadedImage& image, const OperationParamsRecord& params) {
     const std::function<uint8_t(uint8_t)> maps[] = {
         [&](uint8_t b) { return StretchLevel(b, params); },
@@ -63,7 +85,11 @@ void RunPointTransforms(const LoadedImage& image, const OperationParamsRecord& p
         [&](uint8_t b) { return SliceLevel(b, params, 0); },
         [&](uint8_t b) { return SliceLevel(b, params, 1); },
     };
-    for (const auto& map : maps) CheckResult(image, BuildPointTransformResult(image, "fuzz.bmp", map));
+    for (const auto& map : maps) {
+        const ResultImage result = BuildPointTransformResult(image, "fuzz.bmp", map);
+        CheckResult(image, result);
+        CheckOnlyTableRewritten(image, result, map);
+    }
     Fold(uint32_t(StretchParamsRefusal(params) != nullptr) |
          uint32_t(AreaParamsRefusal(params) != nullptr) << 1 |
          uint32_t(PointParamsRefusal(params) != nullptr) << 2);
