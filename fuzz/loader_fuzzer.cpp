@@ -1,6 +1,7 @@
 // libFuzzer target: raw file bytes through the loader's header tests, then,
 // for a packed image the cap below allows, the whole load and the device
-// bitmap decode of what was loaded.
+// bitmap decode of what was loaded, whose info header must be the one tested.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     LoadedImage image;
     if (!LoadWithin(file, kMaxPackedLength, image)) return 0;
+    // The packed image kept starts with the very info header that was tested.
+    Require(std::equal(headers + kFileHeaderSize, headers + kHeadersSize, image.DibMemory.begin()));
+    const BitmapInfoHeader kept = ParseInfoHeader(image.DibMemory.data());
+    Require(image.Width == kept.biWidth && image.Height == kept.biHeight);
     Fold(image.DibMemory.data(), image.PackedLength());
     DecodeAsDisplayed(image.DibMemory, image.ColorCount);
     return 0;
