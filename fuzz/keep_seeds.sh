@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Merges what fuzz/run.sh found (in the build folder's corpus/TARGET/) into
 # the kept seeds, fuzz/seeds/TARGET/: libFuzzer's -merge=1 keeps the fewest
-# inputs that reach all the coverage of the seeds, the new inputs and, for the
-# targets that read BMP files, CORPUS_DIR. Commit the result, so that the next
-# runs start from there.
+# inputs that reach every edge the seeds, the new inputs and, for the targets
+# that read BMP files, CORPUS_DIR reach. Edges only (-use_counters=0): the
+# hit-count buckets as well would keep some five times as many inputs, and a
+# run's own corpus in the build folder keeps those anyway. Commit the result,
+# so that the next runs start from there.
 #
 #   fuzz/keep_seeds.sh CORPUS_DIR        (after fuzz/run.sh, same build folder)
 set -euo pipefail
@@ -19,7 +21,7 @@ while read -r name kind rest; do
     for dir in "$seeds" "$build/corpus/$name"; do [ -d "$dir" ] && inputs+=("$dir"); done
     [ "$kind" = bmp ] && inputs+=("$corpus")
     # shellcheck disable=SC2086  # the target's flags are words
-    "$build/${name}_fuzzer" -merge=1 -timeout=15 -rss_limit_mb=2048 $rest "$merged" "${inputs[@]}" \
+    "$build/${name}_fuzzer" -merge=1 -use_counters=0 -timeout=15 -rss_limit_mb=2048 $rest "$merged" "${inputs[@]}" \
         >"$build/$name-merge.log" 2>&1 ||
         { tail -20 "$build/$name-merge.log" >&2; rm -rf "$merged"; exit 1; }
     rm -rf "$seeds"
