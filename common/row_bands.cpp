@@ -25,6 +25,9 @@ size_t RowBandCount(int32_t rows, size_t rowBytes) {
     if (rows <= 0) return 1;
     const uint64_t bytes = uint64_t(rows) * rowBytes;
     const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, kMaxBands));
+    // Asking for the processor count reads a system file each time: not for
+    // an image of one band.
+    if (byBytes == 1) return 1;
     const size_t threads = std::max<size_t>(1, std::thread::hardware_concurrency());
     return std::min({byBytes, threads, size_t(rows)});
 }
