@@ -515,10 +515,10 @@ const ColorOpPage = (() => {
     }))).then(() => { if (--pendingSaves === 0) document.body.dataset.drive = 'saved'; });
   }
 
-  function status(text, refusal = false) {
+  function status(text, refused = false) {
     const line = document.getElementById('drive-status');
     line.textContent = text;
-    line.classList.toggle('refused', refusal);
+    line.classList.toggle('refused', refused);
   }
 
   // A BMP is a file that starts with its signature "BM": whatever its header
