@@ -6,8 +6,9 @@
 //
 //   node browser_test.js URL WORK_DIR BATCH CHECK_SCREEN [SCREENSHOT.png]
 //
-// WORK_DIR holds photo.bmp, gray.bmp and ramp.bmp. Prints PASS/FAIL lines
-// and ends with "N passed, N failed"; exit status 1 on any failure.
+// WORK_DIR holds photo.bmp, gray.bmp, ramp.bmp and the everyday pictures
+// run.sh makes with ImageMagick (alpha.png, photo.jpg, plasma.gif,
+// truncated.png, photo.webp). Prints PASS/FAIL lines and ends with "N passed, N failed"; exit status 1 on any failure.
 'use strict';
 
 const fs = require('fs');
@@ -409,19 +410,7 @@ async function session() {
     : fail('ramp: closing a histogram window ended the program or the other window');
   await closeWindow(rampHistograms[0]);
 
-  {
-    // A file that is no BMP is refused with a line saying so.
-    const before = await driveListing();
-    await page.evaluate(() => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array([0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10])], 'photo.png'));
-      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    });
-    await page.waitForFunction(() => /not a BMP file/.test(document.querySelector('#drive [role="status"]').textContent));
-    JSON.stringify(await driveListing()) === JSON.stringify(before)
-      ? pass('drop: a PNG file is refused as "not a BMP file", drive c: unchanged')
-      : fail('drop: a PNG file changed drive c:');
-  }
+  await everydayPictures();
 
   console.log('A picture larger than the page (1500 x 1000)');
   {
@@ -498,6 +487,80 @@ async function session() {
     : fail(`high density: canvas ${JSON.stringify(density)}`);
   await shows('high density: Open', photo);
   await closeWindow(await histogram('high density: Histogram Display...', photo));
+}
+
+// ---- everyday pictures ------------------------------------------------------
+
+// The file put through the file input, or dropped on the page; the status
+// line once it speaks of this file.
+async function putEveryday(file, how) {
+  const name = path.basename(file);
+  if (how === 'drop') {
+    const bytes = [...fs.readFileSync(file)];
+    await page.evaluate((n, b) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(b)], n));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, name, bytes);
+  } else {
+    await (await page.$('input[type="file"]')).uploadFile(file);
+  }
+  const line = await page.waitForFunction((n) => {
+    const text = document.querySelector('#drive [role="status"]').textContent;
+    return text.startsWith(`${n} `) || text.startsWith(`${n}:`) ? text : false;
+  }, { timeout: 20000 }, name);
+  await idle();
+  return line.jsonValue();
+}
+
+function prepareReference(file) {
+  const out = path.join(work, `prepared-${path.basename(file)}.bmp`);
+  fs.rmSync(out, { force: true });
+  const run = spawnSync(batch, ['prepare', file, out], { encoding: 'utf8' });
+  return { out, bytes: fs.existsSync(out) ? fs.readFileSync(out) : null, message: run.stderr.trim() };
+}
+
+// A picture that is not a BMP is made into test.bmp by the same code as
+// colorop-batch prepare: the same bytes, and Open takes it; one that
+// colorop-batch refuses is refused in its words, drive c: left as it was.
+async function everydayPictures() {
+  console.log('Everyday pictures made into test.bmp');
+  for (const [name, how] of [['alpha.png', 'input'], ['photo.jpg', 'input'], ['plasma.gif', 'drop']]) {
+    const file = path.join(work, name);
+    const ref = prepareReference(file);
+    if (!ref.bytes) { fail(`${name}: colorop-batch prepare wrote no file: ${ref.message}`); continue; }
+    const line = await putEveryday(file, how);
+    const got = await download('test.bmp');
+    got.equals(ref.bytes)
+      ? pass(`${name} (${how === 'drop' ? 'dropped' : 'file input'}): test.bmp identical to colorop-batch prepare's (${got.length} bytes)`)
+      : fail(`${name}: test.bmp differs from colorop-batch prepare's (${got.length} vs ${ref.bytes.length} bytes; page says "${line}")`);
+    await open();
+    await idle();
+    await shows(`${name}: Open`, ref.out);
+  }
+
+  // Its header claims 40000 x 40000 pixels: a BMP the loader would refuse.
+  fs.writeFileSync(path.join(work, 'huge.ppm'), 'P6\n40000 40000\n255\n');
+  for (const [name, how] of [['truncated.png', 'input'], ['photo.webp', 'drop'], ['huge.ppm', 'input']]) {
+    const file = path.join(work, name);
+    const ref = prepareReference(file);
+    const prefix = `colorop-batch prepare: ${file}: `;
+    if (ref.bytes || !ref.message.startsWith(prefix)) {
+      fail(`${name}: colorop-batch prepare did not refuse it in one line: ${ref.message}`);
+      continue;
+    }
+    const reason = ref.message.slice(prefix.length);
+    const before = await driveListing();
+    const kept = await download('test.bmp');
+    const line = await putEveryday(file, how);
+    const refusedInRed = await page.$eval('#drive [role="status"]', (p) => p.classList.contains('refused'));
+    line.startsWith(`${name}: ${reason}.`) && refusedInRed
+      ? pass(`${name}: refused with colorop-batch's reason "${reason}"`)
+      : fail(`${name}: the page says "${line}", colorop-batch "${reason}"`);
+    const after = await driveListing();
+    JSON.stringify(after) === JSON.stringify(before) && (await download('test.bmp')).equals(kept)
+      ? pass(`${name}: drive c: as it was`) : fail(`${name}: drive c: changed although refused`);
+  }
 }
 
 // While the InputBox is open the menu bar and the main window take no input:

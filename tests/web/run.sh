@@ -20,7 +20,7 @@ web_build="${2:-$linux_build/web}"
 setup_failed() { echo "FAIL: setup: $*"; echo "0 passed, 1 failed"; exit 1; }
 
 source "$root/scripts/packages.sh"
-need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy ||
+need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy imagemagick ||
     setup_failed "installing packages"
 # Some node packages bring their own npm; Debian's is a package of its own.
 command -v npm >/dev/null || need_packages npm || setup_failed "installing npm"
@@ -58,6 +58,19 @@ trap cleanup EXIT
 /usr/bin/python3 -c 'import sys; from PIL import Image
 ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
     setup_failed "writing ramp.bmp failed"
+
+# Everyday pictures from an independent encoder, for the page to make into
+# test.bmp: a PNG with a gradient of alpha, a JPEG and a GIF; a truncated PNG
+# and a WebP, which are refused.
+convert=convert-im6.q16
+(cd "$work" &&
+    $convert -seed 7 -size 211x97 plasma: \( -size 97x211 gradient:white-black -rotate 90 \) \
+        -alpha off -compose CopyOpacity -composite PNG32:alpha.png &&
+    $convert photo.bmp -quality 85 photo.jpg &&
+    $convert -seed 3 -size 123x45 plasma: -colors 200 plasma.gif &&
+    head -c 600 alpha.png >truncated.png &&
+    $convert photo.bmp photo.webp) ||
+    setup_failed "ImageMagick could not write the pictures"
 
 # A free loopback port, then the site served on it.
 port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Larger picture files are refused unread: the decoder takes lengths below
-// 2 GiB, and a photo within kMaxPreparedPixels is far smaller.
-constexpr size_t kMaxPictureFileBytes = size_t(1) << 30;
 constexpr LONG kReadChunk = LONG(4) << 20;
 
 // The whole file through the platform's file calls, read to its end.
@@ -40,7 +37,7 @@ bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::
                 break;
             }
         }
-        if (!complete && reason.empty()) reason = "is larger than 1 GiB";
+        if (!complete && reason.empty()) reason = kPictureFileTooLarge;
     } catch (const std::bad_alloc&) {
         reason = "does not fit in memory";
     }

@@ -7,6 +7,7 @@
 // out, the same bytes on every host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,6 +20,12 @@ enum class PreparedColors { TrueColor, Gray };
 // takes 4 bytes a pixel (8 more while 16-bit samples are reduced) beside the
 // 3 of the output, which at this limit is about 2 GB.
 inline constexpr int64_t kMaxPreparedPixels = int64_t(1) << 28;
+
+// Larger picture files are refused unread, with this reason: the decoder
+// takes lengths below 2 GiB, and a photo within kMaxPreparedPixels is far
+// smaller.
+inline constexpr size_t kMaxPictureFileBytes = size_t(1) << 30;
+inline constexpr const char* kPictureFileTooLarge = "is larger than 1 GiB";
 
 // A pixel of color c and alpha a over white, each component rounded to the
 // nearest level: (c x a + 255 x (255 - a) + 127) / 255 in integers (no ties:

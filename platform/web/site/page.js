@@ -515,20 +515,85 @@ const ColorOpPage = (() => {
     }))).then(() => { if (--pendingSaves === 0) document.body.dataset.drive = 'saved'; });
   }
 
-  function status(text) { document.getElementById('drive-status').textContent = text; }
+  function status(text, refused = false) {
+    const line = document.getElementById('drive-status');
+    line.textContent = text;
+    line.classList.toggle('refused', refused);
+  }
 
-  function isBmp(name, bytes) {
-    return (bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4D) || /\.bmp$/i.test(name);
+  // A BMP is a file that starts with its signature "BM": whatever its header
+  // says, it is stored byte for byte and "Open" judges it as on the desktop.
+  // Any other file is made into test.bmp by the module's own copy of
+  // colorop-batch prepare, or refused in colorop-batch's words.
+  async function isBmp(file) {
+    const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
+    return head.length === 2 && head[0] === 0x42 && head[1] === 0x4D;
+  }
+
+  function refused(file, reason) {
+    status(`${file.name}: ${reason}. Drive c: is as it was.`, true);
+  }
+
+  // The picture made into test.bmp in the module; false when refused.
+  async function prepare(file) {
+    const block = Module._colorop_picture_block(file.size);
+    if (!block) return false;
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      Module._free(block);
+      throw error;
+    }
+    HEAPU8.set(bytes, block);
+    const parts = Module._colorop_prepare_picture(block, bytes.length);
+    if (!parts) return false;
+    try {
+      const [header, headerLength, image, imageLength] = HEAPU32.subarray(parts >> 2, (parts >> 2) + 4);
+      writeWhole('test.bmp', [HEAPU8.subarray(header, header + headerLength), HEAPU8.subarray(image, image + imageLength)]);
+    } finally {
+      Module._colorop_release_prepared();
+    }
+    return true;
+  }
+
+  // As the program writes a result: under another name, renamed once whole.
+  function writeWhole(name, pieces) {
+    const temporary = `${DRIVE}/${name}.part`;
+    try {
+      const stream = FS.open(temporary, 'w');
+      try {
+        for (const piece of pieces) FS.write(stream, piece, 0, piece.length);
+      } finally {
+        FS.close(stream);
+      }
+      FS.rename(temporary, `${DRIVE}/${name}`);
+    } catch (error) {
+      if (FS.analyzePath(temporary).exists) FS.unlink(temporary);
+      throw new Error(`Cannot write c:\\${name}!`);
+    }
+  }
+
+  function refusal() {
+    const text = Module._colorop_picture_refusal();
+    return latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
   }
 
   async function putPicture(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (!isBmp(file.name, bytes)) {
-      status(`${file.name} is not a BMP file: only BMP files can be put on drive c: for now.`);
-      return;
+    try {
+      if (await isBmp(file)) {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        FS.writeFile(`${DRIVE}/test.bmp`, bytes);
+        status(`${file.name} is now c:\\test.bmp (${bytes.length.toLocaleString('en')} bytes).`);
+      } else if (await prepare(file)) {
+        const { size } = FS.stat(`${DRIVE}/test.bmp`);
+        status(`${file.name} is made into c:\\test.bmp, 24-bit true color (${size.toLocaleString('en')} bytes).`);
+      } else {
+        return refused(file, refusal());
+      }
+    } catch (error) {
+      return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
     }
-    FS.writeFile(`${DRIVE}/test.bmp`, bytes);
-    status(`${file.name} is now c:\\test.bmp (${bytes.length.toLocaleString('en')} bytes).`);
     driveChanged();
   }
 
