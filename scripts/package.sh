@@ -2,20 +2,22 @@
 # Installs what is missing and writes the packages into dist/:
 #   colorop_VERSION_ARCH.deb    the workbench and colorop-batch for Debian
 #   colorop-VERSION-win32.zip   the 32-bit Windows program
+#   colorop-VERSION-web.zip     the browser edition: a static site for any host
 #
-#   scripts/package.sh [LINUX_BUILD_DIR [WINDOWS_BUILD_DIR]]
+#   scripts/package.sh [LINUX_BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]]
 #
 # Build folders that exist are reused with their build type and options (the
 # test command passes its own), the Linux one set to install under /usr;
-# missing ones are made as Release builds, by default build-package/ and
-# build-package/win32/.
+# missing ones are made as Release builds, by default build-package/,
+# build-package/win32/ and build-package/web/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+need_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 
 linux_build="$(realpath -m "${1:-$root/build-package}")"
 win_build="$(realpath -m "${2:-$linux_build/win32}")"
+web_build="$(realpath -m "${3:-$linux_build/web}")"
 dist="$root/dist"
 jobs="$(nproc)"
 
@@ -51,3 +53,15 @@ sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$root/packaging/windows-readme.txt"
 rm -f "$dist/$zip"
 (cd "$win_build/zip" && cmake -E tar cf "$dist/$zip" --format=zip "colorop-$version-win32")
 echo "Wrote dist/$zip"
+
+# ---- the browser edition's zip ----------------------------------------------------
+WEB_BUILD="$web_build" JOBS="$jobs" "$root/scripts/web.sh" --build-only
+web_zip="colorop-$version-web.zip"
+stage="$web_build/zip/colorop-$version-web"
+rm -rf "$web_build/zip"
+mkdir -p "$stage"
+cp "$web_build"/site/* "$stage/"
+sed -e "s/@VERSION@/$version/" "$root/packaging/web-readme.txt" >"$stage/README.txt"
+rm -f "$dist/$web_zip"
+(cd "$web_build/zip" && cmake -E tar cf "$dist/$web_zip" --format=zip "colorop-$version-web")
+echo "Wrote dist/$web_zip"

@@ -3,21 +3,23 @@
 # given build folders; then the .deb's files and lintian's verdict, a real
 # install with apt-get, the installed colorop-batch against the build tree's,
 # the desktop entry's command in a fresh home, the terminal's command, and
-# the removal; and the zip's Windows program.
+# the removal; the zip's Windows program; and the browser edition's zip.
 #
-#   tests/package/run.sh LINUX_BUILD_DIR [WINDOWS_BUILD_DIR]
+#   tests/package/run.sh LINUX_BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]
 #
 # The Windows build folder is by default LINUX_BUILD_DIR/win32, where
-# tests/windows/run.sh builds. Installs the package system-wide for the run
+# tests/windows/run.sh builds, the browser one LINUX_BUILD_DIR/web, where
+# tests/web/run.sh builds. Installs the package system-wide for the run
 # (as root or through sudo) and purges it at the end. Ends with the line
 # "N passed, N failed" and a non-zero status on any failure.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-[ $# -ge 1 ] || { echo "usage: $0 LINUX_BUILD_DIR [WINDOWS_BUILD_DIR]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 LINUX_BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]" >&2; exit 2; }
 linux_build="$(cd "$1" && pwd)" || exit 2
 win_build="${2:-$linux_build/win32}"
+web_build="${3:-$linux_build/web}"
 
 passed=0
 failed=0
@@ -51,12 +53,13 @@ trap cleanup EXIT
 
 # ---- making the packages ----------------------------------------------------
 echo "Making the packages (scripts/package.sh)"
-"$root/scripts/package.sh" "$linux_build" "$win_build" >"$work/package.log" 2>&1 ||
+"$root/scripts/package.sh" "$linux_build" "$win_build" "$web_build" >"$work/package.log" 2>&1 ||
     { tail -40 "$work/package.log"; setup_failed "scripts/package.sh failed"; }
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux_build/CMakeCache.txt")"
 deb="$root/dist/colorop_${version}_$(dpkg --print-architecture).deb"
 zip="$root/dist/colorop-$version-win32.zip"
-for made in "$deb" "$zip"; do
+web_zip="$root/dist/colorop-$version-web.zip"
+for made in "$deb" "$zip" "$web_zip"; do
     [ -f "$made" ] || setup_failed "scripts/package.sh wrote no $made"
 done
 batch="$linux_build/tools/colorop-batch"
@@ -216,5 +219,17 @@ kind="$(file -b "$folder/colorop.exe" 2>&1)"
 [[ "$kind" == "PE32 executable (GUI) Intel 80386"* ]] && pass "colorop.exe: $kind" || fail "colorop.exe: $kind"
 grep -q "drive c:" "$folder/README.txt" 2>/dev/null && pass "README.txt says where drive c: is" ||
     fail "the zip has no README.txt on drive c:"
+
+# ---- the browser edition's zip --------------------------------------------------
+echo "The browser edition's zip $(basename "$web_zip")"
+mkdir "$work/web"
+(cd "$work/web" && cmake -E tar xf "$web_zip") || fail "cannot unpack $web_zip"
+folder="$work/web/colorop-$version-web"
+for file in index.html page.js page.css colorop.js colorop.wasm; do
+    cmp -s "$folder/$file" "$web_build/site/$file" && pass "the zip's $file is the built site's" ||
+        fail "the zip's $file differs from the built site's, or is missing"
+done
+grep -q "static web host" "$folder/README.txt" 2>/dev/null && pass "README.txt says how to host it" ||
+    fail "the web zip has no README.txt on hosting"
 
 finish
