@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/dialog_layout.h"
 #include "platform/core/embedded_resources.h"
 #include "platform/qt/qt_bridge.h"
 #include "platform/qt/window_objects.h"
@@ -97,26 +98,14 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
     window_->Receive(WM_COMMAND, IDCANCEL, 0);
 }
 
-// Dialog units: a quarter of the font's average character width across, an
-// eighth of its height down; rounded as Win32's MulDiv rounds.
-struct BaseUnits {
-    int x, y;
-};
-
-BaseUnits BaseUnitsOf(const QFont& font) {
+// The dialog units of a font (platform/core/dialog_layout.h).
+DialogBaseUnits FontBaseUnits(const QFont& font) {
     static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const QFontMetrics metrics(font);
-    return {(metrics.horizontalAdvance(kLetters) + 26) / 52, metrics.height()};
+    return BaseUnitsOf(metrics.horizontalAdvance(kLetters), metrics.height());
 }
 
-int Scale(int units, int base, int divisor) {
-    const int64_t product = int64_t(units) * base;
-    return int((product >= 0 ? product + divisor / 2 : product - divisor / 2) / divisor);
-}
-
-QRect ToPixels(const BaseUnits& base, int x, int y, int width, int height) {
-    return QRect(Scale(x, base.x, 4), Scale(y, base.y, 8), Scale(width, base.x, 4), Scale(height, base.y, 8));
-}
+QRect RectOf(const PixelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 QWidget* MakeControl(const DialogControl& c, const DialogWindow& window) {
     const QString text = QString::fromLatin1(c.text);
@@ -164,12 +153,12 @@ ControlWindow* Build(const DialogResource& resource, DialogWindow& window, Windo
     QFont font = QApplication::font();
     if (resource.fontPointSize > 0) font.setPointSize(resource.fontPointSize);
     dialog->setFont(font);
-    const BaseUnits base = BaseUnitsOf(font);
+    const DialogBaseUnits base = FontBaseUnits(font);
 
     // The template gives the client area, placed from the owner's client
     // area (no DS_ABSALIGN); the frame goes around it, as the real dialog
     // manager does: setGeometry, unlike move, leaves the frame out.
-    const QRect client = ToPixels(base, resource.x, resource.y, resource.width, resource.height);
+    const QRect client = RectOf(ToPixels(base, resource.x, resource.y, resource.width, resource.height));
     dialog->setFixedSize(client.size());
     if (auto* ownerWindow = dynamic_cast<Window*>(owner))
         dialog->setGeometry(QRect(ownerWindow->Client()->mapToGlobal(client.topLeft()), client.size()));
@@ -178,7 +167,7 @@ ControlWindow* Build(const DialogResource& resource, DialogWindow& window, Windo
     QWidget* previousTabStop = nullptr;
     for (const DialogControl& c : resource.controls) {
         QWidget* widget = MakeControl(c, window);
-        widget->setGeometry(ToPixels(base, c.x, c.y, c.width, c.height));
+        widget->setGeometry(RectOf(ToPixels(base, c.x, c.y, c.width, c.height)));
         ControlWindow* control = window.AddControl(c.id, widget);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const HWND dialogHandle = window.Handle(), buttonHandle = control->Handle();

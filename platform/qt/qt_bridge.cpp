@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "platform/qt/gdi_objects.h"
+#include "platform/core/gdi_objects.h"
+#include "platform/qt/picture_image.h"
 #include "platform/qt/window_objects.h"
 
 HINSTANCE ApplicationInstance() {
@@ -22,7 +23,7 @@ QWidget* ClientWidgetOf(HWND window) {
 
 QImage ClientSurfaceOf(HWND window) {
     Window* w = Window::LiveWindow(window);
-    return w ? w->Surface() : QImage();
+    return w ? ImageOf(w->Surface()).copy() : QImage();
 }
 
 bool WindowEnabled(HWND window) {
@@ -44,8 +45,8 @@ void PaintPendingWindows() {
 }
 
 QImage BitmapPictureOf(HBITMAP bitmap) {
-    const Bitmap* b = LiveAs<Bitmap>(bitmap, GdiObject::Kind::Bitmap);
-    return b ? b->picture : QImage();
+    Bitmap* b = LiveAs<Bitmap>(bitmap, GdiObject::Kind::Bitmap);
+    return b ? ImageOf(b->picture).copy() : QImage();
 }
 
 std::vector<PALETTEENTRY> PaletteEntriesOf(HPALETTE palette) {

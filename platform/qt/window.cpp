@@ -2,22 +2,16 @@
 // painting state, showing and destruction.
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QPainter>
 #include <QWindow>
 
 #include "platform/core/embedded_resources.h"
 #include "platform/core/message_queue.h"
-#include "platform/qt/gdi_objects.h"
+#include "platform/core/gdi_objects.h"
 #include "platform/qt/window_objects.h"
 
 namespace {
 
 constexpr QSize kDefaultSize(800, 600);
-
-QColor BrushColor(HBRUSH brush) {
-    const Brush* b = LiveAs<Brush>(brush, GdiObject::Kind::Brush);
-    return b ? QColor(ColorOf(b->color)) : QColor(Qt::white);
-}
 
 void BuildMenu(QMenuBar* bar, HWND window, const MenuResource& menu) {
     for (const MenuPopup& popup : menu.popups) {
@@ -103,7 +97,7 @@ bool Window::BeginPainting() {
     bool callerErases = false;
     if (erase_) {
         if (class_.background)
-            surface_.fill(BrushColor(class_.background));
+            surface_.Fill(BrushPixel(class_.background));
         else
             callerErases = true;
     }
@@ -112,12 +106,11 @@ bool Window::BeginPainting() {
     return callerErases;
 }
 
+void Window::Drawn() { client_->update(); }
+
 void Window::ResizeSurface(QSize size) {
-    if (size == surface_.size()) return;
-    QImage resized(size, QImage::Format_RGB32);
-    resized.fill(BrushColor(class_.background));
-    if (!surface_.isNull()) QPainter(&resized).drawImage(0, 0, surface_);
-    surface_ = resized;
+    if (size.width() == surface_.width && size.height() == surface_.height) return;
+    surface_.Resize(size.width(), size.height(), BrushPixel(class_.background));
     // Classes that redraw on resize get the whole client invalid; others
     // keep what they drew and paint the new part.
     Invalidate((class_.style & (CS_HREDRAW | CS_VREDRAW)) != 0);
@@ -173,4 +166,8 @@ void Window::Discard() {
         delete frame_.data();
     }
     delete this;
+}
+
+HWND CreateTopWindow(const WindowClass& windowClass, HWND owner, const char* title, CreateGeometry geometry) {
+    return (new Window(windowClass, Window::LiveWindow(owner), title, geometry))->Handle();
 }

@@ -2,10 +2,10 @@
 // dialogs and their controls.
 #pragma once
 
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 
+#include "platform/core/top_window.h"
 #include "platform/core/window_classes.h"
 #include "platform/core/window_handle.h"
 #include "platform/win32.h"
@@ -22,11 +22,7 @@ class WindowBase : public WindowHandle {
 class FrameWidget;
 class ClientWidget;
 
-struct CreateGeometry {
-    int x, y, width, height;  // outer geometry; CW_USEDEFAULT where not given
-};
-
-class Window : public WindowBase {
+class Window : public WindowBase, public TopWindow {
   public:
     Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry);
     ~Window() override;
@@ -37,21 +33,20 @@ class Window : public WindowBase {
 
     Window* Owner() const { return owner_; }
     ClientWidget* Client() const { return client_; }
-    QImage& Surface() { return surface_; }
 
-    void Invalidate(bool erase);
+    bool Show(int command) override;
+    void PaintNow() override;
+    void Invalidate(bool erase) override;
+    bool BeginPainting() override;
+    void Destroy() override;
+    Picture& Surface() override { return surface_; }
+    void GrowTo(int64_t, int64_t) override {}  // the client area keeps its size; blits are clipped to it
+    void Drawn() override;
+
     bool NeedsPaint() const override;
-    void PaintNow();  // sends WM_PAINT when it needs painting
-    // The start of painting: erases if asked (unless the class has no
-    // brush: then the caller must, and this returns true), validates.
-    bool BeginPainting();
     void ResizeSurface(QSize size);
     void Exposed();
     void ApplyOuterGeometry();
-    bool Show(int command);  // whether the window was visible before
-    // DestroyWindow: owned windows first, WM_DESTROY, then the Qt window.
-    // Deletes this object.
-    void Destroy();
     // At process end: the window and its Qt window go without any message.
     // Deletes this object.
     void Discard();
@@ -61,7 +56,7 @@ class Window : public WindowBase {
     Window* owner_;
     QPointer<FrameWidget> frame_;
     ClientWidget* client_ = nullptr;
-    QImage surface_;
+    Picture surface_;
     bool invalid_ = false;
     bool erase_ = false;
     bool inPaintMessage_ = false;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/qt/picture_image.h"
 #include "platform/qt/window_objects.h"
 
 FrameWidget::FrameWidget(Window* window, QWidget* owner) : QMainWindow(owner, Qt::Window), window_(window) {}
@@ -41,7 +42,7 @@ void ClientWidget::paintEvent(QPaintEvent*) {
     // paints before the surface is shown, also under a modal box.
     window_->PaintNow();
     QPainter painter(this);
-    painter.drawImage(0, 0, window_->Surface());
+    painter.drawImage(0, 0, ImageOf(window_->Surface()));
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*) {

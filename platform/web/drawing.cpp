@@ -1,38 +1,9 @@
-// GDI drawing: pens, lines and text on a context's picture.
+// GDI text on a context's picture, in the page's fonts.
 #include <algorithm>
 #include <memory>
 
-#include "platform/core/line_raster.h"
-#include "platform/web/gdi_objects.h"
+#include "platform/core/gdi_objects.h"
 #include "platform/web/page.h"
-
-// Every pen draws solid and one pixel wide, as the chart's pen does.
-HPEN WINAPI CreatePenIndirect(const LOGPEN* logPen) {
-    if (!logPen) return nullptr;
-    auto* pen = new Pen;
-    pen->color = logPen->lopnColor;
-    return HandleOf<HPEN>(pen);
-}
-
-BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
-    DeviceContext* context = LiveDeviceContext(dc);
-    if (!context) return FALSE;
-    if (previous) *previous = context->position;
-    context->position = {x, y};
-    return TRUE;
-}
-
-BOOL WINAPI LineTo(HDC dc, int x, int y) {
-    DeviceContext* context = LiveDeviceContext(dc);
-    if (!context) return FALSE;
-    if (Picture* target = context->Target(); target && !target->Empty()) {
-        const uint32_t color = PixelOf(context->pen->color);
-        ForEachLinePixelWithin(context->position.x, context->position.y, x, y, target->width, target->height,
-                               [&](int px, int py) { target->Row(py)[px] = color; });
-    }
-    context->position = {x, y};
-    return TRUE;
-}
 
 // The context's default font is the page's (see page.js); text is black on
 // an opaque white background, its top left corner at (x, y).

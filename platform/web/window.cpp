@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/core/embedded_resources.h"
-#include "platform/web/gdi_objects.h"
+#include "platform/core/gdi_objects.h"
 #include "platform/web/page.h"
 #include "platform/web/window_objects.h"
 
@@ -11,9 +11,6 @@ namespace {
 // A canvas larger than this on a side, or in all, is refused by browsers.
 constexpr int64_t kMaxCanvasSide = 32767;
 constexpr int64_t kMaxCanvasArea = int64_t(1) << 28;
-
-HICON__ applicationIcon;
-HICON__ arrowCursor;
 
 void BuildMenu(HWND window, const MenuResource& menu) {
     for (const MenuPopup& popup : menu.popups) {
@@ -116,11 +113,13 @@ void Window::ClientResized(int width, int height) {
     if (class_.style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
 }
 
-void Window::Show() {
-    if (shown_) return;
+// Every show command shows: the page has no minimized or hidden state.
+bool Window::Show(int) {
+    if (shown_) return true;
     shown_ = true;
     page::ShowWindow(Handle());
     Invalidate(true);
+    return false;
 }
 
 void Window::PresentIfChanged() {
@@ -164,86 +163,6 @@ void PaintAndPresentAll() {
         if (auto* window = dynamic_cast<Window*>(handle)) window->PresentIfChanged();
 }
 
-// ---- the calls -------------------------------------------------------------
-
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
-                            int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
-    const WindowClass* windowClass = FindWindowClass(className);
-    if (!windowClass) return nullptr;
-    // Win32 ignores y and height when x and width are CW_USEDEFAULT.
-    const CreateGeometry geometry{x, x == CW_USEDEFAULT ? 0 : y, width, width == CW_USEDEFAULT ? 0 : height};
-    return (new Window(*windowClass, Window::LiveWindow(parent), windowName, geometry))->Handle();
+HWND CreateTopWindow(const WindowClass& windowClass, HWND owner, const char* title, CreateGeometry geometry) {
+    return (new Window(windowClass, Window::LiveWindow(owner), title, geometry))->Handle();
 }
-
-BOOL WINAPI ShowWindow(HWND window, int) {
-    Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    const bool wasShown = w->Shown();
-    w->Show();
-    return wasShown;
-}
-
-BOOL WINAPI UpdateWindow(HWND window) {
-    Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    w->PaintNow();
-    return TRUE;
-}
-
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-    Window* w = Window::LiveWindow(window);
-    if (!w) return 0;
-    switch (message) {
-        case WM_CLOSE: w->Destroy(); return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
-            EndPaint(window, &paint);
-            return 0;
-        }
-    }
-    return 0;
-}
-
-BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL erase) {
-    // The application invalidates whole client areas only, so a rectangle
-    // counts as the whole client too.
-    Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    w->Invalidate(erase != FALSE);
-    return TRUE;
-}
-
-HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
-    Window* w = Window::LiveWindow(window);
-    if (!w || !paint) return nullptr;
-    *paint = PAINTSTRUCT{};
-    paint->fErase = w->BeginPainting();
-    paint->rcPaint = {0, 0, w->Surface().width, w->Surface().height};
-    paint->hdc = HandleOf(new DeviceContext(w, false));
-    return paint->hdc;
-}
-
-BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (paint) delete LiveDeviceContext(paint->hdc);
-    Window* w = Window::LiveWindow(window);
-    if (!w) return FALSE;
-    w->Drawn();
-    return TRUE;
-}
-
-HDC WINAPI GetDC(HWND window) { return HandleOf(new DeviceContext(Window::LiveWindow(window), false)); }
-
-int WINAPI ReleaseDC(HWND window, HDC dc) {
-    DeviceContext* context = LiveDeviceContext(dc);
-    if (!context) return 0;
-    delete context;
-    if (Window* w = Window::LiveWindow(window)) w->Drawn();
-    return 1;
-}
-
-HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
-    return name == IDI_APPLICATION ? &applicationIcon : nullptr;
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE, LPCSTR name) { return name == IDC_ARROW ? &arrowCursor : nullptr; }

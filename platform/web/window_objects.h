@@ -5,15 +5,11 @@
 
 #include <string>
 
+#include "platform/core/top_window.h"
 #include "platform/core/window_classes.h"
 #include "platform/core/window_handle.h"
-#include "platform/web/picture.h"
 
-struct CreateGeometry {
-    int x, y, width, height;  // outer geometry; CW_USEDEFAULT where not given
-};
-
-class Window : public WindowHandle {
+class Window : public WindowHandle, public TopWindow {
   public:
     Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry);
     ~Window() override;
@@ -23,26 +19,22 @@ class Window : public WindowHandle {
     static Window* LiveWindow(HWND handle);
 
     Window* Owner() const { return owner_; }
-    Picture& Surface() { return surface_; }
 
-    void Invalidate(bool erase);
-    void PaintNow();  // sends WM_PAINT when it needs painting
-    // The start of painting: erases if asked (unless the class has no
-    // brush: then the caller must, and this returns true), validates.
-    bool BeginPainting();
-    // Drawing changed the surface: the page shows it before it next waits.
-    void Drawn() { changed_ = true; }
+    bool Show(int command) override;
+    void PaintNow() override;
+    void Invalidate(bool erase) override;
+    bool BeginPainting() override;
+    void Destroy() override;
+    Picture& Surface() override { return surface_; }
     // The client area stretches to what is blitted into it, up to what a
     // canvas holds, so that a picture larger than the page scrolls.
-    void GrowTo(int64_t width, int64_t height);
+    void GrowTo(int64_t width, int64_t height) override;
+    // Drawing changed the surface: the page shows it before it next waits.
+    void Drawn() override { changed_ = true; }
+
     // The page resized the client area.
     void ClientResized(int width, int height);
-    void Show();
-    bool Shown() const { return shown_; }
     void PresentIfChanged();
-    // DestroyWindow: owned windows first, WM_DESTROY, then the page's window.
-    // Deletes this object.
-    void Destroy();
     // At program end: the window and its page element go without any
     // message. Deletes this object.
     void Discard();

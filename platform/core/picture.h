@@ -1,15 +1,10 @@
-// A block of pixels as the page's canvases take them: R, G, B and A bytes in
-// memory order, that is 0xAABBGGRR as a little-endian word, which is a
-// COLORREF with an opaque alpha.
+// A block of 32-bit pixels, each a word in the backend's order
+// (platform/core/device_pixels.h): device bitmaps and window surfaces.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include "platform/win32.h"
-
-inline uint32_t PixelOf(COLORREF color) { return 0xFF000000u | (color & 0x00FFFFFFu); }
 
 struct Picture {
     int width = 0;

@@ -1,13 +1,14 @@
 // What GDI handles stand for: palettes, device bitmaps, pens, brushes and
-// device contexts, as plain objects behind opaque pointers.
+// device contexts, as plain objects behind opaque pointers, whatever toolkit
+// shows them.
 #pragma once
 
-#include <QImage>
 #include <vector>
 
+#include "platform/core/picture.h"
 #include "platform/win32.h"
 
-class Window;
+class TopWindow;
 
 struct GdiObject {
     enum class Kind { Palette, Bitmap, Pen, Brush };
@@ -27,7 +28,7 @@ struct Palette : GdiObject {
 
 struct Bitmap : GdiObject {
     Bitmap() : GdiObject(Kind::Bitmap) {}
-    QImage picture;  // Format_RGB32
+    Picture picture;
 };
 
 struct Pen : GdiObject {
@@ -52,26 +53,22 @@ Handle HandleOf(GdiObject* object) {
     return reinterpret_cast<Handle>(object);
 }
 
-Palette* StockPalette();
-Pen* StockBlackPen();
-Brush* StockWhiteBrush();
-Bitmap* StockBitmap();
-
-QRgb ColorOf(COLORREF color);
+// The pixel a class background brush paints; white for none.
+uint32_t BrushPixel(HBRUSH brush);
 
 // A device context: a window's client surface, or a memory context drawing
 // on the bitmap selected into it.
 struct DeviceContext {
     // A window's context (no window: one that draws nowhere), or a memory one.
-    DeviceContext(Window* target, bool isMemory);
+    DeviceContext(TopWindow* target, bool isMemory);
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
 
     // The picture drawing lands on; null when there is none.
-    QImage* Target();
+    Picture* Target();
 
-    Window* window;  // cleared if the window goes first
+    TopWindow* window;  // cleared if the window goes first
     bool memory;
     Bitmap* bitmap;
     Palette* palette;
@@ -84,7 +81,7 @@ inline HDC HandleOf(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
 
 // A new context's handle; none when there is no memory for one, as Win32
 // reports it.
-HDC NewDeviceContext(Window* target, bool isMemory);
+HDC NewDeviceContext(TopWindow* target, bool isMemory);
 
 // Every context still drawing on window stops doing so.
-void ForgetWindowInDeviceContexts(Window* window);
+void ForgetWindowInDeviceContexts(TopWindow* window);

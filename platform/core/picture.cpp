@@ -1,4 +1,4 @@
-#include "platform/web/picture.h"
+#include "platform/core/picture.h"
 
 #include <algorithm>
 #include <cstring>

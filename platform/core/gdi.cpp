@@ -1,14 +1,18 @@
-// GDI: stock objects, palettes, device bitmaps, device contexts and block copies.
+// GDI: stock objects, palettes, device bitmaps, device contexts, block
+// copies, pens and lines. Text, which needs the toolkit's fonts, is the
+// backend's.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_set>
 
+#include "platform/core/device_pixels.h"
+#include "platform/core/gdi_objects.h"
+#include "platform/core/line_raster.h"
+#include "platform/core/top_window.h"
 #include "platform/dib/dib_decode.h"
 #include "platform/packed_blocks.h"
-#include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_objects.h"
 
 namespace {
 
@@ -28,19 +32,6 @@ T* MakeStock() {
     T* object = new T;
     object->stock = true;
     return object;
-}
-
-static_assert(sizeof(RGBQUAD) == sizeof(DibTableEntry));
-
-}  // namespace
-
-GdiObject::GdiObject(Kind k) : kind(k) { LiveObjects().insert(this); }
-
-GdiObject::~GdiObject() { LiveObjects().erase(this); }
-
-GdiObject* LiveGdiObject(const void* handle) {
-    auto* candidate = static_cast<GdiObject*>(const_cast<void*>(handle));
-    return handle && LiveObjects().count(candidate) ? candidate : nullptr;
 }
 
 // Win32's DEFAULT_PALETTE: what a context holds before SelectPalette. Its
@@ -68,16 +59,31 @@ Brush* StockWhiteBrush() {
 Bitmap* StockBitmap() {
     static Bitmap* bitmap = [] {
         Bitmap* b = MakeStock<Bitmap>();
-        b->picture = QImage(1, 1, QImage::Format_RGB32);
-        b->picture.fill(Qt::black);
+        b->picture.Resize(1, 1, DevicePixel(RGB(0, 0, 0)));
         return b;
     }();
     return bitmap;
 }
 
-QRgb ColorOf(COLORREF color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+static_assert(sizeof(RGBQUAD) == sizeof(DibTableEntry));
 
-DeviceContext::DeviceContext(Window* target, bool isMemory)
+}  // namespace
+
+GdiObject::GdiObject(Kind k) : kind(k) { LiveObjects().insert(this); }
+
+GdiObject::~GdiObject() { LiveObjects().erase(this); }
+
+GdiObject* LiveGdiObject(const void* handle) {
+    auto* candidate = static_cast<GdiObject*>(const_cast<void*>(handle));
+    return handle && LiveObjects().count(candidate) ? candidate : nullptr;
+}
+
+uint32_t BrushPixel(HBRUSH brush) {
+    const Brush* b = LiveAs<Brush>(brush, GdiObject::Kind::Brush);
+    return DevicePixel(b ? b->color : RGB(255, 255, 255));
+}
+
+DeviceContext::DeviceContext(TopWindow* target, bool isMemory)
     : window(target),
       memory(isMemory),
       bitmap(isMemory ? StockBitmap() : nullptr),
@@ -88,7 +94,7 @@ DeviceContext::DeviceContext(Window* target, bool isMemory)
 
 DeviceContext::~DeviceContext() { LiveContexts().erase(this); }
 
-QImage* DeviceContext::Target() {
+Picture* DeviceContext::Target() {
     if (memory) return &bitmap->picture;
     return window ? &window->Surface() : nullptr;
 }
@@ -98,7 +104,7 @@ DeviceContext* LiveDeviceContext(HDC dc) {
     return dc && LiveContexts().count(candidate) ? candidate : nullptr;
 }
 
-HDC NewDeviceContext(Window* target, bool isMemory) {
+HDC NewDeviceContext(TopWindow* target, bool isMemory) {
     try {
         return HandleOf(new DeviceContext(target, isMemory));
     } catch (const std::bad_alloc&) {
@@ -106,7 +112,7 @@ HDC NewDeviceContext(Window* target, bool isMemory) {
     }
 }
 
-void ForgetWindowInDeviceContexts(Window* window) {
+void ForgetWindowInDeviceContexts(TopWindow* window) {
     for (DeviceContext* dc : LiveContexts())
         if (dc->window == window) dc->window = nullptr;
 }
@@ -152,7 +158,7 @@ HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     return HandleOf<HPALETTE>(previous);
 }
 
-// On a true-color display the device bitmap carries its own colors, so
+// Every surface is true color: the device bitmap carries its own colors, so
 // realizing maps nothing; it reports the palette's size.
 UINT WINAPI RealizePalette(HDC dc) {
     DeviceContext* context = LiveDeviceContext(dc);
@@ -177,17 +183,15 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
     input.bits = static_cast<const uint8_t*>(bits);
     input.bitsLength = PackedBlock::BytesFrom(bits);
     try {
-        std::optional<DibPicture> picture = DecodeDib(input);
-        if (!picture) return nullptr;
+        std::optional<DibPicture> decoded = DecodeDib(input);
+        if (!decoded) return nullptr;
         auto bitmap = std::make_unique<Bitmap>();
-        if (picture->width > 0 && picture->height > 0) {
-            uint32_t* pixels = picture->pixels.get();
-            bitmap->picture = QImage(
-                reinterpret_cast<uchar*>(pixels), picture->width, picture->height,
-                qsizetype(picture->width) * 4, QImage::Format_RGB32,
-                [](void* p) { delete[] static_cast<uint32_t*>(p); }, pixels);
-            if (bitmap->picture.isNull()) return nullptr;
-            picture->pixels.release();  // the picture owns them now
+        if (decoded->width > 0 && decoded->height > 0) {
+            Picture& picture = bitmap->picture;
+            picture.width = decoded->width;
+            picture.height = decoded->height;
+            picture.pixels = std::move(decoded->pixels);
+            ToDevicePixels(picture.pixels.get(), picture.Count());
         }
         return HandleOf<HBITMAP>(bitmap.release());
     } catch (const std::bad_alloc&) {
@@ -231,13 +235,13 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     DeviceContext* to = LiveDeviceContext(dest);
     DeviceContext* from = LiveDeviceContext(source);
     if (!to || !from || rop != SRCCOPY) return FALSE;
-    QImage* target = to->Target();
-    QImage* origin = from->Target();
-    if (!target || !origin || target->isNull() || origin->isNull()) return TRUE;
-    const QImage sameImageCopy = target == origin ? origin->copy() : QImage();
-    const QImage& src = target == origin ? sameImageCopy : *origin;
+    Picture* target = to->Target();
+    Picture* origin = from->Target();
+    if (!target || !origin || origin->Empty()) return TRUE;
+    const Picture sameImageCopy = target == origin ? origin->Copy() : Picture();
+    const Picture& src = target == origin ? sameImageCopy : *origin;
 
-    // Clip to both pictures, in 64 bits so that no coordinate can wrap.
+    // Clip to the source, in 64 bits so that no coordinate can wrap.
     int64_t dx = x, dy = y, sx = sourceX, sy = sourceY, w = width, h = height;
     auto clipStart = [](int64_t& a, int64_t& b, int64_t& length) {
         const int64_t shift = std::max<int64_t>({0, -a, -b});
@@ -247,14 +251,44 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     };
     clipStart(dx, sx, w);
     clipStart(dy, sy, h);
-    w = std::min({w, int64_t(target->width()) - dx, int64_t(src.width()) - sx});
-    h = std::min({h, int64_t(target->height()) - dy, int64_t(src.height()) - sy});
+    w = std::min(w, int64_t(src.width) - sx);
+    h = std::min(h, int64_t(src.height) - sy);
+    if (w <= 0 || h <= 0) return TRUE;
+    if (!to->memory && to->window) to->window->GrowTo(dx + w, dy + h);
+    // Then to the target.
+    w = std::min(w, int64_t(target->width) - dx);
+    h = std::min(h, int64_t(target->height) - dy);
     if (w <= 0 || h <= 0) return TRUE;
 
-    for (int64_t row = 0; row < h; ++row) {
-        const auto* fromRow = reinterpret_cast<const uint32_t*>(src.constScanLine(int(sy + row))) + sx;
-        auto* toRow = reinterpret_cast<uint32_t*>(target->scanLine(int(dy + row))) + dx;
-        std::memcpy(toRow, fromRow, size_t(w) * 4);
+    for (int64_t row = 0; row < h; ++row)
+        std::memcpy(target->Row(int(dy + row)) + dx, src.Row(int(sy + row)) + sx, size_t(w) * 4);
+    return TRUE;
+}
+
+// Every pen draws solid and one pixel wide, as the chart's pen does.
+HPEN WINAPI CreatePenIndirect(const LOGPEN* logPen) {
+    if (!logPen) return nullptr;
+    auto* pen = new Pen;
+    pen->color = logPen->lopnColor;
+    return HandleOf<HPEN>(pen);
+}
+
+BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+    DeviceContext* context = LiveDeviceContext(dc);
+    if (!context) return FALSE;
+    if (previous) *previous = context->position;
+    context->position = {x, y};
+    return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC dc, int x, int y) {
+    DeviceContext* context = LiveDeviceContext(dc);
+    if (!context) return FALSE;
+    if (Picture* target = context->Target(); target && !target->Empty()) {
+        const uint32_t color = DevicePixel(context->pen->color);
+        ForEachLinePixelWithin(context->position.x, context->position.y, x, y, target->width, target->height,
+                               [&](int px, int py) { target->Row(py)[px] = color; });
     }
+    context->position = {x, y};
     return TRUE;
 }

@@ -1,8 +1,9 @@
 // The window calls: creation, showing, painting, device contexts of
-// windows, icons and cursors.
+// windows, icons and cursors, on any backend's top-level windows.
+#include "platform/core/gdi_objects.h"
+#include "platform/core/top_window.h"
 #include "platform/core/window_classes.h"
-#include "platform/qt/gdi_objects.h"
-#include "platform/qt/window_objects.h"
+#include "platform/core/window_handle.h"
 
 namespace {
 
@@ -11,29 +12,31 @@ HICON__ arrowCursor;
 
 }  // namespace
 
+TopWindow* TopWindow::Live(HWND handle) { return dynamic_cast<TopWindow*>(WindowHandle::Live(handle)); }
+
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
                             int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
     const WindowClass* windowClass = FindWindowClass(className);
     if (!windowClass) return nullptr;
     // Win32 ignores y and height when x and width are CW_USEDEFAULT.
     const CreateGeometry geometry{x, x == CW_USEDEFAULT ? 0 : y, width, width == CW_USEDEFAULT ? 0 : height};
-    return (new Window(*windowClass, Window::LiveWindow(parent), windowName, geometry))->Handle();
+    return CreateTopWindow(*windowClass, parent, windowName, geometry);
 }
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
-    Window* w = Window::LiveWindow(window);
+    TopWindow* w = TopWindow::Live(window);
     return w && w->Show(showCommand);
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
-    Window* w = Window::LiveWindow(window);
+    TopWindow* w = TopWindow::Live(window);
     if (!w) return FALSE;
     w->PaintNow();
     return TRUE;
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-    Window* w = Window::LiveWindow(window);
+    TopWindow* w = TopWindow::Live(window);
     if (!w) return 0;
     switch (message) {
         case WM_CLOSE: w->Destroy(); return 0;
@@ -50,37 +53,37 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 BOOL WINAPI InvalidateRect(HWND window, const RECT*, BOOL erase) {
     // The application invalidates whole client areas only, so a rectangle
     // counts as the whole client too.
-    Window* w = Window::LiveWindow(window);
+    TopWindow* w = TopWindow::Live(window);
     if (!w) return FALSE;
     w->Invalidate(erase != FALSE);
     return TRUE;
 }
 
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
-    Window* w = Window::LiveWindow(window);
+    TopWindow* w = TopWindow::Live(window);
     if (!w || !paint) return nullptr;
     *paint = PAINTSTRUCT{};
     paint->fErase = w->BeginPainting();
-    paint->rcPaint = {0, 0, w->Surface().width(), w->Surface().height()};
+    paint->rcPaint = {0, 0, w->Surface().width, w->Surface().height};
     paint->hdc = NewDeviceContext(w, false);
     return paint->hdc;
 }
 
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (paint) delete LiveDeviceContext(paint->hdc);
-    Window* w = Window::LiveWindow(window);
+    TopWindow* w = TopWindow::Live(window);
     if (!w) return FALSE;
-    w->Client()->update();
+    w->Drawn();
     return TRUE;
 }
 
-HDC WINAPI GetDC(HWND window) { return NewDeviceContext(Window::LiveWindow(window), false); }
+HDC WINAPI GetDC(HWND window) { return NewDeviceContext(TopWindow::Live(window), false); }
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
     DeviceContext* context = LiveDeviceContext(dc);
     if (!context) return 0;
     delete context;
-    if (Window* w = Window::LiveWindow(window)) w->Client()->update();
+    if (TopWindow* w = TopWindow::Live(window)) w->Drawn();
     return 1;
 }
 

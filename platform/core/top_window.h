@@ -1,0 +1,42 @@
+// A top-level window of a registered class, as the window and drawing calls
+// see it; each backend's window binds it to its toolkit.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/picture.h"
+#include "platform/core/window_classes.h"
+#include "platform/win32.h"
+
+struct CreateGeometry {
+    int x, y, width, height;  // outer geometry; CW_USEDEFAULT where not given
+};
+
+class TopWindow {
+  public:
+    virtual ~TopWindow() = default;
+
+    static TopWindow* Live(HWND handle);  // null for a destroyed or foreign handle
+
+    // ShowWindow; whether the window was visible before.
+    virtual bool Show(int command) = 0;
+    virtual void PaintNow() = 0;  // sends WM_PAINT when it needs painting
+    virtual void Invalidate(bool erase) = 0;
+    // The start of painting: erases if asked (unless the class has no
+    // brush: then the caller must, and this returns true), validates.
+    virtual bool BeginPainting() = 0;
+    // DestroyWindow: owned windows first, WM_DESTROY, then the toolkit's
+    // window. Deletes this object.
+    virtual void Destroy() = 0;
+
+    // The client area's pixels, which its device contexts draw on.
+    virtual Picture& Surface() = 0;
+    // A blit reaches (right, bottom) of the client area: the backend may
+    // grow the surface before the blit is clipped to it.
+    virtual void GrowTo(int64_t right, int64_t bottom) = 0;
+    // Drawing through a device context ended: the toolkit shows the surface.
+    virtual void Drawn() = 0;
+};
+
+// CreateWindowExA's window, made by the backend: its handle.
+HWND CreateTopWindow(const WindowClass& windowClass, HWND owner, const char* title, CreateGeometry geometry);

@@ -1,0 +1,13 @@
+// A picture seen as a QImage for Qt's painters, sharing its pixels: valid
+// while the picture keeps its size.
+#pragma once
+
+#include <QImage>
+
+#include "platform/core/picture.h"
+
+inline QImage ImageOf(Picture& picture) {
+    if (picture.Empty()) return QImage();
+    return QImage(reinterpret_cast<uchar*>(picture.pixels.get()), picture.width, picture.height,
+                  qsizetype(picture.width) * 4, QImage::Format_RGB32);
+}
