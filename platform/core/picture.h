@@ -15,8 +15,12 @@ struct Picture {
     size_t Count() const { return size_t(width) * size_t(height); }
     uint32_t* Row(int y) { return pixels.get() + size_t(y) * size_t(width); }
     const uint32_t* Row(int y) const { return pixels.get() + size_t(y) * size_t(width); }
-    // A new size filled with color, the old pixels kept at the top-left.
-    void Resize(int newWidth, int newHeight, uint32_t color);
+    // A new size filled with color, the old pixels kept at the top-left. When
+    // the memory for it cannot be had, the picture stays as it was and false
+    // is returned: a surface that cannot grow clips what is drawn on it,
+    // since an exception would have to leave through the toolkit's events.
+    bool Resize(int newWidth, int newHeight, uint32_t color);
     void Fill(uint32_t color);
+    // Empty when the memory for the copy cannot be had.
     Picture Copy() const;
 };

@@ -15,13 +15,11 @@
 #include "app/main_window.h"
 #include "image/app_instance.h"
 #include "image/image_document.h"
+#include "platform/core/picture.h"
 #include "resources/resource.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/test_window.h"
-
-// WinMain saves it in the program; it does not run here.
-HINSTANCE AppInstance = nullptr;
 
 namespace {
 
@@ -212,5 +210,26 @@ INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure,
                          [](const testing::TestParamInfo<Command>& testCase) {
                              return std::string(testCase.param.what);
                          });
+
+// A window's surface that cannot grow stays as it was: the resize comes
+// from the toolkit's events, which no exception may leave through.
+TEST(SurfaceAllocationFailure, ResizeAndCopyKeepWhatTheyHave) {
+    Picture surface;
+    ASSERT_TRUE(surface.Resize(32, 16, 0x00FF0000u));
+    surface.Row(3)[5] = 0x0000FF00u;
+
+    FailNthRequest(1);
+    EXPECT_FALSE(surface.Resize(64, 32, 0));
+    EXPECT_TRUE(Disarm());
+    EXPECT_EQ(surface.width, 32);
+    EXPECT_EQ(surface.height, 16);
+    EXPECT_EQ(surface.Row(3)[5], 0x0000FF00u);
+    EXPECT_EQ(surface.Row(15)[31], 0x00FF0000u);
+
+    FailNthRequest(1);
+    const Picture copy = surface.Copy();
+    EXPECT_TRUE(Disarm());
+    EXPECT_TRUE(copy.Empty());
+}
 
 }  // namespace
