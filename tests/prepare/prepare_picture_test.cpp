@@ -185,6 +185,17 @@ std::vector<uint8_t> OverfullHuffmanTable(size_t fillBytes = 0) {
     return file;
 }
 
+// A PNG of one chunk after its header whose length claims more than the
+// file holds; the decoder would allocate that length first.
+std::vector<uint8_t> PngChunkClaiming(uint32_t length) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0,    0,
+                                 13,   'I', 'H', 'D', 'R',  0,    0,    0,    6,    0,    0,
+                                 0,    5,   8,   2,   0,    0,    0,    0xE9, 0x3A, 0x0A, 0xB1};
+    file.insert(file.end(), {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                             uint8_t(length), 'I', 'D', 'A', 'T', 0x78, 0x9C, 0, 0, 0, 0});
+    return file;
+}
+
 TEST(PreparePicture, Refusals) {
     const RefusalCase cases[] = {
         {"empty", {}, PreparedColors::TrueColor, "not a PNG, JPEG, GIF, BMP or binary PNM picture"},
@@ -193,6 +204,10 @@ TEST(PreparePicture, Refusals) {
          "a JPEG Huffman table of more than 256 codes"},
         {"the same after fill bytes", OverfullHuffmanTable(3), PreparedColors::Gray,
          "a JPEG Huffman table of more than 256 codes"},
+        {"PNG chunk claiming 2 GiB", PngChunkClaiming(0x7FFFFFF0), PreparedColors::TrueColor,
+         "a PNG cut short (a chunk claims more bytes than follow it)"},
+        {"PNG chunk one byte longer than the file", PngChunkClaiming(3), PreparedColors::TrueColor,
+         "a PNG cut short (a chunk claims more bytes than follow it)"},
         {"16-bit PNM", Pnm('6', 1, 1, 65535, {1, 2, 3, 4, 5, 6}), PreparedColors::TrueColor,
          "16-bit PNM is not read here"},
         {"side beyond 2^24", Pnm('6', 16777217, 1, 255, {}), PreparedColors::TrueColor,

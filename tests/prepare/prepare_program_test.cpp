@@ -254,7 +254,7 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
         {"missing.png", "cannot be opened"},
         {"folder.png", "cannot be opened"},
         {"text.png", "not a PNG, JPEG, GIF, BMP or binary PNM picture"},
-        {"cut.png", "the decoder cannot read it"},
+        {"cut.png", "a PNG cut short"},
         {"cut.jpg", "the decoder cannot read it"},
         {"cut.gif", "the decoder cannot read it"},
         {"bad-chunk.png", "the decoder cannot read it"},

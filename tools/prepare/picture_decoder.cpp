@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tools/prepare/jpeg_huffman_guard.h"
+#include "tools/prepare/png_chunk_guard.h"
 #include "tools/prepare/run_length_bmp.h"
 #include "tools/prepare/stb_config.h"
 
@@ -42,7 +43,7 @@ const char* FormatBySignature(std::span<const uint8_t> file) {
 }
 
 // The decoder takes the length as an int, and must not see a JPEG Huffman
-// table it would overflow.
+// table it would overflow, nor a PNG chunk it would allocate for in vain.
 bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
     if (file.size() > size_t(INT_MAX)) {
         reason = "a file of 2 GiB or more";
@@ -50,6 +51,10 @@ bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
     }
     if (!JpegHuffmanTablesFit(file)) {
         reason = "a JPEG Huffman table of more than 256 codes";
+        return false;
+    }
+    if (!PngChunksFit(file)) {
+        reason = "a PNG cut short (a chunk claims more bytes than follow it)";
         return false;
     }
     return true;
