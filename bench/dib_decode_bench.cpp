@@ -32,7 +32,7 @@ void DecodeBench(benchmark::State& state, uint16_t bitCount) {
     const DibInput input{p.header, p.table.data(), uint32_t(p.table.size()), p.bits.data(), p.bits.size()};
     for (auto _ : state) {
         std::optional<DibPicture> picture = DecodeDib(input);
-        benchmark::DoNotOptimize(picture->pixels.get());
+        benchmark::DoNotOptimize(picture->Pixels.get());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(p.bits.size()));

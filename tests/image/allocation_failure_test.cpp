@@ -221,8 +221,8 @@ TEST(SurfaceAllocationFailure, ResizeAndCopyKeepWhatTheyHave) {
     FailNthRequest(1);
     EXPECT_FALSE(surface.Resize(64, 32, 0));
     EXPECT_TRUE(Disarm());
-    EXPECT_EQ(surface.width, 32);
-    EXPECT_EQ(surface.height, 16);
+    EXPECT_EQ(surface.Width, 32);
+    EXPECT_EQ(surface.Height, 16);
     EXPECT_EQ(surface.Row(3)[5], 0x0000FF00u);
     EXPECT_EQ(surface.Row(15)[31], 0x00FF0000u);
 

@@ -20,9 +20,9 @@ TEST(Operations, OneEntryForEveryMenuItemButOpenAndExit) {
     const MenuResource* menu = ApplicationResources().FindMenu("BMPMENU");
     ASSERT_NE(menu, nullptr);
     std::set<int> menuIds;
-    for (const MenuPopup& popup : menu->popups)
-        for (const MenuItem& item : popup.items)
-            if (!item.separator && item.id != IDM_OPEN && item.id != IDM_EXIT) menuIds.insert(item.id);
+    for (const MenuPopup& popup : menu->Popups)
+        for (const MenuItem& item : popup.Items)
+            if (!item.Separator && item.Id != IDM_OPEN && item.Id != IDM_EXIT) menuIds.insert(item.Id);
     std::set<int> tableIds;
     for (const OperationEntry& entry : Operations()) {
         EXPECT_TRUE(tableIds.insert(entry.CommandId).second) << entry.CommandId;

@@ -40,8 +40,8 @@ class GrowingWindow : public WindowHandle, public TopWindow {
     Picture& Surface() override { return surface; }
     void GrowTo(int64_t right, int64_t bottom) override {
         asked.push_back({int(right), int(bottom)});
-        surface.Resize(std::max(surface.width, int(std::min<int64_t>(right, growLimit))),
-                       std::max(surface.height, int(std::min<int64_t>(bottom, growLimit))), kBackground);
+        surface.Resize(std::max(surface.Width, int(std::min<int64_t>(right, growLimit))),
+                       std::max(surface.Height, int(std::min<int64_t>(bottom, growLimit))), kBackground);
     }
     void Drawn() override {}
 
@@ -98,8 +98,8 @@ TEST(CoreBitBlt, AsksTheWindowToGrowToTheClippedSourceThenClipsToWhatItGrew) {
         ASSERT_EQ(window.asked.size(), 1u);
         EXPECT_EQ(window.asked[0].x, c.asked.x);
         EXPECT_EQ(window.asked[0].y, c.asked.y);
-        ASSERT_EQ(window.surface.width, c.width);
-        ASSERT_EQ(window.surface.height, c.height);
+        ASSERT_EQ(window.surface.Width, c.width);
+        ASSERT_EQ(window.surface.Height, c.height);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
                 const int sx = x - c.x, sy = y - c.y;

@@ -86,9 +86,9 @@ TEST(RegisterClassA, FoundByNameIgnoringCaseOnceAndByTextOnly) {
 
     const WindowClass* found = FindWindowClass("coretestCLASS");
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->style, UINT(CS_HREDRAW));
-    EXPECT_EQ(found->procedure, NoProcedure);
-    EXPECT_EQ(found->menuName, "CoreTestMenu");
+    EXPECT_EQ(found->Style, UINT(CS_HREDRAW));
+    EXPECT_EQ(found->Procedure, NoProcedure);
+    EXPECT_EQ(found->MenuName, "CoreTestMenu");
     EXPECT_EQ(FindWindowClass("OtherClass"), nullptr);
     EXPECT_EQ(FindWindowClass(nullptr), nullptr);
     EXPECT_EQ(FindWindowClass(MAKEINTRESOURCEA(7)), nullptr);
@@ -102,7 +102,7 @@ TEST(RegisterClassA, FoundByNameIgnoringCaseOnceAndByTextOnly) {
     wndClass.lpszMenuName = MAKEINTRESOURCEA(3);
     EXPECT_NE(RegisterClassA(&wndClass), 0);
     ASSERT_NE(FindWindowClass("CoreTestNumberMenu"), nullptr);
-    EXPECT_EQ(FindWindowClass("CoreTestNumberMenu")->menuName, "");
+    EXPECT_EQ(FindWindowClass("CoreTestNumberMenu")->MenuName, "");
 }
 
 TEST(MessageQueue, PostedMessagesFirstInOrderThenPaintForTheFirstWindowThatNeedsIt) {

@@ -20,9 +20,9 @@ std::vector<uint32_t> Decode(DibHeader header, const std::vector<DibTableEntry>&
     DibInput input{header, table.data(), uint32_t(table.size()), bits.data(), bits.size()};
     std::optional<DibPicture> picture = DecodeDib(input);
     if (!picture) return {};
-    EXPECT_EQ(picture->width, header.width);
-    EXPECT_EQ(picture->height, header.height);
-    return {picture->pixels.get(), picture->pixels.get() + size_t(header.width) * size_t(header.height)};
+    EXPECT_EQ(picture->Width, header.Width);
+    EXPECT_EQ(picture->Height, header.Height);
+    return {picture->Pixels.get(), picture->Pixels.get() + size_t(header.Width) * size_t(header.Height)};
 }
 
 TEST(DecodeDib, OneBitRowsAreMostSignificantBitFirstAndBottomUp) {
@@ -147,8 +147,8 @@ TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
                 } else {
                     const size_t bit = size_t(x) * bits;
                     const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                    const DibTableEntry e = index < header.clrUsed ? table[index] : DibTableEntry{0, 0, 0, 0};
-                    expected = 0xFF000000u | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+                    const DibTableEntry e = index < header.ClrUsed ? table[index] : DibTableEntry{0, 0, 0, 0};
+                    expected = 0xFF000000u | uint32_t(e.Red) << 16 | uint32_t(e.Green) << 8 | e.Blue;
                 }
                 wrong += pixels[size_t(y) * kWidth + size_t(x)] != expected;
             }
