@@ -156,8 +156,8 @@ TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
 
 TEST(BmpLoader, CompressedRefusalIsAWarningOfItsOwn) {
     const LoadMessage message = LoadFailureMessage(LoadStatus::Compressed);
-    EXPECT_STREQ(message.text, "Compressed bitmaps are not supported!");
-    EXPECT_STREQ(message.caption, "Error Message");
+    EXPECT_STREQ(message.Text, "Compressed bitmaps are not supported!");
+    EXPECT_STREQ(message.Caption, "Error Message");
 }
 
 TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {

@@ -129,9 +129,9 @@ TEST_F(LoadPresentFlow, NamesThatAreNotRegularFilesAreNotFoundAtOnce) {
 }
 
 TEST(LoadMessages, AllocationFailureAloneHasTheOtherCaption) {
-    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).text, "Error alloc memory!");
-    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).caption, "ErrorMessage");
-    EXPECT_STREQ(LoadFailureMessage(LoadStatus::InvalidBitmapSize).caption, "Error Message");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).Text, "Error alloc memory!");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).Caption, "ErrorMessage");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::InvalidBitmapSize).Caption, "Error Message");
 }
 
 TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {
