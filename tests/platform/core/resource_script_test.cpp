@@ -19,16 +19,16 @@ TEST(ResourceScript, TheWorkbenchMenuHasItsPopupsAndItemsInOrder) {
     EXPECT_EQ(menu->Popups[1].Text, "Color Operation");
 
     struct Item {
-        const char* text;  // null: a separator
-        int id;
+        const char* Text;  // null: a separator
+        int Id;
     };
     auto expect = [](const MenuPopup& popup, const std::vector<Item>& items) {
         ASSERT_EQ(popup.Items.size(), items.size());
         for (size_t i = 0; i < items.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(popup.Items[i].Separator, items[i].text == nullptr);
-            EXPECT_EQ(popup.Items[i].Text, items[i].text ? items[i].text : "");
-            EXPECT_EQ(popup.Items[i].Id, items[i].id);
+            EXPECT_EQ(popup.Items[i].Separator, items[i].Text == nullptr);
+            EXPECT_EQ(popup.Items[i].Text, items[i].Text ? items[i].Text : "");
+            EXPECT_EQ(popup.Items[i].Id, items[i].Id);
         }
     };
     expect(menu->Popups[0], {{"Open", 1}, {"Exit", 2}});
@@ -112,9 +112,9 @@ TEST(ResourceScript, BracesCommentsHexQuotesAndAnyCaseRead) {
 
 TEST(ResourceScript, UnknownInputIsRefusedNamingTheLineAndWhatWasFound) {
     struct Case {
-        const char* script;
-        const char* ids;
-        const char* message;
+        const char* Script;
+        const char* Ids;
+        const char* Message;
     };
     const Case cases[] = {
         {"M MENU\nBEGIN\n POPUP \"F\"\n BEGIN\n  MENUITEM \"Open\", IDM_NONE\n END\nEND\n", "",
@@ -145,12 +145,12 @@ TEST(ResourceScript, UnknownInputIsRefusedNamingTheLineAndWhatWasFound) {
         {"", "#define A 1\nint x\n", "identifiers line 2: expected a #define, found 'int'"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.Script);
         try {
-            ParseResourceScript(c.script, c.ids);
+            ParseResourceScript(c.Script, c.Ids);
             ADD_FAILURE() << "accepted";
         } catch (const ResourceScriptError& error) {
-            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_STREQ(error.what(), c.Message);
         }
     }
 }
