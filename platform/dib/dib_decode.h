@@ -42,7 +42,7 @@ uint32_t DibTableCount(const DibHeader& header);
 // size leaves the 32-bit range.
 std::optional<uint64_t> DibPixelBytes(const DibHeader& header);
 
-// The picture, or none when DibPixelBytes refuses the header or bitsLength is
+// The picture, or none when DibPixelBytes refuses the header or BitsLength is
 // shorter than the rows. Indices with no entry in the table (beyond
-// tableEntries, or beyond DibTableCount) are black; 24 bits ignores the table.
+// TableEntries, or beyond DibTableCount) are black; 24 bits ignores the table.
 std::optional<DibPicture> DecodeDib(const DibInput& input);
