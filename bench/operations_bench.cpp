@@ -18,16 +18,16 @@
 namespace {
 
 struct BenchInput {
-    std::string path;
-    LoadedImage image;
+    std::string Path;
+    LoadedImage Image;
 };
 
 BenchInput MakeInput(const char* kind, const std::vector<uint8_t>& file) {
     BenchInput input;
-    input.path = "/tmp/colorop-operations-bench-" + std::to_string(getpid()) + "-" + kind + ".bmp";
-    std::ofstream(input.path, std::ios::binary)
+    input.Path = "/tmp/colorop-operations-bench-" + std::to_string(getpid()) + "-" + kind + ".bmp";
+    std::ofstream(input.Path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    ReadBitmapFile(input.path.c_str(), input.image);
+    ReadBitmapFile(input.Path.c_str(), input.Image);
     return input;
 }
 
@@ -50,9 +50,9 @@ void SetBytes(benchmark::State& state, size_t bytes) {
 void BM_Load(benchmark::State& state, Input input) {
     for (auto _ : state) {
         LoadedImage image;
-        benchmark::DoNotOptimize(ReadBitmapFile(input().path.c_str(), image));
+        benchmark::DoNotOptimize(ReadBitmapFile(input().Path.c_str(), image));
     }
-    SetBytes(state, input().image.PackedLength());
+    SetBytes(state, input().Image.PackedLength());
 }
 
 void BM_Operation(benchmark::State& state, Input input, BatchOperation operation, DialogTexts texts) {
@@ -61,22 +61,22 @@ void BM_Operation(benchmark::State& state, Input input, BatchOperation operation
     command.Texts = texts;
     for (auto _ : state) {
         ResultImage result;
-        if (BuildBatchResult(input().image, command, result)) state.SkipWithError("refused");
+        if (BuildBatchResult(input().Image, command, result)) state.SkipWithError("refused");
         benchmark::DoNotOptimize(result.PackedImage.data());
     }
-    SetBytes(state, input().image.PackedLength());
+    SetBytes(state, input().Image.PackedLength());
 }
 
 void BM_Histogram(benchmark::State& state, Input input) {
-    for (auto _ : state) benchmark::DoNotOptimize(CountHistogram(input().image).MaxCount);
-    SetBytes(state, input().image.PackedLength());
+    for (auto _ : state) benchmark::DoNotOptimize(CountHistogram(input().Image).MaxCount);
+    SetBytes(state, input().Image.PackedLength());
 }
 
 void BM_Write(benchmark::State& state, Input input) {
     BatchCommand command;  // Invert: a result as long as the input
     ResultImage result;
-    BuildBatchResult(input().image, command, result);
-    const std::string path = input().path + ".out";
+    BuildBatchResult(input().Image, command, result);
+    const std::string path = input().Path + ".out";
     result.OutputPath = path.c_str();
     for (auto _ : state) benchmark::DoNotOptimize(WriteResultFile(result));
     std::remove(path.c_str());
@@ -88,19 +88,19 @@ void Register() {
         benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     const struct {
-        const char* name;
-        Input input;
+        const char* Name;
+        Input Source;
     } inputs[] = {{"photo", &Photo}, {"gray", &Gray}};
     for (const auto& in : inputs) {
-        add(std::string("Load/") + in.name, [in](benchmark::State& s) { BM_Load(s, in.input); });
-        add(std::string("Histogram/") + in.name, [in](benchmark::State& s) { BM_Histogram(s, in.input); });
-        add(std::string("Write/") + in.name, [in](benchmark::State& s) { BM_Write(s, in.input); });
+        add(std::string("Load/") + in.Name, [in](benchmark::State& s) { BM_Load(s, in.Source); });
+        add(std::string("Histogram/") + in.Name, [in](benchmark::State& s) { BM_Histogram(s, in.Source); });
+        add(std::string("Write/") + in.Name, [in](benchmark::State& s) { BM_Write(s, in.Source); });
     }
     const struct {
-        const char* name;
-        Input input;
-        BatchOperation operation;
-        DialogTexts texts;
+        const char* Name;
+        Input Source;
+        BatchOperation Operation;
+        DialogTexts Texts;
     } operations[] = {
         {"Invert/photo", &Photo, BatchOperation::Invert, {}},
         {"Invert/gray", &Gray, BatchOperation::Invert, {}},
@@ -114,7 +114,7 @@ void Register() {
         {"Equalize/gray", &Gray, BatchOperation::Equalize, {}},
     };
     for (const auto& op : operations)
-        add(op.name, [op](benchmark::State& s) { BM_Operation(s, op.input, op.operation, op.texts); });
+        add(op.Name, [op](benchmark::State& s) { BM_Operation(s, op.Source, op.Operation, op.Texts); });
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     Gray();
     Register();
     benchmark::RunSpecifiedBenchmarks();
-    std::remove(Photo().path.c_str());
-    std::remove(Gray().path.c_str());
+    std::remove(Photo().Path.c_str());
+    std::remove(Gray().Path.c_str());
     return 0;
 }

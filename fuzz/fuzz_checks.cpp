@@ -42,16 +42,16 @@ void DecodeAsDisplayed(const std::vector<uint8_t>& packed, uint32_t tableCount) 
     if (packed.size() < bitsOffset) return;
     const BitmapInfoHeader info = ParseInfoHeader(packed.data());
     DibInput input;
-    input.header = {info.biWidth, info.biHeight, info.biBitCount, info.biClrUsed};
-    input.table = reinterpret_cast<const DibTableEntry*>(packed.data() + kInfoHeaderSize);
-    input.tableEntries = uint32_t(
-        std::min<size_t>(DibTableCount(input.header), (packed.size() - kInfoHeaderSize) / kTableEntrySize));
-    input.bits = packed.data() + bitsOffset;
-    input.bitsLength = packed.size() - bitsOffset;
+    input.Header = {info.biWidth, info.biHeight, info.biBitCount, info.biClrUsed};
+    input.Table = reinterpret_cast<const DibTableEntry*>(packed.data() + kInfoHeaderSize);
+    input.TableEntries = uint32_t(
+        std::min<size_t>(DibTableCount(input.Header), (packed.size() - kInfoHeaderSize) / kTableEntrySize));
+    input.Bits = packed.data() + bitsOffset;
+    input.BitsLength = packed.size() - bitsOffset;
     const std::optional<DibPicture> picture = DecodeDib(input);
     if (!picture) return;
-    const size_t pixels = size_t(picture->width) * size_t(picture->height);
-    Fold(reinterpret_cast<const uint8_t*>(picture->pixels.get()), pixels * sizeof(uint32_t));
+    const size_t pixels = size_t(picture->Width) * size_t(picture->Height);
+    Fold(reinterpret_cast<const uint8_t*>(picture->Pixels.get()), pixels * sizeof(uint32_t));
 }
 
 void CheckResult(const LoadedImage& image, const ResultImage& result) {

@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fold(uint32_t(std::string_view(error.what()).size()));
         return 0;
     }
-    for (const MenuResource& menu : parsed.menus) {
-        Require(parsed.FindMenu(Lowered(menu.name)) != nullptr);
-        for (const MenuPopup& popup : menu.popups) Fold(uint32_t(popup.items.size()));
+    for (const MenuResource& menu : parsed.Menus) {
+        Require(parsed.FindMenu(Lowered(menu.Name)) != nullptr);
+        for (const MenuPopup& popup : menu.Popups) Fold(uint32_t(popup.Items.size()));
     }
-    for (const DialogResource& dialog : parsed.dialogs) {
-        Require(parsed.FindDialog(Lowered(dialog.name)) != nullptr);
-        Fold(uint32_t(dialog.controls.size()));
+    for (const DialogResource& dialog : parsed.Dialogs) {
+        Require(parsed.FindDialog(Lowered(dialog.Name)) != nullptr);
+        Fold(uint32_t(dialog.Controls.size()));
     }
     return 0;
 }

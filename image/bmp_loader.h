@@ -17,8 +17,8 @@ enum class LoadStatus {
 };
 
 struct LoadMessage {
-    const char* text;
-    const char* caption;
+    const char* Text;
+    const char* Caption;
 };
 
 // What the user is told for a failed load.

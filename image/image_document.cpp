@@ -26,7 +26,7 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
     if (status != LoadStatus::Loaded) {
         // The not-found message names the fixed input file whatever path is.
         const LoadMessage message = LoadFailureMessage(status);
-        ShowWarning(window, message.text, message.caption);
+        ShowWarning(window, message.Text, message.Caption);
         return 0;
     }
 

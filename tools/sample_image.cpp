@@ -8,7 +8,7 @@
 namespace {
 
 struct Rgb {
-    double r, g, b;
+    double R, G, B;
 };
 
 uint8_t Clamp(double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); }
@@ -74,9 +74,9 @@ std::vector<uint8_t> MakePhotoBmp(int32_t width, int32_t height) {
             }
             const Rgb c = Scene(double(x) / width, double(y) / height);
             const double n = 10.0 * Noise(uint32_t(x), uint32_t(y));
-            pixel[0] = Clamp(c.b + n);
-            pixel[1] = Clamp(c.g + n);
-            pixel[2] = Clamp(c.r + n);
+            pixel[0] = Clamp(c.B + n);
+            pixel[1] = Clamp(c.G + n);
+            pixel[2] = Clamp(c.R + n);
         }
     }
     return file;
@@ -91,7 +91,7 @@ std::vector<uint8_t> MakeGrayBmp(int32_t width, int32_t height) {
         uint8_t* row = file.data() + pixels + size_t(height - 1 - y) * rowBytes;
         for (int32_t x = 0; x < width; ++x) {
             const Rgb c = Scene(double(x) / width, double(y) / height);
-            row[x] = Clamp(0.3 * c.r + 0.59 * c.g + 0.11 * c.b + 6.0 * Noise(uint32_t(x), uint32_t(y)));
+            row[x] = Clamp(0.3 * c.R + 0.59 * c.G + 0.11 * c.B + 6.0 * Noise(uint32_t(x), uint32_t(y)));
         }
     }
     return file;

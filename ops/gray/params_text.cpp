@@ -18,26 +18,26 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A read position in the text; every Take leaves `at` just past what it took.
 struct TextCursor {
-    std::string_view text;
-    size_t at = 0;
+    std::string_view Text;
+    size_t At = 0;
 
-    char Peek(size_t ahead = 0) const { return at + ahead < text.size() ? text[at + ahead] : '\0'; }
+    char Peek(size_t ahead = 0) const { return At + ahead < Text.size() ? Text[At + ahead] : '\0'; }
 
     void SkipSpace() {
-        while (IsSpace(Peek())) ++at;
+        while (IsSpace(Peek())) ++At;
     }
 
     bool TakeSign() {
         const char c = Peek();
         if (c != '+' && c != '-') return false;
-        ++at;
+        ++At;
         return c == '-';
     }
 
     std::string_view TakeDigits() {
-        const size_t from = at;
-        while (IsDigit(Peek())) ++at;
-        return text.substr(from, at - from);
+        const size_t from = At;
+        while (IsDigit(Peek())) ++At;
+        return Text.substr(from, At - from);
     }
 };
 
@@ -76,7 +76,7 @@ float ParseRatioText(std::string_view text) {
     const std::string_view whole = cursor.TakeDigits();
     std::string_view fraction;
     if (cursor.Peek() == '.' && IsDigit(cursor.Peek(1))) {
-        ++cursor.at;
+        ++cursor.At;
         fraction = cursor.TakeDigits();
     }
     if (whole.empty() && fraction.empty()) return 0.0f;
@@ -89,7 +89,7 @@ float ParseRatioText(std::string_view text) {
     const char letter = cursor.Peek();
     if (letter == 'd' || letter == 'D' || letter == 'e' || letter == 'E') {
         TextCursor rest = cursor;
-        ++rest.at;
+        ++rest.At;
         const bool negativeExponent = rest.TakeSign();
         const std::string_view exponentDigits = rest.TakeDigits();
         if (!exponentDigits.empty()) {

@@ -22,26 +22,26 @@ DialogBaseUnits BaseUnitsOf(int lettersWidth, int fontHeight) {
 }
 
 PixelRect ToPixels(const DialogBaseUnits& base, int x, int y, int width, int height) {
-    return {Scale(x, base.x, 4), Scale(y, base.y, 8), Scale(width, base.x, 4), Scale(height, base.y, 8)};
+    return {Scale(x, base.X, 4), Scale(y, base.Y, 8), Scale(width, base.X, 4), Scale(height, base.Y, 8)};
 }
 
 std::vector<int> EditLabels(const DialogResource& resource) {
-    const auto& controls = resource.controls;
+    const auto& controls = resource.Controls;
     std::vector<int> labels(controls.size(), -1);
     for (size_t e = 0; e < controls.size(); ++e) {
         const DialogControl& edit = controls[e];
-        if (edit.kind != ControlKind::Edit) continue;
+        if (edit.Kind != ControlKind::Edit) continue;
         int64_t bestGap = std::numeric_limits<int64_t>::max();
         for (size_t t = 0; t < controls.size(); ++t) {
             const DialogControl& text = controls[t];
-            if (text.kind != ControlKind::LeftText) continue;
+            if (text.Kind != ControlKind::LeftText) continue;
             // The space between the text's right edge and the field, or its
             // bottom edge and the field.
             int64_t gap = std::numeric_limits<int64_t>::max();
-            if (text.x < edit.x && Overlap(text.y, text.height, edit.y, edit.height))
-                gap = int64_t(edit.x) - (int64_t(text.x) + text.width);
-            else if (text.y < edit.y && Overlap(text.x, text.width, edit.x, edit.width))
-                gap = int64_t(edit.y) - (int64_t(text.y) + text.height);
+            if (text.X < edit.X && Overlap(text.Y, text.Height, edit.Y, edit.Height))
+                gap = int64_t(edit.X) - (int64_t(text.X) + text.Width);
+            else if (text.Y < edit.Y && Overlap(text.X, text.Width, edit.X, edit.Width))
+                gap = int64_t(edit.Y) - (int64_t(text.Y) + text.Height);
             if (gap < bestGap) {
                 bestGap = gap;
                 labels[e] = int(t);

@@ -10,12 +10,12 @@
 // eighth of its height down. lettersWidth is the advance of "A".."Z" and
 // "a".."z" together (the average is rounded as Win32 rounds it).
 struct DialogBaseUnits {
-    int x, y;
+    int X, Y;
 };
 DialogBaseUnits BaseUnitsOf(int lettersWidth, int fontHeight);
 
 struct PixelRect {
-    int x, y, width, height;
+    int X, Y, Width, Height;
 };
 PixelRect ToPixels(const DialogBaseUnits& base, int x, int y, int width, int height);
 

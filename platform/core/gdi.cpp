@@ -30,7 +30,7 @@ std::unordered_set<DeviceContext*>& LiveContexts() {
 template <class T>
 T* MakeStock() {
     T* object = new T;
-    object->stock = true;
+    object->Stock = true;
     return object;
 }
 
@@ -49,7 +49,7 @@ Pen* StockBlackPen() {
 Brush* StockWhiteBrush() {
     static Brush* brush = [] {
         Brush* b = MakeStock<Brush>();
-        b->color = RGB(255, 255, 255);
+        b->Color = RGB(255, 255, 255);
         return b;
     }();
     return brush;
@@ -59,7 +59,7 @@ Brush* StockWhiteBrush() {
 Bitmap* StockBitmap() {
     static Bitmap* bitmap = [] {
         Bitmap* b = MakeStock<Bitmap>();
-        b->picture.Resize(1, 1, DevicePixel(RGB(0, 0, 0)));
+        b->Bits.Resize(1, 1, DevicePixel(RGB(0, 0, 0)));
         return b;
     }();
     return bitmap;
@@ -69,7 +69,7 @@ static_assert(sizeof(RGBQUAD) == sizeof(DibTableEntry));
 
 }  // namespace
 
-GdiObject::GdiObject(Kind k) : kind(k) { LiveObjects().insert(this); }
+GdiObject::GdiObject(ObjectKind k) : Kind(k) { LiveObjects().insert(this); }
 
 GdiObject::~GdiObject() { LiveObjects().erase(this); }
 
@@ -79,24 +79,24 @@ GdiObject* LiveGdiObject(const void* handle) {
 }
 
 uint32_t BrushPixel(HBRUSH brush) {
-    const Brush* b = LiveAs<Brush>(brush, GdiObject::Kind::Brush);
-    return DevicePixel(b ? b->color : RGB(255, 255, 255));
+    const Brush* b = LiveAs<Brush>(brush, GdiObject::ObjectKind::Brush);
+    return DevicePixel(b ? b->Color : RGB(255, 255, 255));
 }
 
 DeviceContext::DeviceContext(TopWindow* target, bool isMemory)
-    : window(target),
-      memory(isMemory),
-      bitmap(isMemory ? StockBitmap() : nullptr),
-      palette(StockPalette()),
-      pen(StockBlackPen()) {
+    : Window(target),
+      Memory(isMemory),
+      SelectedBitmap(isMemory ? StockBitmap() : nullptr),
+      SelectedPalette(StockPalette()),
+      SelectedPen(StockBlackPen()) {
     LiveContexts().insert(this);
 }
 
 DeviceContext::~DeviceContext() { LiveContexts().erase(this); }
 
 Picture* DeviceContext::Target() {
-    if (memory) return &bitmap->picture;
-    return window ? &window->Surface() : nullptr;
+    if (Memory) return &SelectedBitmap->Bits;
+    return Window ? &Window->Surface() : nullptr;
 }
 
 DeviceContext* LiveDeviceContext(HDC dc) {
@@ -114,7 +114,7 @@ HDC NewDeviceContext(TopWindow* target, bool isMemory) {
 
 void ForgetWindowInDeviceContexts(TopWindow* window) {
     for (DeviceContext* dc : LiveContexts())
-        if (dc->window == window) dc->window = nullptr;
+        if (dc->Window == window) dc->Window = nullptr;
 }
 
 // ---- the calls -------------------------------------------------------------
@@ -126,12 +126,12 @@ HGDIOBJ WINAPI GetStockObject(int object) {
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
     GdiObject* o = LiveGdiObject(object);
     if (!o) return FALSE;
-    if (o->stock) return TRUE;
+    if (o->Stock) return TRUE;
     // A context still holding it falls back to its stock object.
     for (DeviceContext* dc : LiveContexts()) {
-        if (dc->bitmap == o) dc->bitmap = StockBitmap();
-        if (dc->palette == o) dc->palette = StockPalette();
-        if (dc->pen == o) dc->pen = StockBlackPen();
+        if (dc->SelectedBitmap == o) dc->SelectedBitmap = StockBitmap();
+        if (dc->SelectedPalette == o) dc->SelectedPalette = StockPalette();
+        if (dc->SelectedPen == o) dc->SelectedPen = StockBlackPen();
     }
     delete o;
     return TRUE;
@@ -142,7 +142,7 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* logPalette) {
     if (!logPalette) return nullptr;
     try {
         auto palette = std::make_unique<Palette>();
-        palette->entries.assign(logPalette->palPalEntry, logPalette->palPalEntry + logPalette->palNumEntries);
+        palette->Entries.assign(logPalette->palPalEntry, logPalette->palPalEntry + logPalette->palNumEntries);
         return HandleOf<HPALETTE>(palette.release());
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -151,10 +151,10 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* logPalette) {
 
 HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     DeviceContext* context = LiveDeviceContext(dc);
-    Palette* p = LiveAs<Palette>(palette, GdiObject::Kind::Palette);
+    Palette* p = LiveAs<Palette>(palette, GdiObject::ObjectKind::Palette);
     if (!context || !p) return nullptr;
-    Palette* previous = context->palette;
-    context->palette = p;
+    Palette* previous = context->SelectedPalette;
+    context->SelectedPalette = p;
     return HandleOf<HPALETTE>(previous);
 }
 
@@ -162,7 +162,7 @@ HPALETTE WINAPI SelectPalette(HDC dc, HPALETTE palette, BOOL) {
 // realizing maps nothing; it reports the palette's size.
 UINT WINAPI RealizePalette(HDC dc) {
     DeviceContext* context = LiveDeviceContext(dc);
-    return context ? UINT(context->palette->entries.size()) : 0;
+    return context ? UINT(context->SelectedPalette->Entries.size()) : 0;
 }
 
 // Only the initialized form (CBM_INIT, DIB_RGB_COLORS) is provided: the
@@ -176,22 +176,22 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
     if (PackedBlock::BytesFrom(header) < sizeof(BITMAPINFOHEADER) || infoBytes < sizeof(BITMAPINFOHEADER))
         return nullptr;
     DibInput input;
-    input.header = {header->biWidth, header->biHeight, header->biBitCount, header->biClrUsed};
-    input.table = reinterpret_cast<const DibTableEntry*>(info->bmiColors);
-    input.tableEntries = uint32_t(std::min<size_t>(DibTableCount(input.header),
+    input.Header = {header->biWidth, header->biHeight, header->biBitCount, header->biClrUsed};
+    input.Table = reinterpret_cast<const DibTableEntry*>(info->bmiColors);
+    input.TableEntries = uint32_t(std::min<size_t>(DibTableCount(input.Header),
                                                    (infoBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD)));
-    input.bits = static_cast<const uint8_t*>(bits);
-    input.bitsLength = PackedBlock::BytesFrom(bits);
+    input.Bits = static_cast<const uint8_t*>(bits);
+    input.BitsLength = PackedBlock::BytesFrom(bits);
     try {
         std::optional<DibPicture> decoded = DecodeDib(input);
         if (!decoded) return nullptr;
         auto bitmap = std::make_unique<Bitmap>();
-        if (decoded->width > 0 && decoded->height > 0) {
-            Picture& picture = bitmap->picture;
-            picture.width = decoded->width;
-            picture.height = decoded->height;
-            picture.pixels = std::move(decoded->pixels);
-            ToDevicePixels(picture.pixels.get(), picture.Count());
+        if (decoded->Width > 0 && decoded->Height > 0) {
+            Picture& picture = bitmap->Bits;
+            picture.Width = decoded->Width;
+            picture.Height = decoded->Height;
+            picture.Pixels = std::move(decoded->Pixels);
+            ToDevicePixels(picture.Pixels.get(), picture.Count());
         }
         return HandleOf<HBITMAP>(bitmap.release());
     } catch (const std::bad_alloc&) {
@@ -213,18 +213,18 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     GdiObject* o = LiveGdiObject(object);
     if (!context || !o) return nullptr;
     GdiObject* previous = nullptr;
-    switch (o->kind) {
-        case GdiObject::Kind::Bitmap:
-            if (!context->memory) return nullptr;  // only memory contexts take bitmaps
-            previous = context->bitmap;
-            context->bitmap = static_cast<Bitmap*>(o);
+    switch (o->Kind) {
+        case GdiObject::ObjectKind::Bitmap:
+            if (!context->Memory) return nullptr;  // only memory contexts take bitmaps
+            previous = context->SelectedBitmap;
+            context->SelectedBitmap = static_cast<Bitmap*>(o);
             break;
-        case GdiObject::Kind::Pen:
-            previous = context->pen;
-            context->pen = static_cast<Pen*>(o);
+        case GdiObject::ObjectKind::Pen:
+            previous = context->SelectedPen;
+            context->SelectedPen = static_cast<Pen*>(o);
             break;
-        case GdiObject::Kind::Brush:    // brushes paint class backgrounds only; no drawing fills
-        case GdiObject::Kind::Palette:  // palettes go through SelectPalette
+        case GdiObject::ObjectKind::Brush:    // brushes paint class backgrounds only; no drawing fills
+        case GdiObject::ObjectKind::Palette:  // palettes go through SelectPalette
             return nullptr;
     }
     return HandleOf<HGDIOBJ>(previous);
@@ -251,13 +251,13 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     };
     clipStart(dx, sx, w);
     clipStart(dy, sy, h);
-    w = std::min(w, int64_t(src.width) - sx);
-    h = std::min(h, int64_t(src.height) - sy);
+    w = std::min(w, int64_t(src.Width) - sx);
+    h = std::min(h, int64_t(src.Height) - sy);
     if (w <= 0 || h <= 0) return TRUE;
-    if (!to->memory && to->window) to->window->GrowTo(dx + w, dy + h);
+    if (!to->Memory && to->Window) to->Window->GrowTo(dx + w, dy + h);
     // Then to the target.
-    w = std::min(w, int64_t(target->width) - dx);
-    h = std::min(h, int64_t(target->height) - dy);
+    w = std::min(w, int64_t(target->Width) - dx);
+    h = std::min(h, int64_t(target->Height) - dy);
     if (w <= 0 || h <= 0) return TRUE;
 
     for (int64_t row = 0; row < h; ++row)
@@ -269,15 +269,15 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
 HPEN WINAPI CreatePenIndirect(const LOGPEN* logPen) {
     if (!logPen) return nullptr;
     auto* pen = new Pen;
-    pen->color = logPen->lopnColor;
+    pen->Color = logPen->lopnColor;
     return HandleOf<HPEN>(pen);
 }
 
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
     DeviceContext* context = LiveDeviceContext(dc);
     if (!context) return FALSE;
-    if (previous) *previous = context->position;
-    context->position = {x, y};
+    if (previous) *previous = context->Position;
+    context->Position = {x, y};
     return TRUE;
 }
 
@@ -285,10 +285,10 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     DeviceContext* context = LiveDeviceContext(dc);
     if (!context) return FALSE;
     if (Picture* target = context->Target(); target && !target->Empty()) {
-        const uint32_t color = DevicePixel(context->pen->color);
-        ForEachLinePixelWithin(context->position.x, context->position.y, x, y, target->width, target->height,
+        const uint32_t color = DevicePixel(context->SelectedPen->Color);
+        ForEachLinePixelWithin(context->Position.x, context->Position.y, x, y, target->Width, target->Height,
                                [&](int px, int py) { target->Row(py)[px] = color; });
     }
-    context->position = {x, y};
+    context->Position = {x, y};
     return TRUE;
 }

@@ -11,42 +11,42 @@
 class TopWindow;
 
 struct GdiObject {
-    enum class Kind { Palette, Bitmap, Pen, Brush };
-    explicit GdiObject(Kind k);  // registers the object as a live handle
+    enum class ObjectKind { Palette, Bitmap, Pen, Brush };
+    explicit GdiObject(ObjectKind k);  // registers the object as a live handle
     virtual ~GdiObject();
     GdiObject(const GdiObject&) = delete;
     GdiObject& operator=(const GdiObject&) = delete;
 
-    const Kind kind;
-    bool stock = false;  // stock objects outlive every DeleteObject
+    const ObjectKind Kind;
+    bool Stock = false;  // stock objects outlive every DeleteObject
 };
 
 struct Palette : GdiObject {
-    Palette() : GdiObject(Kind::Palette) {}
-    std::vector<PALETTEENTRY> entries;
+    Palette() : GdiObject(ObjectKind::Palette) {}
+    std::vector<PALETTEENTRY> Entries;
 };
 
 struct Bitmap : GdiObject {
-    Bitmap() : GdiObject(Kind::Bitmap) {}
-    Picture picture;
+    Bitmap() : GdiObject(ObjectKind::Bitmap) {}
+    Picture Bits;
 };
 
 struct Pen : GdiObject {
-    Pen() : GdiObject(Kind::Pen) {}
-    COLORREF color = 0;
+    Pen() : GdiObject(ObjectKind::Pen) {}
+    COLORREF Color = 0;
 };
 
 struct Brush : GdiObject {
-    Brush() : GdiObject(Kind::Brush) {}
-    COLORREF color = 0;
+    Brush() : GdiObject(ObjectKind::Brush) {}
+    COLORREF Color = 0;
 };
 
 // The live object a handle names, or null for a stale or foreign handle.
 GdiObject* LiveGdiObject(const void* handle);
 template <class T>
-T* LiveAs(const void* handle, GdiObject::Kind kind) {
+T* LiveAs(const void* handle, GdiObject::ObjectKind kind) {
     GdiObject* object = LiveGdiObject(handle);
-    return object && object->kind == kind ? static_cast<T*>(object) : nullptr;
+    return object && object->Kind == kind ? static_cast<T*>(object) : nullptr;
 }
 template <class Handle>
 Handle HandleOf(GdiObject* object) {
@@ -68,12 +68,12 @@ struct DeviceContext {
     // The picture drawing lands on; null when there is none.
     Picture* Target();
 
-    TopWindow* window;  // cleared if the window goes first
-    bool memory;
-    Bitmap* bitmap;
-    Palette* palette;
-    Pen* pen;
-    POINT position = {0, 0};
+    TopWindow* Window;  // cleared if the window goes first
+    bool Memory;
+    Bitmap* SelectedBitmap;
+    Palette* SelectedPalette;
+    Pen* SelectedPen;
+    POINT Position = {0, 0};
 };
 
 DeviceContext* LiveDeviceContext(HDC dc);

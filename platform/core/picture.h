@@ -7,14 +7,14 @@
 #include <memory>
 
 struct Picture {
-    int width = 0;
-    int height = 0;
-    std::unique_ptr<uint32_t[]> pixels;  // width * height, rows from the top
+    int Width = 0;
+    int Height = 0;
+    std::unique_ptr<uint32_t[]> Pixels;  // Width * Height, rows from the top
 
-    bool Empty() const { return width <= 0 || height <= 0; }
-    size_t Count() const { return size_t(width) * size_t(height); }
-    uint32_t* Row(int y) { return pixels.get() + size_t(y) * size_t(width); }
-    const uint32_t* Row(int y) const { return pixels.get() + size_t(y) * size_t(width); }
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+    size_t Count() const { return size_t(Width) * size_t(Height); }
+    uint32_t* Row(int y) { return Pixels.get() + size_t(y) * size_t(Width); }
+    const uint32_t* Row(int y) const { return Pixels.get() + size_t(y) * size_t(Width); }
     // A new size filled with color, the old pixels kept at the top-left. When
     // the memory for it cannot be had, the picture stays as it was and false
     // is returned: a surface that cannot grow clips what is drawn on it,

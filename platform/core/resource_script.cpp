@@ -35,10 +35,10 @@ bool SameWord(std::string_view a, std::string_view b) {
 enum class TokenKind { Name, Number, String, Punct, Directive, End };
 
 struct Token {
-    TokenKind kind = TokenKind::End;
-    std::string text;   // a directive's text follows its '#'
-    int64_t value = 0;  // numbers
-    int line = 0;
+    TokenKind Kind = TokenKind::End;
+    std::string Text;   // a directive's text follows its '#'
+    int64_t Value = 0;  // numbers
+    int Line = 0;
 };
 
 [[noreturn]] void Fail(const std::string& where, int line, const std::string& what) {
@@ -46,11 +46,11 @@ struct Token {
 }
 
 std::string Describe(const Token& t) {
-    switch (t.kind) {
+    switch (t.Kind) {
         case TokenKind::End: return "the end of the text";
-        case TokenKind::String: return "\"" + t.text + "\"";
-        case TokenKind::Directive: return "#" + t.text;
-        default: return "'" + t.text + "'";
+        case TokenKind::String: return "\"" + t.Text + "\"";
+        case TokenKind::Directive: return "#" + t.Text;
+        default: return "'" + t.Text + "'";
     }
 }
 
@@ -83,12 +83,12 @@ std::vector<Token> Tokenize(std::string_view text, const std::string& where, int
             lineStart = false;
             Token t{TokenKind::String, "", 0, line};
             for (++i;; ++i) {
-                if (i >= text.size() || text[i] == '\n') Fail(where, t.line, "unterminated string");
+                if (i >= text.size() || text[i] == '\n') Fail(where, t.Line, "unterminated string");
                 if (text[i] == '"') {
                     if (at(i + 1) != '"') break;
                     ++i;  // "" stands for one quote
                 }
-                t.text += text[i];
+                t.Text += text[i];
             }
             ++i;
             tokens.push_back(t);
@@ -103,13 +103,13 @@ std::vector<Token> Tokenize(std::string_view text, const std::string& where, int
                 const int digit = std::isdigit(static_cast<unsigned char>(text[i]))
                                       ? text[i] - '0'
                                       : std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 10;
-                t.value = t.value * (hex ? 16 : 10) + digit;
-                if (t.value > 0xFFFFFFFFll) Fail(where, line, "number out of range");
+                t.Value = t.Value * (hex ? 16 : 10) + digit;
+                if (t.Value > 0xFFFFFFFFll) Fail(where, line, "number out of range");
                 ++i;
             }
-            t.text = std::string(text.substr(start, i - start));
+            t.Text = std::string(text.substr(start, i - start));
             if (std::isalnum(static_cast<unsigned char>(at(i))) || at(i) == '_' || (hex && i == start + 2))
-                Fail(where, line, "malformed number '" + t.text + at(i) + "'");
+                Fail(where, line, "malformed number '" + t.Text + at(i) + "'");
             tokens.push_back(t);
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             lineStart = false;
@@ -135,19 +135,19 @@ Symbols ReadIds(std::string_view ids) {
     const std::string where = "identifiers";
     Symbols symbols = kSystemSymbols;
     for (const Token& t : Tokenize(ids, where)) {
-        if (t.kind == TokenKind::End) break;
-        if (t.kind != TokenKind::Directive) Fail(where, t.line, "expected a #define, found " + Describe(t));
+        if (t.Kind == TokenKind::End) break;
+        if (t.Kind != TokenKind::Directive) Fail(where, t.Line, "expected a #define, found " + Describe(t));
         // The words end with an End token; sizes are checked before words are read.
-        const std::vector<Token> words = Tokenize(t.text, where, t.line);
-        if (words.size() == 3 && words[0].kind == TokenKind::Name && words[0].text == "pragma" &&
-            words[1].text == "once")
+        const std::vector<Token> words = Tokenize(t.Text, where, t.Line);
+        if (words.size() == 3 && words[0].Kind == TokenKind::Name && words[0].Text == "pragma" &&
+            words[1].Text == "once")
             continue;
-        const bool negative = words.size() == 5 && words[2].text == "-";
-        if (words.size() != (negative ? 5u : 4u) || words[0].text != "define" ||
-            words[1].kind != TokenKind::Name || words[negative ? 3 : 2].kind != TokenKind::Number)
-            Fail(where, t.line, "expected #define NAME number, found #" + t.text);
-        const int64_t value = words[negative ? 3 : 2].value;
-        symbols[words[1].text] = negative ? -value : value;
+        const bool negative = words.size() == 5 && words[2].Text == "-";
+        if (words.size() != (negative ? 5u : 4u) || words[0].Text != "define" ||
+            words[1].Kind != TokenKind::Name || words[negative ? 3 : 2].Kind != TokenKind::Number)
+            Fail(where, t.Line, "expected #define NAME number, found #" + t.Text);
+        const int64_t value = words[negative ? 3 : 2].Value;
+        symbols[words[1].Text] = negative ? -value : value;
     }
     return symbols;
 }
@@ -159,21 +159,21 @@ class Parser {
 
     ResourceScript Script() {
         ResourceScript script;
-        while (Peek().kind != TokenKind::End) {
-            if (Peek().kind == TokenKind::Directive) {
+        while (Peek().Kind != TokenKind::End) {
+            if (Peek().Kind == TokenKind::Directive) {
                 const Token d = Next();
-                if (d.text.rfind("include", 0) != 0) Fail(kWhere, d.line, "unsupported directive #" + d.text);
+                if (d.Text.rfind("include", 0) != 0) Fail(kWhere, d.Line, "unsupported directive #" + d.Text);
                 continue;
             }
             const Token name = Next();
-            if (name.kind != TokenKind::Name) Unexpected(name, "a resource name");
+            if (name.Kind != TokenKind::Name) Unexpected(name, "a resource name");
             const Token kind = Next();
             if (IsWord(kind, "MENU"))
-                script.menus.push_back(Menu(name.text));
+                script.Menus.push_back(Menu(name.Text));
             else if (IsWord(kind, "DIALOG"))
-                script.dialogs.push_back(Dialog(name.text));
+                script.Dialogs.push_back(Dialog(name.Text));
             else
-                Unexpected(kind, "MENU or DIALOG after " + name.text);
+                Unexpected(kind, "MENU or DIALOG after " + name.Text);
         }
         return script;
     }
@@ -185,12 +185,12 @@ class Parser {
     Token Next() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
 
     [[noreturn]] void Unexpected(const Token& t, const std::string& expected) const {
-        Fail(kWhere, t.line, "expected " + expected + ", found " + Describe(t));
+        Fail(kWhere, t.Line, "expected " + expected + ", found " + Describe(t));
     }
     static bool IsWord(const Token& t, std::string_view word) {
-        return t.kind == TokenKind::Name && SameWord(t.text, word);
+        return t.Kind == TokenKind::Name && SameWord(t.Text, word);
     }
-    static bool IsPunct(const Token& t, char c) { return t.kind == TokenKind::Punct && t.text[0] == c; }
+    static bool IsPunct(const Token& t, char c) { return t.Kind == TokenKind::Punct && t.Text[0] == c; }
 
     void Comma() {
         const Token t = Next();
@@ -208,8 +208,8 @@ class Parser {
     }
     std::string String() {
         const Token t = Next();
-        if (t.kind != TokenKind::String) Unexpected(t, "a quoted text");
-        return t.text;
+        if (t.Kind != TokenKind::String) Unexpected(t, "a quoted text");
+        return t.Text;
     }
     // term ('|' term)*, a term being a number, -number or a known name.
     int64_t Value() {
@@ -224,12 +224,12 @@ class Parser {
         Token t = Next();
         const bool negative = IsPunct(t, '-');
         if (negative) t = Next();
-        int64_t term = t.value;
-        if (t.kind == TokenKind::Name) {
-            const auto found = symbols_.find(t.text);
-            if (found == symbols_.end()) Fail(kWhere, t.line, "unknown symbol '" + t.text + "'");
+        int64_t term = t.Value;
+        if (t.Kind == TokenKind::Name) {
+            const auto found = symbols_.find(t.Text);
+            if (found == symbols_.end()) Fail(kWhere, t.Line, "unknown symbol '" + t.Text + "'");
             term = found->second;
-        } else if (t.kind != TokenKind::Number) {
+        } else if (t.Kind != TokenKind::Number) {
             Unexpected(t, "a number or a symbol");
         }
         return negative ? -term : term;
@@ -259,22 +259,22 @@ class Parser {
                 if (!IsWord(item, "MENUITEM")) Unexpected(item, "MENUITEM or END");
                 if (IsWord(Peek(), "SEPARATOR")) {
                     ++pos_;
-                    popup.items.push_back({"", 0, true});
+                    popup.Items.push_back({"", 0, true});
                     continue;
                 }
                 std::string text = String();
                 Comma();
-                popup.items.push_back({std::move(text), int(Value()), false});
+                popup.Items.push_back({std::move(text), int(Value()), false});
             }
-            menu.popups.push_back(std::move(popup));
+            menu.Popups.push_back(std::move(popup));
         }
         return menu;
     }
 
     DialogResource Dialog(const std::string& name) {
         DialogResource d;
-        d.name = name;
-        Place(d.x, d.y, d.width, d.height);
+        d.Name = name;
+        Place(d.X, d.Y, d.Width, d.Height);
         // Without STYLE the resource compiler gives a bordered popup; CAPTION
         // and FONT add their bits to whichever style applies.
         uint32_t style = rc::kPopup | rc::kBorder | rc::kSysMenu;
@@ -284,28 +284,28 @@ class Parser {
             if (IsWord(option, "STYLE")) {
                 style = uint32_t(Value());
             } else if (IsWord(option, "CAPTION")) {
-                d.caption = String();
+                d.Caption = String();
                 added |= rc::kCaption;
             } else if (IsWord(option, "FONT")) {
-                d.fontPointSize = int(Value());
+                d.FontPointSize = int(Value());
                 Comma();
-                d.fontName = String();
+                d.FontName = String();
                 added |= rc::kDsSetFont;
             } else {
                 Unexpected(option, "STYLE, CAPTION, FONT or BEGIN");
             }
         }
-        d.style = style | added;
+        d.Style = style | added;
         OpenBlock();
-        while (!CloseBlock()) d.controls.push_back(Control());
+        while (!CloseBlock()) d.Controls.push_back(Control());
         return d;
     }
 
     DialogControl Control() {
         struct Kind {
-            const char* word;
-            ControlKind kind;
-            uint32_t defaultStyle;
+            const char* Word;
+            ControlKind Kind;
+            uint32_t DefaultStyle;
         };
         static const Kind kKinds[] = {
             {"EDITTEXT", ControlKind::Edit, rc::kEsLeft | rc::kBorder | rc::kTabStop},
@@ -317,23 +317,23 @@ class Parser {
         const Token word = Next();
         const Kind* kind = nullptr;
         for (const Kind& k : kKinds)
-            if (IsWord(word, k.word)) kind = &k;
+            if (IsWord(word, k.Word)) kind = &k;
         if (!kind)
             Unexpected(word, "a control (EDITTEXT, DEFPUSHBUTTON, PUSHBUTTON, GROUPBOX, LTEXT) or END");
 
         DialogControl c;
-        c.kind = kind->kind;
-        if (c.kind != ControlKind::Edit) {
-            c.text = String();
+        c.Kind = kind->Kind;
+        if (c.Kind != ControlKind::Edit) {
+            c.Text = String();
             Comma();
         }
-        c.id = int(Value());
+        c.Id = int(Value());
         Comma();
-        Place(c.x, c.y, c.width, c.height);
-        c.style = rc::kChild | rc::kVisible | kind->defaultStyle;
+        Place(c.X, c.Y, c.Width, c.Height);
+        c.Style = rc::kChild | rc::kVisible | kind->DefaultStyle;
         if (IsPunct(Peek(), ',')) {
             ++pos_;
-            c.style |= uint32_t(Value());
+            c.Style |= uint32_t(Value());
         }
         return c;
     }
@@ -346,16 +346,16 @@ class Parser {
 template <class Resource>
 const Resource* FindByName(const std::vector<Resource>& resources, std::string_view name) {
     for (const Resource& r : resources)
-        if (SameWord(r.name, name)) return &r;
+        if (SameWord(r.Name, name)) return &r;
     return nullptr;
 }
 
 }  // namespace
 
-const MenuResource* ResourceScript::FindMenu(std::string_view name) const { return FindByName(menus, name); }
+const MenuResource* ResourceScript::FindMenu(std::string_view name) const { return FindByName(Menus, name); }
 
 const DialogResource* ResourceScript::FindDialog(std::string_view name) const {
-    return FindByName(dialogs, name);
+    return FindByName(Dialogs, name);
 }
 
 ResourceScript ParseResourceScript(std::string_view script, std::string_view ids) {

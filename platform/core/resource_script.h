@@ -30,44 +30,44 @@ inline constexpr uint32_t kSsLeft = 0x0;
 }  // namespace rc
 
 struct MenuItem {
-    std::string text;  // empty for a separator
-    int id = 0;
-    bool separator = false;
+    std::string Text;  // empty for a separator
+    int Id = 0;
+    bool Separator = false;
 };
 
 struct MenuPopup {
-    std::string text;
-    std::vector<MenuItem> items;
+    std::string Text;
+    std::vector<MenuItem> Items;
 };
 
 struct MenuResource {
-    std::string name;
-    std::vector<MenuPopup> popups;
+    std::string Name;
+    std::vector<MenuPopup> Popups;
 };
 
 enum class ControlKind { Edit, DefPushButton, PushButton, GroupBox, LeftText };
 
 struct DialogControl {
-    ControlKind kind = ControlKind::Edit;
-    std::string text;
-    int id = 0;
-    int x = 0, y = 0, width = 0, height = 0;  // dialog units
-    uint32_t style = 0;                       // with the kind's default bits
+    ControlKind Kind = ControlKind::Edit;
+    std::string Text;
+    int Id = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;  // dialog units
+    uint32_t Style = 0;                       // with the kind's default bits
 };
 
 struct DialogResource {
-    std::string name;
-    int x = 0, y = 0, width = 0, height = 0;  // dialog units
-    uint32_t style = 0;
-    std::string caption;
-    int fontPointSize = 0;
-    std::string fontName;
-    std::vector<DialogControl> controls;  // template order
+    std::string Name;
+    int X = 0, Y = 0, Width = 0, Height = 0;  // dialog units
+    uint32_t Style = 0;
+    std::string Caption;
+    int FontPointSize = 0;
+    std::string FontName;
+    std::vector<DialogControl> Controls;  // template order
 };
 
 struct ResourceScript {
-    std::vector<MenuResource> menus;
-    std::vector<DialogResource> dialogs;
+    std::vector<MenuResource> Menus;
+    std::vector<DialogResource> Dialogs;
 
     // By name, ignoring case as resource names do; null if absent.
     const MenuResource* FindMenu(std::string_view name) const;

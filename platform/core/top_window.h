@@ -9,7 +9,7 @@
 #include "platform/win32.h"
 
 struct CreateGeometry {
-    int x, y, width, height;  // outer geometry; CW_USEDEFAULT where not given
+    int X, Y, Width, Height;  // outer geometry; CW_USEDEFAULT where not given
 };
 
 class TopWindow {

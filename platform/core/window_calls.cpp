@@ -64,7 +64,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     if (!w || !paint) return nullptr;
     *paint = PAINTSTRUCT{};
     paint->fErase = w->BeginPainting();
-    paint->rcPaint = {0, 0, w->Surface().width, w->Surface().height};
+    paint->rcPaint = {0, 0, w->Surface().Width, w->Surface().Height};
     paint->hdc = NewDeviceContext(w, false);
     return paint->hdc;
 }

@@ -31,10 +31,10 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
     const std::string key = Key(wndClass->lpszClassName);
     if (Classes().count(key)) return 0;
     WindowClass& c = Classes()[key];
-    c.style = wndClass->style;
-    c.procedure = wndClass->lpfnWndProc;
-    c.cursor = wndClass->hCursor;
-    c.background = wndClass->hbrBackground;
-    if (!IsNumberName(wndClass->lpszMenuName)) c.menuName = wndClass->lpszMenuName;
+    c.Style = wndClass->style;
+    c.Procedure = wndClass->lpfnWndProc;
+    c.Cursor = wndClass->hCursor;
+    c.Background = wndClass->hbrBackground;
+    if (!IsNumberName(wndClass->lpszMenuName)) c.MenuName = wndClass->lpszMenuName;
     return nextAtom++;
 }

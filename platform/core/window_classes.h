@@ -7,11 +7,11 @@
 #include "platform/win32.h"
 
 struct WindowClass {
-    UINT style = 0;
-    WNDPROC procedure = nullptr;
-    HCURSOR cursor = nullptr;
-    HBRUSH background = nullptr;
-    std::string menuName;
+    UINT Style = 0;
+    WNDPROC Procedure = nullptr;
+    HCURSOR Cursor = nullptr;
+    HBRUSH Background = nullptr;
+    std::string MenuName;
 };
 
 // Names given as MAKEINTRESOURCEA numbers rather than text (null among them):

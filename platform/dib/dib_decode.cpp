@@ -19,10 +19,10 @@ std::array<uint32_t, 256> IndexColors(const DibInput& input) {
     std::array<uint32_t, 256> colors;
     colors.fill(kBlack);
     const uint32_t usable =
-        std::min({DibTableCount(input.header), input.tableEntries, uint32_t(colors.size())});
+        std::min({DibTableCount(input.Header), input.TableEntries, uint32_t(colors.size())});
     for (uint32_t i = 0; i < usable; ++i) {
-        const DibTableEntry& e = input.table[i];
-        colors[i] = Pixel(e.red, e.green, e.blue);
+        const DibTableEntry& e = input.Table[i];
+        colors[i] = Pixel(e.Red, e.Green, e.Blue);
     }
     return colors;
 }
@@ -50,8 +50,8 @@ void DecodeTrueColorRow(const uint8_t* row, int32_t width, uint32_t* out) {
 }  // namespace
 
 uint32_t DibTableCount(const DibHeader& header) {
-    if (header.clrUsed != 0) return header.clrUsed;
-    switch (header.bitCount) {
+    if (header.ClrUsed != 0) return header.ClrUsed;
+    switch (header.BitCount) {
         case 1: return 2;
         case 4: return 16;
         case 8: return 256;
@@ -60,45 +60,45 @@ uint32_t DibTableCount(const DibHeader& header) {
 }
 
 std::optional<uint64_t> DibPixelBytes(const DibHeader& header) {
-    const uint16_t bits = header.bitCount;
+    const uint16_t bits = header.BitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return std::nullopt;
-    if (header.width < 0 || header.height < 0) return std::nullopt;
-    const uint64_t rowBytes = (uint64_t(header.width) * bits + 31) / 32 * 4;
-    const uint64_t pixelBytes = rowBytes * uint64_t(header.height);  // both below 2^35
-    const uint64_t outputBytes = uint64_t(header.width) * uint64_t(header.height) * 4;
+    if (header.Width < 0 || header.Height < 0) return std::nullopt;
+    const uint64_t rowBytes = (uint64_t(header.Width) * bits + 31) / 32 * 4;
+    const uint64_t pixelBytes = rowBytes * uint64_t(header.Height);  // both below 2^35
+    const uint64_t outputBytes = uint64_t(header.Width) * uint64_t(header.Height) * 4;
     if (rowBytes > INT32_MAX || pixelBytes > UINT32_MAX || outputBytes > UINT32_MAX) return std::nullopt;
     return pixelBytes;
 }
 
 std::optional<DibPicture> DecodeDib(const DibInput& input) {
-    const DibHeader& h = input.header;
+    const DibHeader& h = input.Header;
     const std::optional<uint64_t> pixelBytes = DibPixelBytes(h);
-    if (!pixelBytes || input.bitsLength < *pixelBytes) return std::nullopt;
+    if (!pixelBytes || input.BitsLength < *pixelBytes) return std::nullopt;
 
     DibPicture picture;
-    picture.width = h.width;
-    picture.height = h.height;
-    const size_t width = size_t(h.width);
-    picture.pixels.reset(new (std::nothrow) uint32_t[width * size_t(h.height)]);
-    if (!picture.pixels && width * size_t(h.height) != 0) return std::nullopt;
+    picture.Width = h.Width;
+    picture.Height = h.Height;
+    const size_t width = size_t(h.Width);
+    picture.Pixels.reset(new (std::nothrow) uint32_t[width * size_t(h.Height)]);
+    if (!picture.Pixels && width * size_t(h.Height) != 0) return std::nullopt;
     // No pixels: nothing to decode, however many empty rows the header claims.
-    if (h.width == 0 || h.height == 0) return picture;
+    if (h.Width == 0 || h.Height == 0) return picture;
 
-    const size_t rowBytes = size_t(*pixelBytes / uint64_t(h.height));
+    const size_t rowBytes = size_t(*pixelBytes / uint64_t(h.Height));
     const std::array<uint32_t, 256> colors = IndexColors(input);
     // In bands of rows on several threads: most of the time goes to first
     // touching the fresh picture (100 megapixels: 430 ms on one, 120 on eight).
-    uint32_t* const pixels = picture.pixels.get();
-    ForEachRowBand(h.height, RowBandCount(h.height, width * 4), [&](RowBand band, size_t) {
+    uint32_t* const pixels = picture.Pixels.get();
+    ForEachRowBand(h.Height, RowBandCount(h.Height, width * 4), [&](RowBand band, size_t) {
         for (int32_t y = band.First; y < band.Last; ++y) {
             // The top row is the last one stored.
-            const uint8_t* row = input.bits + size_t(h.height - 1 - y) * rowBytes;
+            const uint8_t* row = input.Bits + size_t(h.Height - 1 - y) * rowBytes;
             uint32_t* out = pixels + size_t(y) * width;
-            switch (h.bitCount) {
-                case 1: DecodeIndexRow<1>(row, h.width, colors, out); break;
-                case 4: DecodeIndexRow<4>(row, h.width, colors, out); break;
-                case 8: DecodeIndexRow<8>(row, h.width, colors, out); break;
-                default: DecodeTrueColorRow(row, h.width, out); break;
+            switch (h.BitCount) {
+                case 1: DecodeIndexRow<1>(row, h.Width, colors, out); break;
+                case 4: DecodeIndexRow<4>(row, h.Width, colors, out); break;
+                case 8: DecodeIndexRow<8>(row, h.Width, colors, out); break;
+                default: DecodeTrueColorRow(row, h.Width, out); break;
             }
         }
     });

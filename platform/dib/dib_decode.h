@@ -8,29 +8,29 @@
 #include <optional>
 
 struct DibHeader {
-    int32_t width = 0;
-    int32_t height = 0;
-    uint16_t bitCount = 0;
-    uint32_t clrUsed = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    uint16_t BitCount = 0;
+    uint32_t ClrUsed = 0;
 };
 
 // One color-table entry as stored: blue, green, red, reserved.
 struct DibTableEntry {
-    uint8_t blue, green, red, reserved;
+    uint8_t Blue, Green, Red, Reserved;
 };
 
 struct DibInput {
-    DibHeader header;
-    const DibTableEntry* table = nullptr;
-    uint32_t tableEntries = 0;  // how many entries table holds
-    const uint8_t* bits = nullptr;
-    uint64_t bitsLength = 0;
+    DibHeader Header;
+    const DibTableEntry* Table = nullptr;
+    uint32_t TableEntries = 0;  // how many entries Table holds
+    const uint8_t* Bits = nullptr;
+    uint64_t BitsLength = 0;
 };
 
 struct DibPicture {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::unique_ptr<uint32_t[]> pixels;  // width * height, row after row from the top
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::unique_ptr<uint32_t[]> Pixels;  // Width * Height, row after row from the top
 };
 
 // The entries a header implies: biClrUsed when non-zero, else 2^bits for
@@ -42,7 +42,7 @@ uint32_t DibTableCount(const DibHeader& header);
 // size leaves the 32-bit range.
 std::optional<uint64_t> DibPixelBytes(const DibHeader& header);
 
-// The picture, or none when DibPixelBytes refuses the header or bitsLength is
+// The picture, or none when DibPixelBytes refuses the header or BitsLength is
 // shorter than the rows. Indices with no entry in the table (beyond
-// tableEntries, or beyond DibTableCount) are black; 24 bits ignores the table.
+// TableEntries, or beyond DibTableCount) are black; 24 bits ignores the table.
 std::optional<DibPicture> DecodeDib(const DibInput& input);

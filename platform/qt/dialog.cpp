@@ -105,22 +105,22 @@ DialogBaseUnits FontBaseUnits(const QFont& font) {
     return BaseUnitsOf(metrics.horizontalAdvance(kLetters), metrics.height());
 }
 
-QRect RectOf(const PixelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+QRect RectOf(const PixelRect& r) { return QRect(r.X, r.Y, r.Width, r.Height); }
 
 QWidget* MakeControl(const DialogControl& c, const DialogWindow& window) {
-    const QString text = QString::fromLatin1(c.text);
-    const bool tabStop = c.style & rc::kTabStop;
-    switch (c.kind) {
+    const QString text = QString::fromLatin1(c.Text);
+    const bool tabStop = c.Style & rc::kTabStop;
+    switch (c.Kind) {
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(window.Dialog());
-            edit->setFrame(c.style & rc::kBorder);
+            edit->setFrame(c.Style & rc::kBorder);
             edit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
             return edit;
         }
         case ControlKind::DefPushButton:
         case ControlKind::PushButton: {
             auto* button = new QPushButton(text, window.Dialog());
-            button->setDefault(c.kind == ControlKind::DefPushButton);
+            button->setDefault(c.Kind == ControlKind::DefPushButton);
             button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
             return button;
         }
@@ -148,37 +148,37 @@ ControlWindow* Build(const DialogResource& resource, DialogWindow& window, Windo
     TemplateDialog* dialog = window.Dialog();
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    dialog->setWindowTitle(QString::fromLatin1(resource.caption));
+    dialog->setWindowTitle(QString::fromLatin1(resource.Caption));
     // The template's font face is the platform's dialog font: Qt's default.
     QFont font = QApplication::font();
-    if (resource.fontPointSize > 0) font.setPointSize(resource.fontPointSize);
+    if (resource.FontPointSize > 0) font.setPointSize(resource.FontPointSize);
     dialog->setFont(font);
     const DialogBaseUnits base = FontBaseUnits(font);
 
     // The template gives the client area, placed from the owner's client
     // area (no DS_ABSALIGN); the frame goes around it, as the real dialog
     // manager does: setGeometry, unlike move, leaves the frame out.
-    const QRect client = RectOf(ToPixels(base, resource.x, resource.y, resource.width, resource.height));
+    const QRect client = RectOf(ToPixels(base, resource.X, resource.Y, resource.Width, resource.Height));
     dialog->setFixedSize(client.size());
     if (auto* ownerWindow = dynamic_cast<Window*>(owner))
         dialog->setGeometry(QRect(ownerWindow->Client()->mapToGlobal(client.topLeft()), client.size()));
 
     ControlWindow* firstTabStop = nullptr;
     QWidget* previousTabStop = nullptr;
-    for (const DialogControl& c : resource.controls) {
+    for (const DialogControl& c : resource.Controls) {
         QWidget* widget = MakeControl(c, window);
-        widget->setGeometry(RectOf(ToPixels(base, c.x, c.y, c.width, c.height)));
-        ControlWindow* control = window.AddControl(c.id, widget);
+        widget->setGeometry(RectOf(ToPixels(base, c.X, c.Y, c.Width, c.Height)));
+        ControlWindow* control = window.AddControl(c.Id, widget);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             const HWND dialogHandle = window.Handle(), buttonHandle = control->Handle();
-            const WPARAM id = WPARAM(c.id);  // notification code 0: clicked
+            const WPARAM id = WPARAM(c.Id);  // notification code 0: clicked
             QObject::connect(button, &QPushButton::clicked, [dialogHandle, buttonHandle, id] {
                 if (WindowBase* w = WindowBase::Live(dialogHandle))
                     w->Receive(WM_COMMAND, id, LPARAM(buttonHandle));
             });
         }
-        if (c.kind == ControlKind::GroupBox) widget->lower();
-        if (!(c.style & rc::kTabStop)) continue;
+        if (c.Kind == ControlKind::GroupBox) widget->lower();
+        if (!(c.Style & rc::kTabStop)) continue;
         if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
         previousTabStop = widget;
         if (!firstTabStop) firstTabStop = control;

@@ -8,6 +8,6 @@
 
 inline QImage ImageOf(Picture& picture) {
     if (picture.Empty()) return QImage();
-    return QImage(reinterpret_cast<uchar*>(picture.pixels.get()), picture.width, picture.height,
-                  qsizetype(picture.width) * 4, QImage::Format_RGB32);
+    return QImage(reinterpret_cast<uchar*>(picture.Pixels.get()), picture.Width, picture.Height,
+                  qsizetype(picture.Width) * 4, QImage::Format_RGB32);
 }

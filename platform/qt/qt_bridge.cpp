@@ -45,13 +45,13 @@ void PaintPendingWindows() {
 }
 
 QImage BitmapPictureOf(HBITMAP bitmap) {
-    Bitmap* b = LiveAs<Bitmap>(bitmap, GdiObject::Kind::Bitmap);
-    return b ? ImageOf(b->picture).copy() : QImage();
+    Bitmap* b = LiveAs<Bitmap>(bitmap, GdiObject::ObjectKind::Bitmap);
+    return b ? ImageOf(b->Bits).copy() : QImage();
 }
 
 std::vector<PALETTEENTRY> PaletteEntriesOf(HPALETTE palette) {
-    const Palette* p = LiveAs<Palette>(palette, GdiObject::Kind::Palette);
-    return p ? p->entries : std::vector<PALETTEENTRY>();
+    const Palette* p = LiveAs<Palette>(palette, GdiObject::ObjectKind::Palette);
+    return p ? p->Entries : std::vector<PALETTEENTRY>();
 }
 
 void DestroyAllWindows() {

@@ -14,15 +14,15 @@ namespace {
 constexpr QSize kDefaultSize(800, 600);
 
 void BuildMenu(QMenuBar* bar, HWND window, const MenuResource& menu) {
-    for (const MenuPopup& popup : menu.popups) {
-        QMenu* qMenu = bar->addMenu(QString::fromLatin1(popup.text));
-        for (const MenuItem& item : popup.items) {
-            if (item.separator) {
+    for (const MenuPopup& popup : menu.Popups) {
+        QMenu* qMenu = bar->addMenu(QString::fromLatin1(popup.Text));
+        for (const MenuItem& item : popup.Items) {
+            if (item.Separator) {
                 qMenu->addSeparator();
                 continue;
             }
-            QAction* action = qMenu->addAction(QString::fromLatin1(item.text));
-            const WPARAM id = WPARAM(item.id);
+            QAction* action = qMenu->addAction(QString::fromLatin1(item.Text));
+            const WPARAM id = WPARAM(item.Id);
             QObject::connect(action, &QAction::triggered, [window, id] {
                 WindowBase* target = WindowBase::Live(window);
                 if (target && target->Enabled()) PostToQueue(window, WM_COMMAND, id, 0);
@@ -42,11 +42,11 @@ Window::Window(const WindowClass& windowClass, Window* owner, const char* title,
     frame_->setWindowTitle(QString::fromLatin1(title ? title : ""));
     client_ = new ClientWidget(this);
     frame_->setCentralWidget(client_);
-    if (!class_.menuName.empty())
-        if (const MenuResource* menu = ApplicationResources().FindMenu(class_.menuName))
+    if (!class_.MenuName.empty())
+        if (const MenuResource* menu = ApplicationResources().FindMenu(class_.MenuName))
             BuildMenu(frame_->menuBar(), Handle(), *menu);
-    if (class_.cursor) client_->setCursor(Qt::ArrowCursor);
-    if (geometry.width == CW_USEDEFAULT) frame_->resize(kDefaultSize);
+    if (class_.Cursor) client_->setCursor(Qt::ArrowCursor);
+    if (geometry.Width == CW_USEDEFAULT) frame_->resize(kDefaultSize);
     ApplyOuterGeometry();
     ResizeSurface(client_->size());
 }
@@ -56,7 +56,7 @@ Window::~Window() { ForgetWindowInDeviceContexts(this); }
 Window* Window::LiveWindow(HWND handle) { return dynamic_cast<Window*>(WindowBase::Live(handle)); }
 
 LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
-    return class_.procedure ? class_.procedure(Handle(), message, wParam, lParam) : 0;
+    return class_.Procedure ? class_.Procedure(Handle(), message, wParam, lParam) : 0;
 }
 
 QWidget* Window::Widget() const { return frame_; }
@@ -71,10 +71,10 @@ void Window::ApplyOuterGeometry() {
     appliedMargins_ = margins;
     outerGeometrySettled_ = !margins.isNull();
     // Win32 gives the outer rectangle; Qt sizes the inside and places the frame.
-    if (geometry_.x != CW_USEDEFAULT) frame_->move(geometry_.x, geometry_.y);
-    if (geometry_.width != CW_USEDEFAULT)
-        frame_->resize(geometry_.width - margins.left() - margins.right(),
-                       geometry_.height - margins.top() - margins.bottom());
+    if (geometry_.X != CW_USEDEFAULT) frame_->move(geometry_.X, geometry_.Y);
+    if (geometry_.Width != CW_USEDEFAULT)
+        frame_->resize(geometry_.Width - margins.left() - margins.right(),
+                       geometry_.Height - margins.top() - margins.bottom());
 }
 
 void Window::Invalidate(bool erase) {
@@ -96,8 +96,8 @@ void Window::PaintNow() {
 bool Window::BeginPainting() {
     bool callerErases = false;
     if (erase_) {
-        if (class_.background)
-            surface_.Fill(BrushPixel(class_.background));
+        if (class_.Background)
+            surface_.Fill(BrushPixel(class_.Background));
         else
             callerErases = true;
     }
@@ -109,11 +109,11 @@ bool Window::BeginPainting() {
 void Window::Drawn() { client_->update(); }
 
 void Window::ResizeSurface(QSize size) {
-    if (size.width() == surface_.width && size.height() == surface_.height) return;
-    surface_.Resize(size.width(), size.height(), BrushPixel(class_.background));
+    if (size.width() == surface_.Width && size.height() == surface_.Height) return;
+    surface_.Resize(size.width(), size.height(), BrushPixel(class_.Background));
     // Classes that redraw on resize get the whole client invalid; others
     // keep what they drew and paint the new part.
-    Invalidate((class_.style & (CS_HREDRAW | CS_VREDRAW)) != 0);
+    Invalidate((class_.Style & (CS_HREDRAW | CS_VREDRAW)) != 0);
 }
 
 // Uncovered: Win32 has the window repaint what was hidden. The surface is
@@ -124,7 +124,7 @@ void Window::Exposed() {
         awaitingFirstExposure_ = false;
         return;
     }
-    if (class_.style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
+    if (class_.Style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
 }
 
 bool Window::Show(int command) {

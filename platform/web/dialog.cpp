@@ -63,21 +63,21 @@ DialogWindow* LiveDialog(HWND dialog) { return dynamic_cast<DialogWindow*>(Windo
 // Builds the page's dialog; the first tab stop, if any.
 ControlWindow* Build(const DialogResource& resource, DialogWindow& window, HWND owner) {
     int lettersWidth = 0, fontHeight = 0;
-    page::DialogFontMetrics(resource.fontPointSize, lettersWidth, fontHeight);
+    page::DialogFontMetrics(resource.FontPointSize, lettersWidth, fontHeight);
     const DialogBaseUnits base = BaseUnitsOf(lettersWidth, fontHeight);
     // The template gives the client area, placed from the owner's client area.
-    const PixelRect client = ToPixels(base, resource.x, resource.y, resource.width, resource.height);
-    page::CreateDialog(window.Handle(), owner, resource.caption.c_str(), resource.fontPointSize, client.x,
-                       client.y, client.width, client.height);
+    const PixelRect client = ToPixels(base, resource.X, resource.Y, resource.Width, resource.Height);
+    page::CreateDialog(window.Handle(), owner, resource.Caption.c_str(), resource.FontPointSize, client.X,
+                       client.Y, client.Width, client.Height);
     const std::vector<int> labels = EditLabels(resource);
     ControlWindow* firstTabStop = nullptr;
-    for (size_t i = 0; i < resource.controls.size(); ++i) {
-        const DialogControl& c = resource.controls[i];
-        const PixelRect r = ToPixels(base, c.x, c.y, c.width, c.height);
-        const bool tabStop = c.style & rc::kTabStop;
-        page::DialogControl(window.Handle(), int(c.kind), c.id, c.text.c_str(), r.x, r.y, r.width, r.height,
+    for (size_t i = 0; i < resource.Controls.size(); ++i) {
+        const DialogControl& c = resource.Controls[i];
+        const PixelRect r = ToPixels(base, c.X, c.Y, c.Width, c.Height);
+        const bool tabStop = c.Style & rc::kTabStop;
+        page::DialogControl(window.Handle(), int(c.Kind), c.Id, c.Text.c_str(), r.X, r.Y, r.Width, r.Height,
                             tabStop, labels[i]);
-        ControlWindow* control = window.AddControl(c.id);
+        ControlWindow* control = window.AddControl(c.Id);
         if (tabStop && !firstTabStop) firstTabStop = control;
     }
     return firstTabStop;

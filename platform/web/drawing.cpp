@@ -16,14 +16,14 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     page::TextSize(text, length, width, height);
     if (width <= 0 || height <= 0) return TRUE;
     Picture rendered;
-    rendered.width = width;
-    rendered.height = height;
-    rendered.pixels = std::make_unique<uint32_t[]>(rendered.Count());
-    page::RenderText(text, length, rendered.pixels.get(), width, height);
+    rendered.Width = width;
+    rendered.Height = height;
+    rendered.Pixels = std::make_unique<uint32_t[]>(rendered.Count());
+    page::RenderText(text, length, rendered.Pixels.get(), width, height);
     // Clipped to the target, in 64 bits.
     const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-    const int64_t right = std::min<int64_t>(int64_t(x) + width, target->width);
-    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, target->height);
+    const int64_t right = std::min<int64_t>(int64_t(x) + width, target->Width);
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, target->Height);
     if (right <= left) return TRUE;
     for (int64_t row = top; row < bottom; ++row)
         std::copy(rendered.Row(int(row - y)) + (left - x), rendered.Row(int(row - y)) + (right - x),

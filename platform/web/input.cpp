@@ -10,20 +10,20 @@ namespace {
 HWND lastAnsweredBox = nullptr;
 
 void Deliver(const PageEvent& event) {
-    WindowHandle* target = WindowHandle::Live(event.window);
-    switch (event.kind) {
+    WindowHandle* target = WindowHandle::Live(event.Window);
+    switch (event.Kind) {
         case PageEvent::Command:
-            if (target && target->Enabled()) PostToQueue(event.window, WM_COMMAND, WPARAM(event.a), 0);
+            if (target && target->Enabled()) PostToQueue(event.Window, WM_COMMAND, WPARAM(event.A), 0);
             break;
         case PageEvent::Close:
-            if (target && target->Enabled()) SendMessageA(event.window, WM_CLOSE, 0, 0);
+            if (target && target->Enabled()) SendMessageA(event.Window, WM_CLOSE, 0, 0);
             break;
         case PageEvent::DialogCommand:  // a box the dialog owns disables it too
-            if (target && target->Enabled()) target->Receive(WM_COMMAND, WPARAM(event.a), 0);
+            if (target && target->Enabled()) target->Receive(WM_COMMAND, WPARAM(event.A), 0);
             break;
-        case PageEvent::BoxAnswered: lastAnsweredBox = event.window; break;
+        case PageEvent::BoxAnswered: lastAnsweredBox = event.Window; break;
         case PageEvent::Resized:
-            if (Window* window = Window::LiveWindow(event.window)) window->ClientResized(event.a, event.b);
+            if (Window* window = Window::LiveWindow(event.Window)) window->ClientResized(event.A, event.B);
             break;
     }
 }

@@ -9,11 +9,18 @@
 
 // What the page queues for the program, in the order the user gave it.
 struct PageEvent {
-    enum Kind : int32_t { None = 0, Command = 1, Close = 2, DialogCommand = 3, BoxAnswered = 4, Resized = 5 };
-    int32_t kind = None;
-    HWND window = nullptr;  // the window, dialog (DialogCommand) or box token (BoxAnswered)
-    int32_t a = 0;          // Command, DialogCommand: the item id; Resized: client width
-    int32_t b = 0;          // Resized: client height
+    enum EventKind : int32_t {
+        None = 0,
+        Command = 1,
+        Close = 2,
+        DialogCommand = 3,
+        BoxAnswered = 4,
+        Resized = 5
+    };
+    int32_t Kind = None;
+    HWND Window = nullptr;  // the window, dialog (DialogCommand) or box token (BoxAnswered)
+    int32_t A = 0;          // Command, DialogCommand: the item id; Resized: client width
+    int32_t B = 0;          // Resized: client height
 };
 
 // Bridge calls; handles travel as numbers.

@@ -81,10 +81,10 @@ PageEvent NextEvent() {
     int32_t raw[4] = {};
     colorop_wait_event(raw);
     PageEvent event;
-    event.kind = raw[0];
-    event.window = reinterpret_cast<HWND>(uintptr_t(uint32_t(raw[1])));
-    event.a = raw[2];
-    event.b = raw[3];
+    event.Kind = raw[0];
+    event.Window = reinterpret_cast<HWND>(uintptr_t(uint32_t(raw[1])));
+    event.A = raw[2];
+    event.B = raw[3];
     return event;
 }
 

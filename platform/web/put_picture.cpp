@@ -25,10 +25,10 @@ uint8_t header[kFileHeaderSize];
 // What the page reads of a prepared picture: the file header, then the
 // packed image (info header and rows), as addresses and lengths.
 struct PreparedParts {
-    const uint8_t* header;
-    uint32_t headerLength;
-    const uint8_t* image;
-    uint32_t imageLength;
+    const uint8_t* Header;
+    uint32_t HeaderLength;
+    const uint8_t* Image;
+    uint32_t ImageLength;
 };
 PreparedParts parts;
 

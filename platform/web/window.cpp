@@ -13,13 +13,13 @@ constexpr int64_t kMaxCanvasSide = 32767;
 constexpr int64_t kMaxCanvasArea = int64_t(1) << 28;
 
 void BuildMenu(HWND window, const MenuResource& menu) {
-    for (const MenuPopup& popup : menu.popups) {
-        page::MenuPopup(window, popup.text.c_str());
-        for (const MenuItem& item : popup.items) {
-            if (item.separator)
+    for (const MenuPopup& popup : menu.Popups) {
+        page::MenuPopup(window, popup.Text.c_str());
+        for (const MenuItem& item : popup.Items) {
+            if (item.Separator)
                 page::MenuSeparator(window);
             else
-                page::MenuItem(window, item.id, item.text.c_str());
+                page::MenuItem(window, item.Id, item.Text.c_str());
         }
     }
 }
@@ -36,15 +36,15 @@ bool HasMainWindowBesides(const Window* self) {
 Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
     : class_(windowClass), owner_(owner) {
     const bool main = !owner && !HasMainWindowBesides(this);
-    page::CreateWindow(Handle(), title ? title : "", main, geometry.x, geometry.y, geometry.width,
-                       geometry.height);
-    if (!class_.menuName.empty())
-        if (const MenuResource* menu = ApplicationResources().FindMenu(class_.menuName))
+    page::CreateWindow(Handle(), title ? title : "", main, geometry.X, geometry.Y, geometry.Width,
+                       geometry.Height);
+    if (!class_.MenuName.empty())
+        if (const MenuResource* menu = ApplicationResources().FindMenu(class_.MenuName))
             BuildMenu(Handle(), *menu);
     page::ClientSize(Handle(), clientWidth_, clientHeight_);
     extentWidth_ = clientWidth_;
     extentHeight_ = clientHeight_;
-    surface_.Resize(clientWidth_, clientHeight_, BrushPixel(class_.background));
+    surface_.Resize(clientWidth_, clientHeight_, BrushPixel(class_.Background));
 }
 
 Window::~Window() { ForgetWindowInDeviceContexts(this); }
@@ -52,7 +52,7 @@ Window::~Window() { ForgetWindowInDeviceContexts(this); }
 Window* Window::LiveWindow(HWND handle) { return dynamic_cast<Window*>(WindowHandle::Live(handle)); }
 
 LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
-    return class_.procedure ? class_.procedure(Handle(), message, wParam, lParam) : 0;
+    return class_.Procedure ? class_.Procedure(Handle(), message, wParam, lParam) : 0;
 }
 
 bool Window::NeedsPaint() const { return invalid_ && shown_ && !inPaintMessage_; }
@@ -78,8 +78,8 @@ bool Window::BeginPainting() {
         // so that repainting the same picture allocates nothing.
         extentWidth_ = clientWidth_;
         extentHeight_ = clientHeight_;
-        if (class_.background)
-            surface_.Fill(BrushPixel(class_.background));
+        if (class_.Background)
+            surface_.Fill(BrushPixel(class_.Background));
         else
             callerErases = true;
         changed_ = true;
@@ -95,9 +95,9 @@ void Window::GrowTo(int64_t width, int64_t height) {
     if (width * height > kMaxCanvasArea) return;  // the blit is clipped to what there is
     extentWidth_ = int(width);
     extentHeight_ = int(height);
-    if (width > surface_.width || height > surface_.height)
-        surface_.Resize(std::max(int(width), surface_.width), std::max(int(height), surface_.height),
-                        BrushPixel(class_.background));
+    if (width > surface_.Width || height > surface_.Height)
+        surface_.Resize(std::max(int(width), surface_.Width), std::max(int(height), surface_.Height),
+                        BrushPixel(class_.Background));
 }
 
 void Window::ClientResized(int width, int height) {
@@ -107,10 +107,10 @@ void Window::ClientResized(int width, int height) {
     // Never smaller than what was drawn: the picture stays until the next erase.
     extentWidth_ = std::max(width, extentWidth_);
     extentHeight_ = std::max(height, extentHeight_);
-    surface_.Resize(std::max(extentWidth_, surface_.width), std::max(extentHeight_, surface_.height),
-                    BrushPixel(class_.background));
+    surface_.Resize(std::max(extentWidth_, surface_.Width), std::max(extentHeight_, surface_.Height),
+                    BrushPixel(class_.Background));
     changed_ = true;
-    if (class_.style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
+    if (class_.Style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
 }
 
 // Every show command shows: the page has no minimized or hidden state.
@@ -126,8 +126,8 @@ void Window::PresentIfChanged() {
     if (!changed_ || !shown_) return;
     changed_ = false;
     // What lies beyond the extent was erased: the surface shrinks to it.
-    surface_.Resize(extentWidth_, extentHeight_, BrushPixel(class_.background));
-    page::Present(Handle(), surface_.pixels.get(), surface_.width, surface_.height);
+    surface_.Resize(extentWidth_, extentHeight_, BrushPixel(class_.Background));
+    page::Present(Handle(), surface_.Pixels.get(), surface_.Width, surface_.Height);
 }
 
 void Window::Destroy() {

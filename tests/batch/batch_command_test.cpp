@@ -12,8 +12,8 @@ ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseComman
 
 TEST(BatchCommandLine, EveryOperationHasItsName) {
     const struct {
-        std::string_view name;
-        BatchOperation operation;
+        std::string_view Name;
+        BatchOperation Operation;
     } cases[] = {
         {"invert", BatchOperation::Invert},     {"gray", BatchOperation::Gray},
         {"true256", BatchOperation::TrueTo256}, {"stretch", BatchOperation::Stretch},
@@ -22,11 +22,11 @@ TEST(BatchCommandLine, EveryOperationHasItsName) {
         {"equalize", BatchOperation::Equalize},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ParsedCommandLine parsed = Parse({c.name, "in.bmp", "out.bmp"});
+        SCOPED_TRACE(c.Name);
+        const ParsedCommandLine parsed = Parse({c.Name, "in.bmp", "out.bmp"});
         ASSERT_EQ(parsed.Error, "");
         EXPECT_FALSE(parsed.Help);
-        EXPECT_EQ(parsed.Command.Operation, c.operation);
+        EXPECT_EQ(parsed.Command.Operation, c.Operation);
         EXPECT_EQ(parsed.Command.Input, "in.bmp");
         EXPECT_EQ(parsed.Command.Output, "out.bmp");
     }

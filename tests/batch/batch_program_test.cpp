@@ -11,8 +11,8 @@
 namespace {
 
 struct ProgramRun {
-    int status;
-    std::string out, err;
+    int Status;
+    std::string Out, Err;
 };
 
 ProgramRun RunProgram(const BatchFolder& folder, const std::string& args) {
@@ -29,54 +29,54 @@ ProgramRun RunProgram(const BatchFolder& folder, const std::string& args) {
 TEST(BatchProgram, ExitStatusesAndStreams) {
     BatchFolder folder;
     BmpFixture gray;
-    gray.width = 1;
-    gray.height = 1;
-    gray.bitCount = 8;
-    gray.table = GrayRamp();
-    gray.rows = {7, 0, 0, 0};
+    gray.Width = 1;
+    gray.Height = 1;
+    gray.BitCount = 8;
+    gray.Table = GrayRamp();
+    gray.Rows = {7, 0, 0, 0};
     folder.Write("in.bmp", BuildBmp(gray));
 
     const ProgramRun done = RunProgram(folder, "invert in.bmp out.bmp");
-    EXPECT_EQ(done.status, 0);
-    EXPECT_EQ(done.out, "");
-    EXPECT_EQ(done.err, "");
+    EXPECT_EQ(done.Status, 0);
+    EXPECT_EQ(done.Out, "");
+    EXPECT_EQ(done.Err, "");
     EXPECT_TRUE(folder.Exists("out.bmp"));
 
     const ProgramRun refused = RunProgram(folder, "true256 in.bmp out256.bmp");
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "Error Message: Must be a true color bitmap!\n");
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "Error Message: Must be a true color bitmap!\n");
 
     const ProgramRun histogram = RunProgram(folder, "histogram in.bmp");
-    EXPECT_EQ(histogram.status, 0);
-    EXPECT_NE(histogram.out.find("\nCounts[7] 1\n"), std::string::npos);
-    EXPECT_EQ(histogram.err, "");
+    EXPECT_EQ(histogram.Status, 0);
+    EXPECT_NE(histogram.Out.find("\nCounts[7] 1\n"), std::string::npos);
+    EXPECT_EQ(histogram.Err, "");
 
     for (const char* bad : {"", "blur in.bmp out.bmp", "invert in.bmp"}) {
         SCOPED_TRACE(bad);
         const ProgramRun usage = RunProgram(folder, bad);
-        EXPECT_EQ(usage.status, 2);
-        EXPECT_EQ(usage.out, "");
-        EXPECT_NE(usage.err.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
+        EXPECT_EQ(usage.Status, 2);
+        EXPECT_EQ(usage.Out, "");
+        EXPECT_NE(usage.Err.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
     }
 
     const ProgramRun help = RunProgram(folder, "--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
-    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
+    EXPECT_EQ(help.Err, "");
 }
 
 TEST(BatchProgram, VersionIsTheProjects) {
     BatchFolder folder;
     const ProgramRun version = RunProgram(folder, "--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "colorop-batch " PROJECT_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, "colorop-batch " PROJECT_VERSION "\n");
+    EXPECT_EQ(version.Err, "");
 
     // Wherever it stands, it is all that happens: no file is read or written.
     const ProgramRun amid = RunProgram(folder, "invert missing.bmp out.bmp --version");
-    EXPECT_EQ(amid.status, 0);
-    EXPECT_EQ(amid.out, version.out);
+    EXPECT_EQ(amid.Status, 0);
+    EXPECT_EQ(amid.Out, version.Out);
     EXPECT_FALSE(folder.Exists("out.bmp"));
 }
 

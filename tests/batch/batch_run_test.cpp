@@ -14,8 +14,8 @@
 namespace {
 
 struct RunOutcome {
-    int status;
-    std::string out, err;
+    int Status;
+    std::string Out, Err;
 };
 
 RunOutcome RunCommand(const BatchCommand& command) {
@@ -27,21 +27,21 @@ RunOutcome RunCommand(const BatchCommand& command) {
 // 4 x 2 at 8 bits: rows as stored, bottom row first.
 BmpFixture Gray4x2() {
     BmpFixture f;
-    f.width = 4;
-    f.height = 2;
-    f.bitCount = 8;
-    f.table = GrayRamp();
-    f.rows = {16, 16, 255, 255, /* top: */ 0, 0, 0, 16};
+    f.Width = 4;
+    f.Height = 2;
+    f.BitCount = 8;
+    f.Table = GrayRamp();
+    f.Rows = {16, 16, 255, 255, /* top: */ 0, 0, 0, 16};
     return f;
 }
 
 // 2 x 1 at 24 bits: 6 pixel bytes and 2 fill bytes.
 BmpFixture Color2x1() {
     BmpFixture f;
-    f.width = 2;
-    f.height = 1;
-    f.bitCount = 24;
-    f.rows = {200, 150, 100, 0, 0, 255, 0xAA, 0xBB};
+    f.Width = 2;
+    f.Height = 1;
+    f.BitCount = 24;
+    f.Rows = {200, 150, 100, 0, 0, 255, 0xAA, 0xBB};
     return f;
 }
 
@@ -61,22 +61,22 @@ class BatchRun : public ::testing::Test {
 
 TEST_F(BatchRun, RefusalsAreTheWorkbenchMessagesAndWriteNothing) {
     BmpFixture gray200 = Gray4x2();
-    gray200.table.resize(200);
-    gray200.clrUsed = 200;
+    gray200.Table.resize(200);
+    gray200.ClrUsed = 200;
     BmpFixture sixteenBits = Color2x1();
-    sixteenBits.bitCount = 16;
+    sixteenBits.BitCount = 16;
     BmpFixture upsideDown = Gray4x2();
-    upsideDown.height = -2;
+    upsideDown.Height = -2;
     BmpFixture runLength = Gray4x2();
-    runLength.compression = 1;
-    runLength.rows = {4, 16, 0, 1};  // four pixels of 16, end of the picture
+    runLength.Compression = 1;
+    runLength.Rows = {4, 16, 0, 1};  // four pixels of 16, end of the picture
 
     const struct {
-        const char* name;
-        BatchOperation operation;
-        BmpFixture input;
-        DialogTexts texts;
-        const char* err;
+        const char* Name;
+        BatchOperation Operation;
+        BmpFixture Input;
+        DialogTexts Texts;
+        const char* Err;
     } cases[] = {
         {"true color only",
          BatchOperation::TrueTo256,
@@ -137,11 +137,11 @@ TEST_F(BatchRun, RefusalsAreTheWorkbenchMessagesAndWriteNothing) {
          "Error Message: Compressed bitmaps are not supported!\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunOutcome run = RunCommand(Command(c.operation, c.input, c.texts));
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.out, "");
+        SCOPED_TRACE(c.Name);
+        const RunOutcome run = RunCommand(Command(c.Operation, c.Input, c.Texts));
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Out, "");
         EXPECT_FALSE(folder.Exists("out.bmp"));
     }
 }
@@ -150,8 +150,8 @@ TEST_F(BatchRun, AMissingInputIsReportedAsTheWorkbenchReportsIt) {
     BatchCommand command = Command(BatchOperation::Invert, Gray4x2());
     command.Input = folder.Path("missing.bmp");
     const RunOutcome run = RunCommand(command);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error Message: File c:\\test.bmp not found!\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Error Message: File c:\\test.bmp not found!\n");
 }
 
 // No folder for the file, a folder or a FIFO at its name: reported, and
@@ -168,8 +168,8 @@ TEST_F(BatchRun, AnOutputThatCannotBeWrittenIsReported) {
         BatchCommand command = Command(BatchOperation::Invert, Gray4x2());
         command.Output = output;
         const RunOutcome run = RunCommand(command);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "Error Message: Cannot write " + command.Output + "!\n");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "Error Message: Cannot write " + command.Output + "!\n");
     }
     EXPECT_TRUE(std::filesystem::is_directory(folderName));
     EXPECT_TRUE(std::filesystem::is_fifo(fifoName));
@@ -187,11 +187,11 @@ std::vector<int> WrittenLevels(const std::vector<uint8_t>& file, std::initialize
 
 TEST_F(BatchRun, TheTextsReachTheirFieldsAsTheDialogParsesThem) {
     const struct {
-        const char* name;
-        BatchOperation operation;
-        DialogTexts texts;
-        std::initializer_list<int> entries;
-        std::vector<int> levels;
+        const char* Name;
+        BatchOperation Operation;
+        DialogTexts Texts;
+        std::initializer_list<int> Entries;
+        std::vector<int> Levels;
     } cases[] = {
         {"defaults: stretch keeps the table",
          BatchOperation::Stretch,
@@ -229,33 +229,33 @@ TEST_F(BatchRun, TheTextsReachTheirFieldsAsTheDialogParsesThem) {
         {"3 levels", BatchOperation::Equalize, {"", "", "", "\t3"}, {0, 1, 2}, {0, 127, 255}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunOutcome run = RunCommand(Command(c.operation, Gray4x2(), c.texts));
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(WrittenLevels(folder.Read("out.bmp"), c.entries), c.levels);
+        SCOPED_TRACE(c.Name);
+        const RunOutcome run = RunCommand(Command(c.Operation, Gray4x2(), c.Texts));
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(WrittenLevels(folder.Read("out.bmp"), c.Entries), c.Levels);
     }
 }
 
 TEST_F(BatchRun, HistogramListsTheCountsThenMaxAndMin) {
     const RunOutcome run = RunCommand(Command(BatchOperation::Histogram, Gray4x2()));
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
     std::string expected;
     for (int v = 0; v < 256; ++v) {
         const int count = v == 0 || v == 16 ? 3 : v == 255 ? 2 : 0;
         expected += "Counts[" + std::to_string(v) + "] " + std::to_string(count) + "\n";
     }
     expected += "MaxCount 3\nMinCount 2\n";
-    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.Out, expected);
     EXPECT_FALSE(folder.Exists("out.bmp"));
 }
 
 TEST_F(BatchRun, OutputIsTruncatedAndMayBeTheInput) {
     BatchCommand command = Command(BatchOperation::Invert, Color2x1());
     folder.Write("out.bmp", std::vector<uint8_t>(5000, 0x55));
-    ASSERT_EQ(RunCommand(command).status, 0);
+    ASSERT_EQ(RunCommand(command).Status, 0);
     const std::vector<uint8_t> inverted = folder.Read("out.bmp");
     ASSERT_EQ(inverted.size(), kHeadersSize + 8);
     // Pixel bytes inverted, fill bytes as they were.
@@ -265,7 +265,7 @@ TEST_F(BatchRun, OutputIsTruncatedAndMayBeTheInput) {
     // Inverting the result in place gives the input back: the input is read
     // whole before the output is created.
     command.Input = command.Output;
-    ASSERT_EQ(RunCommand(command).status, 0);
+    ASSERT_EQ(RunCommand(command).Status, 0);
     EXPECT_EQ(folder.Read("out.bmp"), BuildBmp(Color2x1()));
 }
 

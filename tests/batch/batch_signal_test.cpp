@@ -25,10 +25,10 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // 4000 x 3000 at 24 bits: 36 MB, some 20 ms of writing and flushing here.
 std::vector<uint8_t> LargeInput() {
     BmpFixture f;
-    f.width = 4000;
-    f.height = 3000;
-    f.rows.resize(size_t(4000) * 3 * 3000);
-    for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i % 251);
+    f.Width = 4000;
+    f.Height = 3000;
+    f.Rows.resize(size_t(4000) * 3 * 3000);
+    for (size_t i = 0; i < f.Rows.size(); ++i) f.Rows[i] = uint8_t(i % 251);
     return BuildBmp(f);
 }
 
@@ -69,9 +69,9 @@ bool WaitForTemporaryFile(const BatchFolder& folder, pid_t child, int& status) {
 }
 
 struct Moment {
-    int signal;
-    int afterTemporaryMs;  // -1: right after the start, before any file is made
-    bool ignored;          // the program inherits the signal as ignored
+    int Signal;
+    int AfterTemporaryMs;  // -1: right after the start, before any file is made
+    bool Ignored;          // the program inherits the signal as ignored
 };
 
 TEST(BatchSignal, TheOutputIsTheEarlierFileOrTheWholeNewOne) {
@@ -93,36 +93,36 @@ TEST(BatchSignal, TheOutputIsTheEarlierFileOrTheWholeNewOne) {
 
     for (const Moment& moment : moments) {
         SCOPED_TRACE(::testing::Message()
-                     << "signal " << moment.signal << ", " << moment.afterTemporaryMs
-                     << " ms after the temporary file" << (moment.ignored ? ", ignored" : ""));
+                     << "signal " << moment.Signal << ", " << moment.AfterTemporaryMs
+                     << " ms after the temporary file" << (moment.Ignored ? ", ignored" : ""));
         folder.Write("out.bmp", earlier);
-        const pid_t child = StartInvert(folder, moment.ignored ? moment.signal : 0);
+        const pid_t child = StartInvert(folder, moment.Ignored ? moment.Signal : 0);
         ASSERT_GT(child, 0);
         bool ended = false, temporarySeen = false;
-        if (moment.afterTemporaryMs >= 0) {
+        if (moment.AfterTemporaryMs >= 0) {
             temporarySeen = WaitForTemporaryFile(folder, child, status);
             ended = !temporarySeen;
-            std::this_thread::sleep_for(milliseconds(moment.afterTemporaryMs));
+            std::this_thread::sleep_for(milliseconds(moment.AfterTemporaryMs));
         }
         if (!ended) {
-            kill(child, moment.signal);
+            kill(child, moment.Signal);
             ASSERT_EQ(waitpid(child, &status, 0), child);
         }
 
         EXPECT_TRUE(HoldsOnly(folder, {"in.bmp", "out.bmp"}));
         const std::vector<uint8_t> output = folder.Read("out.bmp");
-        if (moment.ignored) {
+        if (moment.Ignored) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             EXPECT_TRUE(output == whole);
         } else if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), moment.signal);  // ended as the signal would
+            EXPECT_EQ(WTERMSIG(status), moment.Signal);  // ended as the signal would
             EXPECT_TRUE(output == earlier || output == whole) << "a part of " << output.size() << " bytes";
         } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
             EXPECT_TRUE(output == whole);
         }
         // Right as the temporary file shows, the write has only begun.
-        if (moment.afterTemporaryMs == 0 && !moment.ignored) {
+        if (moment.AfterTemporaryMs == 0 && !moment.Ignored) {
             EXPECT_TRUE(temporarySeen);
             EXPECT_TRUE(WIFSIGNALED(status));
             EXPECT_TRUE(output == earlier);

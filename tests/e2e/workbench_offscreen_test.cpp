@@ -72,9 +72,9 @@ void ExpectShown(const QImage& picture) {
 std::vector<std::string> Texts(const ScriptedUser& user) {
     std::vector<std::string> texts;
     for (const MessageBoxSeen& box : user.MessageBoxes()) {
-        EXPECT_EQ(box.caption, "Error Message");
-        EXPECT_TRUE(box.warningIcon);
-        texts.push_back(box.text);
+        EXPECT_EQ(box.Caption, "Error Message");
+        EXPECT_TRUE(box.WarningIcon);
+        texts.push_back(box.Text);
     }
     return texts;
 }
@@ -138,9 +138,9 @@ TEST(Workbench, OpenInvertAndAFailedOpenThroughTheMenu) {
 TEST(Workbench, EveryResultIsShownAsWritten) {
     ScopedDriveC drive;
     struct Case {
-        std::vector<uint8_t> input;
-        const char* command;
-        const char* output;
+        std::vector<uint8_t> Input;
+        const char* Command;
+        const char* Output;
     };
     const std::vector<uint8_t> photo = MakePhotoBmp(80, 64);
     const std::vector<uint8_t> gray = MakeGrayBmp(77, 50);
@@ -160,14 +160,14 @@ TEST(Workbench, EveryResultIsShownAsWritten) {
     std::vector<Step> steps;
     for (const Case& c : cases) {
         steps.push_back([&] {
-            WriteFileBytes(drive.Path("test.bmp"), c.input);
+            WriteFileBytes(drive.Path("test.bmp"), c.Input);
             Choose("File", "Open");
         });
-        steps.push_back([&] { Choose("Color Operation", c.command); });
+        steps.push_back([&] { Choose("Color Operation", c.Command); });
         steps.push_back([&] {
-            SCOPED_TRACE(c.command);
-            ExpectShown(FilePicture(ReadFileBytes(drive.Path(c.output))));
-            std::remove(drive.Path(c.output).c_str());
+            SCOPED_TRACE(c.Command);
+            ExpectShown(FilePicture(ReadFileBytes(drive.Path(c.Output))));
+            std::remove(drive.Path(c.Output).c_str());
         });
     }
     steps.push_back([] { Choose("File", "Exit"); });

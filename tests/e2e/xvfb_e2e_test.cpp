@@ -35,7 +35,7 @@ void Choose(XSession& x, unsigned long window, Menu menu, int item) {
 }
 
 struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
 };
 
 Geometry WindowGeometry(XSession& x, unsigned long window) {
@@ -44,10 +44,10 @@ Geometry WindowGeometry(XSession& x, unsigned long window) {
          x.Xdotool({"getwindowgeometry", "--shell", QString::number(window)}).split('\n')) {
         const QStringList kv = line.split('=');
         if (kv.size() != 2) continue;
-        if (kv[0] == "X") g.x = kv[1].toInt();
-        if (kv[0] == "Y") g.y = kv[1].toInt();
-        if (kv[0] == "WIDTH") g.width = kv[1].toInt();
-        if (kv[0] == "HEIGHT") g.height = kv[1].toInt();
+        if (kv[0] == "X") g.X = kv[1].toInt();
+        if (kv[0] == "Y") g.Y = kv[1].toInt();
+        if (kv[0] == "WIDTH") g.Width = kv[1].toInt();
+        if (kv[0] == "HEIGHT") g.Height = kv[1].toInt();
     }
     return g;
 }
@@ -56,16 +56,16 @@ Geometry WindowGeometry(XSession& x, unsigned long window) {
 // bar, with white to its right and below it; the row where it starts, or -1.
 int FindAtClientTopLeft(const QImage& screen, const Geometry& window, const QImage& picture) {
     for (int dy = 0; dy < 80; ++dy) {
-        const int top = window.y + dy;
+        const int top = window.Y + dy;
         if (top + picture.height() + 10 > screen.height()) break;
         bool match = true;
         for (int y = 0; y < picture.height() && match; ++y)
             for (int x = 0; x < picture.width() && match; ++x)
-                match = screen.pixel(window.x + x, top + y) == picture.pixel(x, y);
+                match = screen.pixel(window.X + x, top + y) == picture.pixel(x, y);
         if (!match) continue;
         for (int y = 0; y < picture.height() + 10; ++y)
             for (int x = picture.width(); x < picture.width() + 10; ++x)
-                if (screen.pixel(window.x + x, top + y) != qRgb(255, 255, 255)) return -1;
+                if (screen.pixel(window.X + x, top + y) != qRgb(255, 255, 255)) return -1;
         return dy;
     }
     return -1;
@@ -111,7 +111,7 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     x.Launch(COLOROP_EXE, drive.path());
     const unsigned long window = x.WaitForWindow("Color Operation");
     ASSERT_NE(window, 0u) << "no main window";
-    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(x, window).width >= 1200; })) << "not maximized";
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(x, window).Width >= 1200; })) << "not maximized";
 
     // Before "Open" an image command is refused.
     Choose(x, window, kColorOperation, 3);  // "Invert"

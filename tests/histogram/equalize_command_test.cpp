@@ -15,11 +15,11 @@ namespace {
 // 3 x 2 with a fill byte per row: levels 10, 20 and 30 on two pixels each,
 // so their cumulative shares are float(1/3), float(2/3) and 1.
 BmpFixture ThreeLevels() {
-    return {.width = 3,
-            .height = 2,
-            .bitCount = 8,
-            .table = MarkedTable(),
-            .rows = {10, 10, 20, 0xEE, 20, 30, 30, 0xEE}};
+    return {.Width = 3,
+            .Height = 2,
+            .BitCount = 8,
+            .Table = MarkedTable(),
+            .Rows = {10, 10, 20, 0xEE, 20, 30, 30, 0xEE}};
 }
 
 // The loaded table with entries 0 .. newScale - 1 turned into the grays
@@ -34,7 +34,7 @@ std::vector<Quad> EqualizedTable(int newScale) {
 }
 
 DialogAnswer TypedScale(const char* text, DialogClose close = DialogClose::Ok) {
-    return DialogAnswer{.typed = {{309, text}}, .close = close};
+    return DialogAnswer{.Typed = {{309, text}}, .Close = close};
 }
 
 class EqualizeFlow : public DocumentFlow {
@@ -54,8 +54,8 @@ TEST_F(EqualizeFlow, DefaultScaleWritesTheRemappedImageAndShowsIt) {
 
     // 1/3, 2/3 and 1 of 127 truncate to 42, 84 and 127; fill bytes become 0.
     BmpFixture expected = ThreeLevels();
-    expected.table = EqualizedTable(128);
-    expected.rows = {42, 42, 84, 0, 84, 127, 127, 0};
+    expected.Table = EqualizedTable(128);
+    expected.Rows = {42, 42, 84, 0, 84, 127, 127, 0};
     EXPECT_EQ(Output(), BuildBmp(expected));
 
     // The palette shown is black from 128 on, where the file keeps the loaded entries.
@@ -86,8 +86,8 @@ TEST_F(EqualizeFlow, LargestScaleIsAcceptedHoweverTheDialogCloses) {
 
         // 1/3, 2/3 and 1 of 254: 84.67, 169.33, 254.
         BmpFixture expected = ThreeLevels();
-        expected.table = EqualizedTable(255);
-        expected.rows = {84, 84, 169, 0, 169, 254, 254, 0};
+        expected.Table = EqualizedTable(255);
+        expected.Rows = {84, 84, 169, 0, 169, 254, 254, 0};
         EXPECT_EQ(Output(), BuildBmp(expected));
         EXPECT_EQ(PaletteOf(Document.Palette)[255].peRed, 0);
     }
@@ -103,9 +103,9 @@ TEST_F(EqualizeFlow, ScaleAbove255IsRefusedAfterTheDialogAndChangesNothing) {
         EXPECT_EQ(EqualizeHistogram(window), 0);
         EXPECT_EQ(user.Dialogs().size(), 1u);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].text, "The new scale can not be larger than 255");
-        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+        EXPECT_EQ(user.MessageBoxes()[0].Text, "The new scale can not be larger than 255");
+        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
         EXPECT_EQ(OperationParams.NewScale, std::stoi(typed));  // the value stays
     }
     EXPECT_EQ(Document.Palette, palette);
@@ -115,14 +115,14 @@ TEST_F(EqualizeFlow, ScaleAbove255IsRefusedAfterTheDialogAndChangesNothing) {
 
 TEST_F(EqualizeFlow, ImageWithoutA256EntryTableIsRefusedWithoutTheDialog) {
     const BmpFixture refused[] = {
-        {.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}},
-        {.width = 1,
-         .height = 1,
-         .bitCount = 8,
-         .clrUsed = 255,
-         .table = std::vector<Quad>(255),
-         .rows = {0, 0, 0, 0}},
-        {.width = 8, .height = 1, .bitCount = 1, .table = std::vector<Quad>(2), .rows = {0xF0, 0, 0, 0}},
+        {.Width = 1, .Height = 1, .BitCount = 24, .Rows = {1, 2, 3, 0}},
+        {.Width = 1,
+         .Height = 1,
+         .BitCount = 8,
+         .ClrUsed = 255,
+         .Table = std::vector<Quad>(255),
+         .Rows = {0, 0, 0, 0}},
+        {.Width = 8, .Height = 1, .BitCount = 1, .Table = std::vector<Quad>(2), .Rows = {0xF0, 0, 0, 0}},
     };
     for (const BmpFixture& f : refused) {
         Load(f);
@@ -130,9 +130,9 @@ TEST_F(EqualizeFlow, ImageWithoutA256EntryTableIsRefusedWithoutTheDialog) {
         EXPECT_EQ(EqualizeHistogram(window), 0);
         EXPECT_TRUE(user.Dialogs().empty());
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].text, "Must be a 256 grayscale bitmap!");
-        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+        EXPECT_EQ(user.MessageBoxes()[0].Text, "Must be a 256 grayscale bitmap!");
+        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
     }
     EXPECT_TRUE(Output().empty());
 }
@@ -146,8 +146,8 @@ TEST_F(EqualizeFlow, ScaleOfOneOrLessWritesABlackImage) {
         EXPECT_TRUE(user.MessageBoxes().empty());
 
         BmpFixture expected = ThreeLevels();
-        expected.table[0] = {0, 0, 0, 0};
-        expected.rows = {0, 0, 0, 0, 0, 0, 0, 0};
+        expected.Table[0] = {0, 0, 0, 0};
+        expected.Rows = {0, 0, 0, 0, 0, 0, 0, 0};
         EXPECT_EQ(Output(), BuildBmp(expected)) << typed;
         EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(1, 1), qRgb(0, 0, 0));
     }
@@ -155,8 +155,8 @@ TEST_F(EqualizeFlow, ScaleOfOneOrLessWritesABlackImage) {
 
 TEST_F(EqualizeFlow, SingleGrayImageTurnsWhiteAndScaleTwoSplitsAtTheTop) {
     struct Case {
-        const char* typed;
-        std::vector<uint8_t> rows, remapped;
+        const char* Typed;
+        std::vector<uint8_t> Rows, Remapped;
     };
     const Case cases[] = {
         // One gray: cumulative 1 everywhere, all pixels at the top level.
@@ -166,25 +166,25 @@ TEST_F(EqualizeFlow, SingleGrayImageTurnsWhiteAndScaleTwoSplitsAtTheTop) {
     };
     for (const Case& c : cases) {
         BmpFixture f = ThreeLevels();
-        f.rows = c.rows;
+        f.Rows = c.Rows;
         Load(f);
         ScriptedUser user;
-        user.AnswerNextDialog(TypedScale(c.typed));
+        user.AnswerNextDialog(TypedScale(c.Typed));
         ASSERT_EQ(EqualizeHistogram(window), 1);
 
         BmpFixture expected = f;
-        expected.table = EqualizedTable(std::stoi(c.typed));
-        expected.rows = c.remapped;
-        EXPECT_EQ(Output(), BuildBmp(expected)) << c.typed;
-        EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(2, 0), qRgb(255, 255, 255)) << c.typed;
+        expected.Table = EqualizedTable(std::stoi(c.Typed));
+        expected.Rows = c.Remapped;
+        EXPECT_EQ(Output(), BuildBmp(expected)) << c.Typed;
+        EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(2, 0), qRgb(255, 255, 255)) << c.Typed;
     }
 }
 
 TEST_F(EqualizeFlow, SinglePrecisionSumMissesTheTopLevel) {
     // 12 pixels on 12 levels: the float running sum ends at 0.99999988, and
     // 0.99999988 x 127 truncates to 126.
-    BmpFixture f{.width = 4, .height = 3, .bitCount = 8, .table = MarkedTable()};
-    for (int i = 0; i < 12; ++i) f.rows.push_back(uint8_t(20 * i));
+    BmpFixture f{.Width = 4, .Height = 3, .BitCount = 8, .Table = MarkedTable()};
+    for (int i = 0; i < 12; ++i) f.Rows.push_back(uint8_t(20 * i));
     Load(f);
     ScriptedUser user;
     ASSERT_EQ(EqualizeHistogram(window), 1);
@@ -194,20 +194,20 @@ TEST_F(EqualizeFlow, SinglePrecisionSumMissesTheTopLevel) {
 }
 
 TEST_F(EqualizeFlow, ImageWithoutPixelsStillWritesItsTable) {
-    Load({.width = 0, .height = 0, .bitCount = 8, .table = MarkedTable()});
+    Load({.Width = 0, .Height = 0, .BitCount = 8, .Table = MarkedTable()});
     ScriptedUser user;
     ASSERT_EQ(EqualizeHistogram(window), 1);
-    EXPECT_EQ(Output(), BuildBmp({.width = 0, .height = 0, .bitCount = 8, .table = EqualizedTable(128)}));
+    EXPECT_EQ(Output(), BuildBmp({.Width = 0, .Height = 0, .BitCount = 8, .Table = EqualizedTable(128)}));
 }
 
 TEST_F(EqualizeFlow, FullTableOnAOneBitImageIsTakenAndStaysWithinItsRows) {
     // Width 40 at 1 bit: rows of 8 bytes, each byte taken as one pixel.
-    BmpFixture f{.width = 40,
-                 .height = 1,
-                 .bitCount = 1,
-                 .clrUsed = 256,
-                 .table = MarkedTable(),
-                 .rows = {9, 9, 9, 9, 9, 9, 9, 9}};
+    BmpFixture f{.Width = 40,
+                 .Height = 1,
+                 .BitCount = 1,
+                 .ClrUsed = 256,
+                 .Table = MarkedTable(),
+                 .Rows = {9, 9, 9, 9, 9, 9, 9, 9}};
     Load(f);
     ScriptedUser user;
     ASSERT_EQ(EqualizeHistogram(window), 1);
@@ -215,8 +215,8 @@ TEST_F(EqualizeFlow, FullTableOnAOneBitImageIsTakenAndStaysWithinItsRows) {
 
     // 8 of Width x Height = 40 pixels counted: 0.2 x 127 = 25.4.
     BmpFixture expected = f;
-    expected.table = EqualizedTable(128);
-    expected.rows = std::vector<uint8_t>(8, 25);
+    expected.Table = EqualizedTable(128);
+    expected.Rows = std::vector<uint8_t>(8, 25);
     EXPECT_EQ(Output(), BuildBmp(expected));
 }
 

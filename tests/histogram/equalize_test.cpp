@@ -15,7 +15,7 @@ namespace {
 // An 8-bit image with a 256-entry table; rows as stored (bottom-up, padded).
 LoadedImage GrayImage(int32_t width, int32_t height, std::vector<uint8_t> rows,
                       std::vector<Quad> table = GrayRamp()) {
-    return LoadFixture({.width = width, .height = height, .bitCount = 8, .table = table, .rows = rows});
+    return LoadFixture({.Width = width, .Height = height, .BitCount = 8, .Table = table, .Rows = rows});
 }
 
 ResultImage Equalize(const LoadedImage& image, int32_t newScale) {
@@ -61,21 +61,21 @@ TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
 }
 
 struct ScaleCase {
-    int32_t newScale;
-    std::vector<std::pair<int, int>> grays;  // level, expected gray
+    int32_t NewScale;
+    std::vector<std::pair<int, int>> Grays;  // level, expected gray
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* out) { *out << "NewScale " << c.newScale; }
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << "NewScale " << c.NewScale; }
 
 class EqualizeScale : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(EqualizeScale, EvenlySpacedGraysThenBlackPaletteAndTheLoadedTable) {
-    const int32_t newScale = GetParam().newScale;
+    const int32_t newScale = GetParam().NewScale;
     const LoadedImage image = GrayImage(1, 1, {7, 0, 0, 0}, MarkedTable());
     const ResultImage result = Equalize(image, newScale);
 
     ASSERT_EQ(result.PaletteEntries.size(), 256u);
-    for (const auto& [level, gray] : GetParam().grays) {
+    for (const auto& [level, gray] : GetParam().Grays) {
         const uint8_t g = uint8_t(gray);
         EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{g, g, g, 0})) << level;
         EXPECT_EQ(TableEntry(result, level), (std::vector<uint8_t>{g, g, g, 0})) << level;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{255, {{0, 0}, {1, 1}, {127, 127}, {128, 128}, {253, 253}, {254, 255}}},
         ScaleCase{2, {{0, 0}, {1, 255}}}, ScaleCase{3, {{0, 0}, {1, 127}, {2, 255}}}),
     [](const testing::TestParamInfo<ScaleCase>& testCase) {
-        return "NewScale" + std::to_string(testCase.param.newScale);
+        return "NewScale" + std::to_string(testCase.param.NewScale);
     });
 
 TEST(Equalize, SingleGrayImageTurnsWhite) {
@@ -191,7 +191,7 @@ TEST(Equalize, OneBitImageWithFullTableStaysWithinItsRows) {
     std::vector<uint8_t> rows = {3, 3, 3, 3, 3, 3, 3, 3,   // row 1 (bottom)
                                  1, 1, 1, 1, 2, 2, 2, 2};  // row 0 (top)
     const LoadedImage image = LoadFixture(
-        {.width = 40, .height = 2, .bitCount = 1, .clrUsed = 256, .table = GrayRamp(), .rows = rows});
+        {.Width = 40, .Height = 2, .BitCount = 1, .ClrUsed = 256, .Table = GrayRamp(), .Rows = rows});
     ASSERT_EQ(image.RowBytes, 8);
 
     const LevelCounts counts = CountLevels(image);
@@ -211,7 +211,7 @@ TEST(Equalize, TrueColorImageWithFullTableReadsWidthBytesARow) {
     // Width 2 at 24 bits: 8 bytes a row, of which the first 2 are taken as pixels.
     std::vector<uint8_t> rows = {50, 60, 1, 2, 3, 4, 5, 6, 50, 50, 7, 8, 9, 10, 11, 12};
     const LoadedImage image = LoadFixture(
-        {.width = 2, .height = 2, .bitCount = 24, .clrUsed = 256, .table = GrayRamp(), .rows = rows});
+        {.Width = 2, .Height = 2, .BitCount = 24, .ClrUsed = 256, .Table = GrayRamp(), .Rows = rows});
     const LevelCounts counts = CountLevels(image);
     EXPECT_EQ(counts[50], 3u);
     EXPECT_EQ(counts[60], 1u);

@@ -78,9 +78,9 @@ std::vector<HWND> HistogramWindows() { return WindowsTitled(kHistogramCaption); 
 
 // 8 bits, rows bottom-up: 16 16 255 255 and 0 0 0 16; bars of 270, 270 and 5.
 BmpFixture FourByTwo() {
-    BmpFixture f{.width = 4, .height = 2, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows = {16, 16, 255, 255, 0, 0, 0, 16};
+    BmpFixture f{.Width = 4, .Height = 2, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows = {16, 16, 255, 255, 0, 0, 0, 16};
     return f;
 }
 const std::map<int, int> kFourByTwoBars = {{0, 270}, {16, 270}, {255, 5}};
@@ -176,7 +176,7 @@ TEST_F(HistogramWindow, LabelsEveryTickBelowIt) {
 }
 
 TEST_F(HistogramWindow, ImageWithoutPixelsShowsOnlyTheAxisTicksAndLabels) {
-    Load({.width = 0, .height = 2, .bitCount = 8, .table = GrayRamp()});
+    Load({.Width = 0, .Height = 2, .BitCount = 8, .Table = GrayRamp()});
     HWND window = Show();
     ASSERT_NE(window, nullptr);
     const QImage chart = GrabClientArea(window);
@@ -198,9 +198,9 @@ TEST_F(HistogramWindow, EachCommandOpensOneMoreWindowAndAllPaintTheNewestCounts)
 
     // Another image: level 7 only, four times. The old window shows the new
     // chart once it repaints.
-    BmpFixture single{.width = 4, .height = 1, .bitCount = 8};
-    single.table = GrayRamp();
-    single.rows = {7, 7, 7, 7};
+    BmpFixture single{.Width = 4, .Height = 1, .BitCount = 8};
+    single.Table = GrayRamp();
+    single.Rows = {7, 7, 7, 7};
     Load(single);
     HWND third = Show();
     ASSERT_NE(third, nullptr);

@@ -18,11 +18,11 @@ namespace {
 const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
 
 struct CorpusFile {
-    const char* path;  // below the corpus folder
-    Outcome outcome;
+    const char* Path;  // below the corpus folder
+    Outcome Expected;
 };
 
-void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.path; }
+void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.Path; }
 
 // The loader's rule, file by file. Header bytes a short file lacks count as
 // 0. "Invalid color numbers!" when biClrUsed is 0 and biBitCount is not 1, 4,
@@ -172,7 +172,7 @@ TEST(Corpus, TableNamesEveryFileOfTheCorpus) {
         if (entry.is_regular_file() && entry.path().extension() == ".bmp")
             found.insert(entry.path().lexically_relative(kCorpus).generic_string());
     std::set<std::string> listed;
-    for (const CorpusFile& f : kCorpusFiles) listed.insert(f.path);
+    for (const CorpusFile& f : kCorpusFiles) listed.insert(f.Path);
     EXPECT_EQ(found, listed);
 }
 
@@ -183,20 +183,20 @@ class CorpusFileTest : public testing::TestWithParam<CorpusFile> {
 
 TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
     const CorpusFile& f = GetParam();
-    ASSERT_TRUE(std::filesystem::is_regular_file(kCorpus / f.path)) << f.path << " is missing";
-    const std::vector<uint8_t> file = ReadFileBytes((kCorpus / f.path).string());
+    ASSERT_TRUE(std::filesystem::is_regular_file(kCorpus / f.Path)) << f.Path << " is missing";
+    const std::vector<uint8_t> file = ReadFileBytes((kCorpus / f.Path).string());
 
     ScopedDriveC drive;
     HWND window = CreateOperationsWindow();
     const LoadOutcome load = LoadAsTestBmp(window, drive, file);
-    if (!Loads(f.outcome)) {
-        EXPECT_EQ(load.returned, 0);
-        EXPECT_EQ(load.messages, std::vector<std::string>{RefusalMessage(f.outcome)});
+    if (!Loads(f.Expected)) {
+        EXPECT_EQ(load.Returned, 0);
+        EXPECT_EQ(load.Messages, std::vector<std::string>{RefusalMessage(f.Expected)});
         return;
     }
-    ASSERT_EQ(load.returned, 1);
-    EXPECT_TRUE(load.messages.empty());
-    EXPECT_EQ(Document.Bitmap != nullptr, f.outcome == kLoads);
+    ASSERT_EQ(load.Returned, 1);
+    EXPECT_TRUE(load.Messages.empty());
+    EXPECT_EQ(Document.Bitmap != nullptr, f.Expected == kLoads);
     // The packed image is the file from offset 14, zeros where it ends early.
     std::vector<uint8_t> packed(file.begin() + std::min<size_t>(14, file.size()), file.end());
     packed.resize(Document.DibMemory.size());
@@ -206,7 +206,7 @@ TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
 }
 
 std::string TestName(const testing::TestParamInfo<CorpusFile>& info) {
-    std::string name = info.param.path;
+    std::string name = info.param.Path;
     std::replace_if(
         name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;

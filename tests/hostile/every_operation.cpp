@@ -52,29 +52,29 @@ Folder ReadDriveC() {
 
 // What an operation may never change, and what only a result replaces.
 struct DocumentState {
-    uint8_t headers[kHeadersSize];
-    int32_t width, height, rowBytes;
-    uint32_t colorCount;
-    std::vector<uint8_t> dibMemory;
-    HPALETTE palette;
-    HBITMAP bitmap;
-    std::vector<PALETTEENTRY> paletteEntries;
-    QImage picture;
+    uint8_t Headers[kHeadersSize];
+    int32_t Width, Height, RowBytes;
+    uint32_t ColorCount;
+    std::vector<uint8_t> DibMemory;
+    HPALETTE Palette;
+    HBITMAP Bitmap;
+    std::vector<PALETTEENTRY> PaletteEntries;
+    QImage Picture;
 
     static DocumentState Of(const ImageDocument& d) {
         DocumentState s{{},          d.Width,   d.Height, d.RowBytes, d.ColorCount,
                         d.DibMemory, d.Palette, d.Bitmap, {},         {}};
-        StoreFileHeader(d.FileHeader, s.headers);
-        StoreInfoHeader(d.InfoHeader, s.headers + kFileHeaderSize);
-        if (d.Palette) s.paletteEntries = PaletteOf(d.Palette);
-        if (d.Bitmap) s.picture = BitmapPicture(d.Bitmap);
+        StoreFileHeader(d.FileHeader, s.Headers);
+        StoreInfoHeader(d.InfoHeader, s.Headers + kFileHeaderSize);
+        if (d.Palette) s.PaletteEntries = PaletteOf(d.Palette);
+        if (d.Bitmap) s.Picture = BitmapPicture(d.Bitmap);
         return s;
     }
 
     bool LoadedImageEquals(const DocumentState& o) const {
-        return std::equal(headers, headers + kHeadersSize, o.headers) && width == o.width &&
-               height == o.height && rowBytes == o.rowBytes && colorCount == o.colorCount &&
-               dibMemory == o.dibMemory;
+        return std::equal(Headers, Headers + kHeadersSize, o.Headers) && Width == o.Width &&
+               Height == o.Height && RowBytes == o.RowBytes && ColorCount == o.ColorCount &&
+               DibMemory == o.DibMemory;
     }
 
     bool ShownEquals(const DocumentState& o) const {
@@ -82,18 +82,18 @@ struct DocumentState {
             return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue &&
                    a.peFlags == b.peFlags;
         };
-        return palette == o.palette && bitmap == o.bitmap &&
-               std::equal(paletteEntries.begin(), paletteEntries.end(), o.paletteEntries.begin(),
-                          o.paletteEntries.end(), sameEntry) &&
-               picture == o.picture;
+        return Palette == o.Palette && Bitmap == o.Bitmap &&
+               std::equal(PaletteEntries.begin(), PaletteEntries.end(), o.PaletteEntries.begin(),
+                          o.PaletteEntries.end(), sameEntry) &&
+               Picture == o.Picture;
     }
 };
 
 struct Operation {
-    const char* name;
-    std::function<int(HWND)> run;
-    const char* outputFile;  // in drive c:; none for Histogram Display
-    bool asksParameters;
+    const char* Name;
+    std::function<int(HWND)> Run;
+    const char* OutputFile;  // in drive c:; none for Histogram Display
+    bool AsksParameters;
 };
 
 const Operation kOperations[] = {
@@ -129,15 +129,15 @@ const std::vector<DialogAnswer> kParameterSets = {
 };
 
 std::string Describe(const Operation& op, size_t parameterSet) {
-    return std::string(op.name) +
-           (op.asksParameters ? ", parameter set " + std::to_string(parameterSet) : "");
+    return std::string(op.Name) +
+           (op.AsksParameters ? ", parameter set " + std::to_string(parameterSet) : "");
 }
 
 void CheckMessages(const ScriptedUser& user, const char* caption, const std::string& context) {
     for (const MessageBoxSeen& box : user.MessageBoxes()) {
-        EXPECT_EQ(kSystemMessages.count(box.text), 1u) << context << ": \"" << box.text << "\"";
-        EXPECT_EQ(box.caption, caption) << context << ": \"" << box.text << "\"";
-        EXPECT_TRUE(box.warningIcon) << context << ": \"" << box.text << "\"";
+        EXPECT_EQ(kSystemMessages.count(box.Text), 1u) << context << ": \"" << box.Text << "\"";
+        EXPECT_EQ(box.Caption, caption) << context << ": \"" << box.Text << "\"";
+        EXPECT_TRUE(box.WarningIcon) << context << ": \"" << box.Text << "\"";
     }
 }
 
@@ -158,21 +158,21 @@ int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
     int returned;
     {
         ScriptedUser user;
-        if (op.asksParameters) user.AnswerNextDialog(kParameterSets[parameterSet]);
-        returned = op.run(window);
+        if (op.AsksParameters) user.AnswerNextDialog(kParameterSets[parameterSet]);
+        returned = op.Run(window);
         CheckMessages(user, "Error Message", context);
-        const bool unshownResult = returned == 1 && op.outputFile && !Document.Bitmap &&
-                                   DrawnBitCount(ReadDriveC()[op.outputFile], kFileHeaderSize);
+        const bool unshownResult = returned == 1 && op.OutputFile && !Document.Bitmap &&
+                                   DrawnBitCount(ReadDriveC()[op.OutputFile], kFileHeaderSize);
         EXPECT_EQ(user.MessageBoxes().size(), returned == 0 || unshownResult ? 1u : 0u) << context;
         if (unshownResult && user.MessageBoxes().size() == 1) {
-            EXPECT_EQ(user.MessageBoxes()[0].text, "Error alloc memory!") << context;
+            EXPECT_EQ(user.MessageBoxes()[0].Text, "Error alloc memory!") << context;
         }
     }
 
     const DocumentState after = DocumentState::Of(Document);
     EXPECT_TRUE(after.LoadedImageEquals(before)) << context << " changed the loaded image";
     const Folder filesAfter = ReadDriveC();
-    if (returned == 0 || !op.outputFile) {
+    if (returned == 0 || !op.OutputFile) {
         EXPECT_TRUE(filesAfter == filesBefore) << context << " changed a file";
         if (returned == 0) {
             EXPECT_TRUE(after.ShownEquals(before)) << context << " changed the display";
@@ -181,14 +181,14 @@ int RunChecked(HWND window, const Operation& op, size_t parameterSet) {
     }
 
     Folder others = filesAfter;
-    others.erase(op.outputFile);
+    others.erase(op.OutputFile);
     Folder othersBefore = filesBefore;
-    othersBefore.erase(op.outputFile);
+    othersBefore.erase(op.OutputFile);
     EXPECT_TRUE(others == othersBefore) << context << " changed a file not its own";
 
-    const auto output = filesAfter.find(op.outputFile);
+    const auto output = filesAfter.find(op.OutputFile);
     if (output == filesAfter.end()) {
-        ADD_FAILURE() << context << " wrote no " << op.outputFile;
+        ADD_FAILURE() << context << " wrote no " << op.OutputFile;
         return returned;
     }
     const std::vector<uint8_t>& file = output->second;
@@ -222,13 +222,13 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
     const Folder filesBefore = ReadDriveC();
     ScriptedUser user;
     LoadOutcome outcome;
-    outcome.returned = LoadBitmapFile(window, "c:\\test.bmp");
+    outcome.Returned = LoadBitmapFile(window, "c:\\test.bmp");
     EXPECT_TRUE(ReadDriveC() == filesBefore) << "LoadBitmapFile changed a file";
-    for (const MessageBoxSeen& box : user.MessageBoxes()) outcome.messages.push_back(box.text);
+    for (const MessageBoxSeen& box : user.MessageBoxes()) outcome.Messages.push_back(box.Text);
     const std::vector<std::string> allocFailed = {"Error alloc memory!"};
-    const bool loaderOutOfMemory = outcome.returned == 0 && outcome.messages == allocFailed;
+    const bool loaderOutOfMemory = outcome.Returned == 0 && outcome.Messages == allocFailed;
     CheckMessages(user, loaderOutOfMemory ? "ErrorMessage" : "Error Message", "LoadBitmapFile");
-    if (outcome.returned == 0) {
+    if (outcome.Returned == 0) {
         // A failed load leaves the document empty.
         EXPECT_FALSE(Document.IsLoaded());
         EXPECT_EQ(Document.Palette, nullptr);
@@ -237,7 +237,7 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
         EXPECT_TRUE(Document.IsLoaded());
         const bool shown = (Document.Bitmap || !DrawnBitCount(Document.DibMemory, 0)) &&
                            (Document.ColorCount == 0 || Document.Palette);
-        EXPECT_EQ(outcome.messages, shown ? std::vector<std::string>{} : allocFailed);
+        EXPECT_EQ(outcome.Messages, shown ? std::vector<std::string>{} : allocFailed);
     }
     return outcome;
 }
@@ -266,7 +266,7 @@ int PresentedRunsFor(uint32_t colorCount) {
 int RunEveryOperation(HWND window) {
     int presented = 0;
     for (const Operation& op : kOperations) {
-        const size_t sets = op.asksParameters ? kParameterSets.size() : 1;
+        const size_t sets = op.AsksParameters ? kParameterSets.size() : 1;
         for (size_t set = 0; set < sets; ++set) presented += RunChecked(window, op, set);
     }
     CloseHistogramWindows();

@@ -21,8 +21,8 @@ HWND CreateOperationsWindow();
 // when it made no bitmap (or no palette for a table); loading changes no
 // file; a failed load leaves the document empty.
 struct LoadOutcome {
-    int returned = 0;
-    std::vector<std::string> messages;
+    int Returned = 0;
+    std::vector<std::string> Messages;
 };
 LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vector<uint8_t>& file);
 

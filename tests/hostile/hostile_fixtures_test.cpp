@@ -17,12 +17,12 @@ namespace {
 constexpr size_t kOffBits = 10, kWidth = 18, kHeight = 22, kCompression = 30;
 
 struct HostileCase {
-    const char* name;
-    std::vector<uint8_t> file;
-    Outcome outcome;
+    const char* Name;
+    std::vector<uint8_t> File;
+    Outcome Expected;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.Name; }
 
 std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t offset, uint32_t value) {
     WriteU32(file.data() + offset, value);
@@ -49,10 +49,10 @@ std::vector<uint8_t> Compressed(std::vector<uint8_t> file, uint32_t compression,
 // entries (the gray ramp when 256), this biClrUsed, and rows of varying
 // bytes, as long as the header implies.
 std::vector<uint8_t> Image(int32_t width, int32_t height, uint16_t bits, uint32_t entries, uint32_t clrUsed) {
-    BmpFixture f{.width = width, .height = height, .bitCount = bits, .clrUsed = clrUsed};
-    f.table = entries == 256 ? GrayRamp() : std::vector<Quad>(entries, Quad{90, 60, 30, 0});
-    f.rows.resize(size_t(height) * size_t(RowBytesFor(width, bits)));
-    for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i * 37 + 11);
+    BmpFixture f{.Width = width, .Height = height, .BitCount = bits, .ClrUsed = clrUsed};
+    f.Table = entries == 256 ? GrayRamp() : std::vector<Quad>(entries, Quad{90, 60, 30, 0});
+    f.Rows.resize(size_t(height) * size_t(RowBytesFor(width, bits)));
+    for (size_t i = 0; i < f.Rows.size(); ++i) f.Rows[i] = uint8_t(i * 37 + 11);
     return BuildBmp(f);
 }
 
@@ -60,7 +60,7 @@ std::vector<uint8_t> Image(int32_t width, int32_t height, uint16_t bits, uint32_
 std::vector<uint8_t> Headers(int32_t width, int32_t height, uint16_t bits, uint32_t clrUsed,
                              uint32_t offBits) {
     std::vector<uint8_t> file =
-        BuildBmp({.width = width, .height = height, .bitCount = bits, .clrUsed = clrUsed});
+        BuildBmp({.Width = width, .Height = height, .BitCount = bits, .ClrUsed = clrUsed});
     return Patched(file, kOffBits, offBits);
 }
 
@@ -134,21 +134,21 @@ TEST_P(HostileFixture, LoadsAsExpectedAndRunsEveryOperationClean) {
     const HostileCase& c = GetParam();
     ScopedDriveC drive;
     HWND window = CreateOperationsWindow();
-    const LoadOutcome load = LoadAsTestBmp(window, drive, c.file);
-    if (!Loads(c.outcome)) {
-        EXPECT_EQ(load.returned, 0);
-        EXPECT_EQ(load.messages, std::vector<std::string>{RefusalMessage(c.outcome)});
+    const LoadOutcome load = LoadAsTestBmp(window, drive, c.File);
+    if (!Loads(c.Expected)) {
+        EXPECT_EQ(load.Returned, 0);
+        EXPECT_EQ(load.Messages, std::vector<std::string>{RefusalMessage(c.Expected)});
         return;
     }
-    ASSERT_EQ(load.returned, 1);
-    EXPECT_TRUE(load.messages.empty());
-    EXPECT_EQ(Document.Bitmap != nullptr, c.outcome == kLoads);
+    ASSERT_EQ(load.Returned, 1);
+    EXPECT_TRUE(load.Messages.empty());
+    EXPECT_EQ(Document.Bitmap != nullptr, c.Expected == kLoads);
     EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.ColorCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFixture, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<HostileCase>& testCase) {
-                             return std::string(testCase.param.name);
+                             return std::string(testCase.param.Name);
                          });
 
 // A refused file after a loaded one and its results: the document is
@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileFixture, testing::ValuesIn(kCases),
 TEST(HostileFixtureAfterALoad, RefusalKeepsTheResultsOfTheLoadBefore) {
     ScopedDriveC drive;
     HWND window = CreateOperationsWindow();
-    ASSERT_EQ(LoadAsTestBmp(window, drive, kGray8).returned, 1);
+    ASSERT_EQ(LoadAsTestBmp(window, drive, kGray8).Returned, 1);
     ASSERT_EQ(RunEveryOperation(window), PresentedRunsFor(256));
-    EXPECT_EQ(LoadAsTestBmp(window, drive, Patched(kGray8, kHeight, uint32_t(-3))).returned, 0);
+    EXPECT_EQ(LoadAsTestBmp(window, drive, Patched(kGray8, kHeight, uint32_t(-3))).Returned, 0);
 }
 
 }  // namespace

@@ -89,17 +89,17 @@ HWND CreateMainWindow() {
 // 8 bits, 64 x 40, the gray ramp: packed image, palette and picture each
 // above kCountedBytes.
 std::vector<uint8_t> GrayFile() {
-    BmpFixture f{.width = 64, .height = 40, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows.resize(64 * 40);
-    for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i * 7);
+    BmpFixture f{.Width = 64, .Height = 40, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows.resize(64 * 40);
+    for (size_t i = 0; i < f.Rows.size(); ++i) f.Rows[i] = uint8_t(i * 7);
     return BuildBmp(f);
 }
 
 std::vector<uint8_t> TrueColorFile() {
-    BmpFixture f{.width = 30, .height = 20, .bitCount = 24};
-    f.rows.resize(20 * 92);  // rows of 90 bytes and 2 of padding
-    for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i * 13 % 40);
+    BmpFixture f{.Width = 30, .Height = 20, .BitCount = 24};
+    f.Rows.resize(20 * 92);  // rows of 90 bytes and 2 of padding
+    for (size_t i = 0; i < f.Rows.size(); ++i) f.Rows[i] = uint8_t(i * 13 % 40);
     return BuildBmp(f);
 }
 
@@ -127,10 +127,10 @@ void ExpectWindowShowsTheDocument(HWND window) {
 }
 
 struct Command {
-    const char* what;
-    std::vector<uint8_t> input;
-    WPARAM id;
-    const char* output;  // none for "Open"
+    const char* What;
+    std::vector<uint8_t> Input;
+    WPARAM Id;
+    const char* Output;  // none for "Open"
 };
 
 class AllocationFailure : public ::testing::TestWithParam<Command> {
@@ -140,8 +140,8 @@ class AllocationFailure : public ::testing::TestWithParam<Command> {
     // "Open" of the input, unhindered, unless the command is "Open" itself.
     void Prepare() {
         ReleaseImage();
-        std::remove(drive.Path(GetParam().output ? GetParam().output : "none").c_str());
-        if (GetParam().id == IDM_OPEN) return;
+        std::remove(drive.Path(GetParam().Output ? GetParam().Output : "none").c_str());
+        if (GetParam().Id == IDM_OPEN) return;
         SendMessageA(window, WM_COMMAND, IDM_OPEN, 0);
         ASSERT_TRUE(Document.IsLoaded() && Document.Bitmap);
     }
@@ -150,23 +150,23 @@ class AllocationFailure : public ::testing::TestWithParam<Command> {
     HWND window = CreateMainWindow();
 };
 
-void PrintTo(const Command& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Command& c, std::ostream* os) { *os << c.What; }
 
 TEST_P(AllocationFailure, EveryRequestFailedInTurnEndsInAMessageOrAFallback) {
     const Command& command = GetParam();
-    WriteFileBytes(drive.Path("test.bmp"), command.input);
-    const std::string output = command.output ? drive.Path(command.output) : "";
+    WriteFileBytes(drive.Path("test.bmp"), command.Input);
+    const std::string output = command.Output ? drive.Path(command.Output) : "";
 
     // The command undisturbed: what every other run is measured against.
     Prepare();
     {
         ScriptedUser user;
-        SendMessageA(window, WM_COMMAND, command.id, 0);
+        SendMessageA(window, WM_COMMAND, command.Id, 0);
         ASSERT_TRUE(user.MessageBoxes().empty());
     }
     ASSERT_TRUE(Document.Bitmap);
-    const std::vector<uint8_t> expected = command.output ? ReadFileBytes(output) : std::vector<uint8_t>{};
-    ASSERT_TRUE(!command.output || !expected.empty());
+    const std::vector<uint8_t> expected = command.Output ? ReadFileBytes(output) : std::vector<uint8_t>{};
+    ASSERT_TRUE(!command.Output || !expected.empty());
 
     long n = 1;
     for (; n < 200; ++n) {
@@ -174,7 +174,7 @@ TEST_P(AllocationFailure, EveryRequestFailedInTurnEndsInAMessageOrAFallback) {
         Prepare();
         ScriptedUser user;
         FailNthRequest(n);
-        SendMessageA(window, WM_COMMAND, command.id, 0);
+        SendMessageA(window, WM_COMMAND, command.Id, 0);
         if (!Disarm()) break;  // the command made fewer requests: all have failed once
 
         const std::vector<MessageBoxSeen>& boxes = user.MessageBoxes();
@@ -182,13 +182,13 @@ TEST_P(AllocationFailure, EveryRequestFailedInTurnEndsInAMessageOrAFallback) {
         if (boxes.empty()) {  // a fallback took the failure: all as undisturbed
             EXPECT_TRUE(Document.Bitmap);
         } else {
-            EXPECT_EQ(boxes[0].text, "Error alloc memory!");
+            EXPECT_EQ(boxes[0].Text, "Error alloc memory!");
             // The loader's own buffer alone has the other caption.
-            const bool loaderBuffer = command.id == IDM_OPEN && !Document.IsLoaded();
-            EXPECT_EQ(boxes[0].caption, loaderBuffer ? "ErrorMessage" : "Error Message");
-            EXPECT_TRUE(boxes[0].warningIcon);
+            const bool loaderBuffer = command.Id == IDM_OPEN && !Document.IsLoaded();
+            EXPECT_EQ(boxes[0].Caption, loaderBuffer ? "ErrorMessage" : "Error Message");
+            EXPECT_TRUE(boxes[0].WarningIcon);
         }
-        if (command.output) {
+        if (command.Output) {
             const std::vector<uint8_t> written = ReadFileBytes(output);
             EXPECT_TRUE(written.empty() || written == expected) << "a file that is not the whole result";
             // Whole when nothing failed, and when only showing the result failed.
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure,
                                          Command{"TrueTo256", TrueColorFile(), IDM_TRUE_TO_256, "256.bmp"},
                                          Command{"Grayscale", TrueColorFile(), IDM_GRAYSCALE, "gray.bmp"}),
                          [](const testing::TestParamInfo<Command>& testCase) {
-                             return std::string(testCase.param.what);
+                             return std::string(testCase.param.What);
                          });
 
 // A window's surface that cannot grow stays as it was: the resize comes
@@ -221,8 +221,8 @@ TEST(SurfaceAllocationFailure, ResizeAndCopyKeepWhatTheyHave) {
     FailNthRequest(1);
     EXPECT_FALSE(surface.Resize(64, 32, 0));
     EXPECT_TRUE(Disarm());
-    EXPECT_EQ(surface.width, 32);
-    EXPECT_EQ(surface.height, 16);
+    EXPECT_EQ(surface.Width, 32);
+    EXPECT_EQ(surface.Height, 16);
     EXPECT_EQ(surface.Row(3)[5], 0x0000FF00u);
     EXPECT_EQ(surface.Row(15)[31], 0x00FF0000u);
 

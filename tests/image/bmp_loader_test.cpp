@@ -12,25 +12,25 @@ constexpr size_t kOffBits = 10, kBitCount = 28, kClrUsed = 46;
 
 TEST(RowBytes, PadsEachRowToFourBytes) {
     struct Case {
-        int32_t width;
-        uint16_t bits;
-        int32_t rowBytes;
+        int32_t Width;
+        uint16_t Bits;
+        int32_t RowBytes;
     };
     for (Case c : {Case{1, 8, 4}, {33, 1, 8}, {5, 4, 4}, {1, 24, 4}, {3, 24, 12}, {0, 24, 0}}) {
-        BmpFixture f{.width = c.width, .height = 1, .bitCount = c.bits};
-        if (c.bits <= 8) f.table.resize(size_t(1) << c.bits);
-        f.rows.resize(size_t(c.rowBytes));
+        BmpFixture f{.Width = c.Width, .Height = 1, .BitCount = c.Bits};
+        if (c.Bits <= 8) f.Table.resize(size_t(1) << c.Bits);
+        f.Rows.resize(size_t(c.RowBytes));
         LoadedImage image;
-        ASSERT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded) << c.width << "x" << c.bits;
-        EXPECT_EQ(image.RowBytes, c.rowBytes) << c.width << "x" << c.bits;
+        ASSERT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded) << c.Width << "x" << c.Bits;
+        EXPECT_EQ(image.RowBytes, c.RowBytes) << c.Width << "x" << c.Bits;
     }
 }
 
 TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
     struct Case {
-        uint16_t bits;
-        uint32_t clrUsed;
-        uint32_t colorCount;
+        uint16_t Bits;
+        uint32_t ClrUsed;
+        uint32_t ColorCount;
     };
     for (Case c : {Case{1, 0, 2},
                    {4, 0, 16},
@@ -41,28 +41,28 @@ TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
                    {1, 5, 5},
                    {16, 2, 2},
                    {32, 1, 1}}) {
-        BmpFixture f{.width = 2, .height = 2, .bitCount = c.bits, .clrUsed = c.clrUsed};
-        f.table.resize(c.colorCount);
-        f.rows.resize(2 * size_t(RowBytesFor(2, c.bits)));
+        BmpFixture f{.Width = 2, .Height = 2, .BitCount = c.Bits, .ClrUsed = c.ClrUsed};
+        f.Table.resize(c.ColorCount);
+        f.Rows.resize(2 * size_t(RowBytesFor(2, c.Bits)));
         std::vector<uint8_t> file = BuildBmp(f);
         LoadedImage image;
-        ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded) << c.bits << "/" << c.clrUsed;
-        EXPECT_EQ(image.ColorCount, c.colorCount);
-        EXPECT_EQ(image.FileHeader.bfOffBits, 54 + 4 * c.colorCount);
+        ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded) << c.Bits << "/" << c.ClrUsed;
+        EXPECT_EQ(image.ColorCount, c.ColorCount);
+        EXPECT_EQ(image.FileHeader.bfOffBits, 54 + 4 * c.ColorCount);
 
         // One entry more or less in bfOffBits is refused.
-        for (uint32_t wrong : {54 + 4 * c.colorCount - 4, 54 + 4 * c.colorCount + 4}) {
+        for (uint32_t wrong : {54 + 4 * c.ColorCount - 4, 54 + 4 * c.ColorCount + 4}) {
             WriteU32(file.data() + kOffBits, wrong);
             EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::InvalidColorNumbers)
-                << c.bits << "/" << wrong;
+                << c.Bits << "/" << wrong;
         }
     }
 }
 
 TEST(BmpLoader, RefusesBitCountsWithoutADefaultTable) {
     for (uint16_t bits : std::initializer_list<uint16_t>{0, 2, 3, 16, 32}) {
-        BmpFixture f{.width = 1, .height = 1, .bitCount = bits};
-        f.rows.resize(4);
+        BmpFixture f{.Width = 1, .Height = 1, .BitCount = bits};
+        f.Rows.resize(4);
         LoadedImage image;
         EXPECT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::InvalidColorNumbers) << bits;
     }
@@ -70,8 +70,8 @@ TEST(BmpLoader, RefusesBitCountsWithoutADefaultTable) {
 
 TEST(BmpLoader, HugeColorCountDoesNotWrapIntoAMatchingOffset) {
     // 54 + 4 * 2^30 wraps to 54 in 32 bits.
-    BmpFixture f{.width = 1, .height = 1, .bitCount = 24, .clrUsed = 0x40000000};
-    f.rows.resize(4);
+    BmpFixture f{.Width = 1, .Height = 1, .BitCount = 24, .ClrUsed = 0x40000000};
+    f.Rows.resize(4);
     std::vector<uint8_t> file = BuildBmp(f);
     WriteU32(file.data() + kOffBits, 54);
     LoadedImage image;
@@ -80,10 +80,10 @@ TEST(BmpLoader, HugeColorCountDoesNotWrapIntoAMatchingOffset) {
 
 TEST(BmpLoader, RefusesSizesOutsideThirtyTwoBits) {
     struct Case {
-        int32_t width;
-        int32_t height;
-        uint16_t bits;
-        LoadStatus status;
+        int32_t Width;
+        int32_t Height;
+        uint16_t Bits;
+        LoadStatus Status;
     };
     const Case cases[] = {
         {-1, 1, 24, LoadStatus::InvalidBitmapSize},        // negative width
@@ -98,39 +98,39 @@ TEST(BmpLoader, RefusesSizesOutsideThirtyTwoBits) {
     };
     for (const Case& c : cases) {
         uint8_t headers[kHeadersSize] = {};
-        std::vector<uint8_t> file = BuildBmp({.width = c.width,
-                                              .height = c.height,
-                                              .bitCount = c.bits,
-                                              .table = std::vector<Quad>(c.bits == 1 ? 2 : 0)});
+        std::vector<uint8_t> file = BuildBmp({.Width = c.Width,
+                                              .Height = c.Height,
+                                              .BitCount = c.Bits,
+                                              .Table = std::vector<Quad>(c.Bits == 1 ? 2 : 0)});
         std::copy_n(file.begin(), kHeadersSize, headers);
         LoadedImage image;
-        EXPECT_EQ(ReadBitmapHeaders(headers, image), c.status) << c.width << " x " << c.height;
+        EXPECT_EQ(ReadBitmapHeaders(headers, image), c.Status) << c.Width << " x " << c.Height;
     }
 }
 
 TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
-    BmpFixture rle8{.width = 4, .height = 2, .bitCount = 8, .table = GrayRamp(), .compression = 1};
-    rle8.rows = {4, 16, 0, 0, 4, 200, 0, 1};  // two runs of four pixels, end of line, end of picture
-    BmpFixture rle4{.width = 4, .height = 2, .bitCount = 4, .compression = 2};
-    rle4.table.resize(16);
-    rle4.rows = {8, 0x12, 0, 1};  // eight pixels alternating 1 and 2, end of picture
+    BmpFixture rle8{.Width = 4, .Height = 2, .BitCount = 8, .Table = GrayRamp(), .Compression = 1};
+    rle8.Rows = {4, 16, 0, 0, 4, 200, 0, 1};  // two runs of four pixels, end of line, end of picture
+    BmpFixture rle4{.Width = 4, .Height = 2, .BitCount = 4, .Compression = 2};
+    rle4.Table.resize(16);
+    rle4.Rows = {8, 0x12, 0, 1};  // eight pixels alternating 1 and 2, end of picture
     // Bit fields after a 40-byte header: the three masks where a table of
     // three entries would be, so biClrUsed 3 passes the offset test.
-    BmpFixture fields{.width = 2, .height = 1, .bitCount = 16, .clrUsed = 3, .compression = 3};
-    fields.table = {Quad{0, 0xF8, 0, 0}, Quad{0xE0, 0x07, 0, 0}, Quad{0x1F, 0, 0, 0}};
-    fields.rows.assign(4, 0x55);
+    BmpFixture fields{.Width = 2, .Height = 1, .BitCount = 16, .ClrUsed = 3, .Compression = 3};
+    fields.Table = {Quad{0, 0xF8, 0, 0}, Quad{0xE0, 0x07, 0, 0}, Quad{0x1F, 0, 0, 0}};
+    fields.Rows.assign(4, 0x55);
     BmpFixture plain = rle8;
-    plain.compression = 0;
+    plain.Compression = 0;
     BmpFixture fieldsWithoutCount = fields;  // 32 bits and biClrUsed 0: no table to assume
-    fieldsWithoutCount.bitCount = 32;
-    fieldsWithoutCount.clrUsed = 0;
+    fieldsWithoutCount.BitCount = 32;
+    fieldsWithoutCount.ClrUsed = 0;
     BmpFixture topDown = rle8;
-    topDown.height = -2;
+    topDown.Height = -2;
 
     const struct {
-        const char* name;
-        BmpFixture fixture;
-        LoadStatus status;
+        const char* Name;
+        BmpFixture Fixture;
+        LoadStatus Status;
     } cases[] = {
         {"run-length 8 bits", rle8, LoadStatus::Compressed},
         {"run-length 4 bits", rle4, LoadStatus::Compressed},
@@ -141,9 +141,9 @@ TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
     };
     for (const auto& c : cases) {
         LoadedImage image;
-        EXPECT_EQ(LoadBitmapBytes(BuildBmp(c.fixture), image), c.status) << c.name;
-        if (c.status != LoadStatus::Loaded) {
-            EXPECT_FALSE(image.IsLoaded()) << c.name;
+        EXPECT_EQ(LoadBitmapBytes(BuildBmp(c.Fixture), image), c.Status) << c.Name;
+        if (c.Status != LoadStatus::Loaded) {
+            EXPECT_FALSE(image.IsLoaded()) << c.Name;
         }
     }
 
@@ -156,13 +156,13 @@ TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
 
 TEST(BmpLoader, CompressedRefusalIsAWarningOfItsOwn) {
     const LoadMessage message = LoadFailureMessage(LoadStatus::Compressed);
-    EXPECT_STREQ(message.text, "Compressed bitmaps are not supported!");
-    EXPECT_STREQ(message.caption, "Error Message");
+    EXPECT_STREQ(message.Text, "Compressed bitmaps are not supported!");
+    EXPECT_STREQ(message.Caption, "Error Message");
 }
 
 TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
-    BmpFixture f{.width = 3, .height = 2, .bitCount = 24, .type = 0x5A5A, .sizeImage = 999};
-    f.rows.assign(24, 7);
+    BmpFixture f{.Width = 3, .Height = 2, .BitCount = 24, .Type = 0x5A5A, .SizeImage = 999};
+    f.Rows.assign(24, 7);
     std::vector<uint8_t> file = BuildBmp(f);
     WriteU32(file.data() + 2, 12345);  // a wrong bfSize
     file.push_back(1);                 // and trailing bytes: neither counts
@@ -178,9 +178,9 @@ TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
 }
 
 TEST(BmpLoader, ShortFileLoadsWithZeros) {
-    BmpFixture f{.width = 2, .height = 2, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows.assign(8, 0xAB);
+    BmpFixture f{.Width = 2, .Height = 2, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows.assign(8, 0xAB);
     std::vector<uint8_t> file = BuildBmp(f);
     file.resize(file.size() - 5);  // the last row loses its bytes 3 .. 7
     LoadedImage image;
@@ -193,7 +193,7 @@ TEST(BmpLoader, ShortFileLoadsWithZeros) {
 TEST(BmpLoader, HeaderBytesTheFileDoesNotSupplyAreZero) {
     // A 24-bit header cut at biClrUsed: the missing bytes count as 0, so the
     // file is a 24-bit image without a table that needs bfOffBits 54.
-    std::vector<uint8_t> file = BuildBmp({.width = 1, .height = 1, .bitCount = 24, .clrUsed = 0});
+    std::vector<uint8_t> file = BuildBmp({.Width = 1, .Height = 1, .BitCount = 24, .ClrUsed = 0});
     file.resize(kClrUsed);
     LoadedImage image;
     image.InfoHeader.biClrUsed = 77;  // left by an earlier load

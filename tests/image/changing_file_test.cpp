@@ -19,15 +19,15 @@ namespace {
 
 // The header written over the file after each read, and how many reads ran.
 struct Rewriter {
-    int fd = -1;
-    uint8_t headers[2][kInfoHeaderSize];
-    int reads = 0;
+    int Fd = -1;
+    uint8_t Headers[2][kInfoHeaderSize];
+    int Reads = 0;
 } rewriter;
 
 void RewriteAfterRead() {
-    ++rewriter.reads;
-    const uint8_t* next = rewriter.headers[rewriter.reads % 2];
-    ASSERT_EQ(pwrite(rewriter.fd, next, kInfoHeaderSize, kFileHeaderSize), ssize_t(kInfoHeaderSize));
+    ++rewriter.Reads;
+    const uint8_t* next = rewriter.Headers[rewriter.Reads % 2];
+    ASSERT_EQ(pwrite(rewriter.Fd, next, kInfoHeaderSize, kFileHeaderSize), ssize_t(kInfoHeaderSize));
 }
 
 }  // namespace
@@ -54,28 +54,28 @@ std::vector<uint8_t> InfoHeaderOf(const std::vector<uint8_t>& file) {
 
 // An 8-bit 16 x 16 image with a gray table: bfOffBits 1078.
 std::vector<uint8_t> SmallGrayFile() {
-    BmpFixture f{.width = 16, .height = 16, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows.assign(16 * 16, 0x42);
+    BmpFixture f{.Width = 16, .Height = 16, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows.assign(16 * 16, 0x42);
     return BuildBmp(f);
 }
 
 // Info headers that fit the same file header (bfOffBits 1078) in their
 // places: the tests pass each on its own.
 std::vector<uint8_t> WideTrueColorHeader() {  // 24 bits, 1000 x 1000, 256 entries
-    return InfoHeaderOf(BuildBmp({.width = 1000, .height = 1000, .bitCount = 24, .clrUsed = 256}));
+    return InfoHeaderOf(BuildBmp({.Width = 1000, .Height = 1000, .BitCount = 24, .ClrUsed = 256}));
 }
 std::vector<uint8_t> TallGrayHeader() {  // 8 bits, 16 x 5000
-    return InfoHeaderOf(BuildBmp({.width = 16, .height = 5000, .bitCount = 8}));
+    return InfoHeaderOf(BuildBmp({.Width = 16, .Height = 5000, .BitCount = 8}));
 }
 std::vector<uint8_t> SixteenBitsHeader() {  // refused: no table to assume
-    return InfoHeaderOf(BuildBmp({.width = 16, .height = 16, .bitCount = 16}));
+    return InfoHeaderOf(BuildBmp({.Width = 16, .Height = 16, .BitCount = 16}));
 }
 
 TEST(ChangingFile, TheLoaderKeepsTheVeryHeaderItTested) {
     struct Case {
-        const char* what;
-        std::vector<uint8_t> second;  // the header served after the first read
+        const char* What;
+        std::vector<uint8_t> Second;  // the header served after the first read
     };
     const Case cases[] = {
         {"a larger true-color header", WideTrueColorHeader()},
@@ -83,20 +83,20 @@ TEST(ChangingFile, TheLoaderKeepsTheVeryHeaderItTested) {
         {"a header the loader refuses", SixteenBitsHeader()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         TempFolder folder("colorop-changing");
         const std::string path = folder.Path("test.bmp");
         const std::vector<uint8_t> file = SmallGrayFile();
         ASSERT_TRUE(WriteFileBytes(path, file));
         rewriter = {};
-        rewriter.fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(rewriter.fd, 0);
-        std::memcpy(rewriter.headers[0], file.data() + kFileHeaderSize, kInfoHeaderSize);
-        std::memcpy(rewriter.headers[1], c.second.data(), kInfoHeaderSize);
+        rewriter.Fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(rewriter.Fd, 0);
+        std::memcpy(rewriter.Headers[0], file.data() + kFileHeaderSize, kInfoHeaderSize);
+        std::memcpy(rewriter.Headers[1], c.Second.data(), kInfoHeaderSize);
 
         LoadedImage image;
         const LoadStatus status = ReadBitmapFile(path.c_str(), image);
-        close(rewriter.fd);
+        close(rewriter.Fd);
 
         // The first header was the one read: it loads, and all agrees with it.
         ASSERT_EQ(status, LoadStatus::Loaded);
@@ -110,7 +110,7 @@ TEST(ChangingFile, TheLoaderKeepsTheVeryHeaderItTested) {
         EXPECT_EQ(std::vector<uint8_t>(tested, tested + kInfoHeaderSize), InfoHeaderOf(file));
         // The packed image is the file as it was, from its info header on.
         EXPECT_EQ(image.DibMemory, std::vector<uint8_t>(file.begin() + kFileHeaderSize, file.end()));
-        EXPECT_GE(rewriter.reads, 2);  // the file did change under the loader
+        EXPECT_GE(rewriter.Reads, 2);  // the file did change under the loader
     }
 }
 

@@ -24,17 +24,17 @@ namespace {
 class LoadPresentFlow : public DocumentFlow {};
 
 BmpFixture GrayImage() {
-    BmpFixture f{.width = 3, .height = 2, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows = {0, 128, 255, 0, 64, 32, 16, 0};
+    BmpFixture f{.Width = 3, .Height = 2, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows = {0, 128, 255, 0, 64, 32, 16, 0};
     return f;
 }
 
 TEST_F(LoadPresentFlow, RefusalsShowTheirMessageAndLeaveTheDocumentEmpty) {
     struct Case {
-        const char* what;
-        std::vector<uint8_t> file;  // empty: no file at all
-        const char* text;
+        const char* What;
+        std::vector<uint8_t> File;  // empty: no file at all
+        const char* Text;
     };
     std::vector<uint8_t> wrongOffset = BuildBmp(GrayImage());
     WriteU32(wrongOffset.data() + 10, 54);
@@ -42,26 +42,26 @@ TEST_F(LoadPresentFlow, RefusalsShowTheirMessageAndLeaveTheDocumentEmpty) {
     WriteU32(negativeHeight.data() + 22, uint32_t(-2));
     const Case cases[] = {
         {"missing file", {}, "File c:\\test.bmp not found!"},
-        {"16 bits without a table", BuildBmp({.width = 1, .height = 1, .bitCount = 16, .rows = {0, 0, 0, 0}}),
+        {"16 bits without a table", BuildBmp({.Width = 1, .Height = 1, .BitCount = 16, .Rows = {0, 0, 0, 0}}),
          "Invalid color numbers!"},
         {"bfOffBits before the table's end", wrongOffset, "Invalid color numbers!"},
         {"top-down rows", negativeHeight, "Invalid bitmap size!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         WriteFileBytes(drive.Path("test.bmp"), BuildBmp(GrayImage()));
         ASSERT_EQ(Open(), 1);
-        if (c.file.empty())
+        if (c.File.empty())
             std::remove(drive.Path("test.bmp").c_str());
         else
-            WriteFileBytes(drive.Path("test.bmp"), c.file);
+            WriteFileBytes(drive.Path("test.bmp"), c.File);
 
         ScriptedUser user;
         EXPECT_EQ(Open(), 0);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].text, c.text);
-        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+        EXPECT_EQ(user.MessageBoxes()[0].Text, c.Text);
+        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
         EXPECT_FALSE(Document.IsLoaded());
         EXPECT_EQ(Document.Palette, nullptr);
         EXPECT_EQ(Document.Bitmap, nullptr);
@@ -74,10 +74,10 @@ struct BoundSocket {
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(bind(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     }
-    ~BoundSocket() { close(fd); }
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ~BoundSocket() { close(Fd); }
+    int Fd = socket(AF_UNIX, SOCK_STREAM, 0);
 };
 
 TEST_F(LoadPresentFlow, NamesThatAreNotRegularFilesAreNotFoundAtOnce) {
@@ -94,8 +94,8 @@ TEST_F(LoadPresentFlow, NamesThatAreNotRegularFilesAreNotFoundAtOnce) {
     };
     std::unique_ptr<BoundSocket> socketFile;
     struct Case {
-        const char* what;
-        std::function<void()> make;  // makes test.bmp
+        const char* What;
+        std::function<void()> Make;  // makes test.bmp
     };
     const Case cases[] = {
         {"a folder", [&] { ASSERT_EQ(mkdir(name.c_str(), 0755), 0); }},
@@ -106,13 +106,13 @@ TEST_F(LoadPresentFlow, NamesThatAreNotRegularFilesAreNotFoundAtOnce) {
     };
     alarm(60);  // a blocked open ends the test program instead of hanging it
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.make();
+        SCOPED_TRACE(c.What);
+        c.Make();
         ScriptedUser user;
         EXPECT_EQ(Open(), 0);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].text, "File c:\\test.bmp not found!");
-        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
+        EXPECT_EQ(user.MessageBoxes()[0].Text, "File c:\\test.bmp not found!");
+        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
         EXPECT_FALSE(Document.IsLoaded());
         if (writer >= 0) close(writer);
         writer = -1;
@@ -129,15 +129,15 @@ TEST_F(LoadPresentFlow, NamesThatAreNotRegularFilesAreNotFoundAtOnce) {
 }
 
 TEST(LoadMessages, AllocationFailureAloneHasTheOtherCaption) {
-    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).text, "Error alloc memory!");
-    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).caption, "ErrorMessage");
-    EXPECT_STREQ(LoadFailureMessage(LoadStatus::InvalidBitmapSize).caption, "Error Message");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).Text, "Error alloc memory!");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::OutOfMemory).Caption, "ErrorMessage");
+    EXPECT_STREQ(LoadFailureMessage(LoadStatus::InvalidBitmapSize).Caption, "Error Message");
 }
 
 TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {
-    BmpFixture f{.width = 2, .height = 2, .bitCount = 8, .clrUsed = 3};
-    f.table = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
-    f.rows = {0, 1, 0, 0, 2, 200, 0, 0};  // 200: no such entry
+    BmpFixture f{.Width = 2, .Height = 2, .BitCount = 8, .ClrUsed = 3};
+    f.Table = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
+    f.Rows = {0, 1, 0, 0, 2, 200, 0, 0};  // 200: no such entry
     WriteFileBytes(drive.Path("test.bmp"), BuildBmp(f));
     ASSERT_EQ(Open(), 1);
 
@@ -156,15 +156,15 @@ TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {
 
 TEST_F(LoadPresentFlow, TrueColorImageHasNoPalette) {
     WriteFileBytes(drive.Path("test.bmp"),
-                   BuildBmp({.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}}));
+                   BuildBmp({.Width = 1, .Height = 1, .BitCount = 24, .Rows = {1, 2, 3, 0}}));
     ASSERT_EQ(Open(), 1);
     EXPECT_EQ(Document.Palette, nullptr);
     EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(0, 0), qRgb(3, 2, 1));
 }
 
 TEST_F(LoadPresentFlow, InvertWritesTheResultFileTwiceAlike) {
-    BmpFixture f{.width = 1, .height = 2, .bitCount = 24, .type = 0x4141};
-    f.rows = {10, 20, 30, 0x99, 40, 50, 60, 0x77};
+    BmpFixture f{.Width = 1, .Height = 2, .BitCount = 24, .Type = 0x4141};
+    f.Rows = {10, 20, 30, 0x99, 40, 50, 60, 0x77};
     WriteFileBytes(drive.Path("test.bmp"), BuildBmp(f));
     ASSERT_EQ(Open(), 1);
 
@@ -189,27 +189,27 @@ TEST_F(LoadPresentFlow, UnwritableOutputIsReportedAfterTheResultIsShown) {
     ASSERT_EQ(Open(), 1);
     const std::string output = drive.Path("invert.bmp");
     const struct {
-        const char* what;
-        int (*make)(const char* path);
-        mode_t type;
+        const char* What;
+        int (*Make)(const char* path);
+        mode_t Type;
     } cases[] = {
         {"folder", [](const char* path) { return mkdir(path, 0755); }, S_IFDIR},
         {"FIFO", [](const char* path) { return mkfifo(path, 0644); }, S_IFIFO},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_EQ(c.make(output.c_str()), 0);
-        const int reader = c.type == S_IFIFO ? open(output.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(c.Make(output.c_str()), 0);
+        const int reader = c.Type == S_IFIFO ? open(output.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         ScriptedUser user;
         EXPECT_EQ(InvertImage(window), 1);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].text, "Cannot write c:\\invert.bmp!");
-        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
+        EXPECT_EQ(user.MessageBoxes()[0].Text, "Cannot write c:\\invert.bmp!");
+        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
         ASSERT_NE(Document.Palette, nullptr);
         EXPECT_EQ(PaletteOf(Document.Palette)[0].peRed, 255);  // the inverted table is shown
         struct stat status;
         ASSERT_EQ(lstat(output.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.Type);
         if (reader >= 0) close(reader);
         EXPECT_EQ(remove(output.c_str()), 0);
     }

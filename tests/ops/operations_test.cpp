@@ -20,9 +20,9 @@ TEST(Operations, OneEntryForEveryMenuItemButOpenAndExit) {
     const MenuResource* menu = ApplicationResources().FindMenu("BMPMENU");
     ASSERT_NE(menu, nullptr);
     std::set<int> menuIds;
-    for (const MenuPopup& popup : menu->popups)
-        for (const MenuItem& item : popup.items)
-            if (!item.separator && item.id != IDM_OPEN && item.id != IDM_EXIT) menuIds.insert(item.id);
+    for (const MenuPopup& popup : menu->Popups)
+        for (const MenuItem& item : popup.Items)
+            if (!item.Separator && item.Id != IDM_OPEN && item.Id != IDM_EXIT) menuIds.insert(item.Id);
     std::set<int> tableIds;
     for (const OperationEntry& entry : Operations()) {
         EXPECT_TRUE(tableIds.insert(entry.CommandId).second) << entry.CommandId;
@@ -36,37 +36,37 @@ TEST(Operations, OneEntryForEveryMenuItemButOpenAndExit) {
 class RecordingFrontEnd final : public OperationFrontEnd {
   public:
     int Refuse(const char* message) override {
-        calls.push_back(std::string("refuse ") + message);
+        Calls.push_back(std::string("refuse ") + message);
         return 7;
     }
     OperationParamsRecord AskParams() override {
-        calls.push_back("ask");
-        return params;
+        Calls.push_back("ask");
+        return Params;
     }
     int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
-        calls.push_back(std::string("present ") + output.Result.OutputPath);
+        Calls.push_back(std::string("present ") + output.Result.OutputPath);
         if (entry.Pass) entry.Pass(image, output.Table, output.Result);
         return 1;
     }
     int ShowHistogram(const LoadedImage&) override {
-        calls.push_back("histogram");
+        Calls.push_back("histogram");
         return 1;
     }
 
-    OperationParamsRecord params;
-    std::vector<std::string> calls;
+    OperationParamsRecord Params;
+    std::vector<std::string> Calls;
 };
 
 LoadedImage GrayImage() {
-    BmpFixture f{.width = 2, .height = 1, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows = {10, 200, 0, 0};
+    BmpFixture f{.Width = 2, .Height = 1, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows = {10, 200, 0, 0};
     return LoadFixture(f);
 }
 
 LoadedImage TrueColorImage() {
-    BmpFixture f{.width = 1, .height = 1, .bitCount = 24};
-    f.rows = {1, 2, 3, 0};
+    BmpFixture f{.Width = 1, .Height = 1, .BitCount = 24};
+    f.Rows = {1, 2, 3, 0};
     return LoadFixture(f);
 }
 
@@ -75,13 +75,13 @@ TEST(RunOperation, EveryEntryPresentsTheFileItNamesOnAnImageItTakes) {
     for (const OperationEntry& entry : Operations()) {
         SCOPED_TRACE(entry.CommandId);
         RecordingFrontEnd frontEnd;
-        frontEnd.params = {0, 100, 1.0f, 16};  // passes every parameter check
+        frontEnd.Params = {0, 100, 1.0f, 16};  // passes every parameter check
         const LoadedImage& image = entry.CommandId == IDM_TRUE_TO_256 ? trueColor : gray;
         EXPECT_EQ(RunOperation(entry, image, frontEnd), 1);
         std::vector<std::string> expected;
         if (entry.AsksForParams) expected.push_back("ask");
         expected.push_back(entry.OutputPath ? std::string("present ") + entry.OutputPath : "histogram");
-        EXPECT_EQ(frontEnd.calls, expected);
+        EXPECT_EQ(frontEnd.Calls, expected);
     }
 }
 
@@ -89,18 +89,18 @@ TEST(RunOperation, RefusesTheImageBeforeTheDialogAndTheParametersAfterIt) {
     const OperationEntry& stretch = *FindOperation(IDM_STRETCH);
     RecordingFrontEnd wrongImage;
     EXPECT_EQ(RunOperation(stretch, TrueColorImage(), wrongImage), 7);
-    EXPECT_EQ(wrongImage.calls, (std::vector<std::string>{"refuse Must be a 256 grayscale bitmap!"}));
+    EXPECT_EQ(wrongImage.Calls, (std::vector<std::string>{"refuse Must be a 256 grayscale bitmap!"}));
 
     RecordingFrontEnd wrongParams;
-    wrongParams.params = {0, 255, 1.0f, 128};  // a span of 255 cannot be stretched
+    wrongParams.Params = {0, 255, 1.0f, 128};  // a span of 255 cannot be stretched
     EXPECT_EQ(RunOperation(stretch, GrayImage(), wrongParams), 7);
-    ASSERT_EQ(wrongParams.calls.size(), 2u);
-    EXPECT_EQ(wrongParams.calls[0], "ask");
-    EXPECT_EQ(wrongParams.calls[1].rfind("refuse ", 0), 0u);
+    ASSERT_EQ(wrongParams.Calls.size(), 2u);
+    EXPECT_EQ(wrongParams.Calls[0], "ask");
+    EXPECT_EQ(wrongParams.Calls[1].rfind("refuse ", 0), 0u);
 
     RecordingFrontEnd grayForTrueTo256;
     EXPECT_EQ(RunOperation(*FindOperation(IDM_TRUE_TO_256), GrayImage(), grayForTrueTo256), 7);
-    EXPECT_EQ(grayForTrueTo256.calls, (std::vector<std::string>{"refuse Must be a true color bitmap!"}));
+    EXPECT_EQ(grayForTrueTo256.Calls, (std::vector<std::string>{"refuse Must be a true color bitmap!"}));
 }
 
 }  // namespace

@@ -15,45 +15,45 @@ namespace {
 
 // A packed 24-bit image of one color: info header, no table, rows.
 struct PackedImage {
-    BITMAPINFO info = {};
-    std::vector<uint8_t> rows;
+    BITMAPINFO Info = {};
+    std::vector<uint8_t> Rows;
 };
 
 PackedImage SolidImage(int width, int height, BYTE red, BYTE green, BYTE blue) {
     PackedImage p;
-    p.info.bmiHeader.biSize = 40;
-    p.info.bmiHeader.biWidth = width;
-    p.info.bmiHeader.biHeight = height;
-    p.info.bmiHeader.biPlanes = 1;
-    p.info.bmiHeader.biBitCount = 24;
+    p.Info.bmiHeader.biSize = 40;
+    p.Info.bmiHeader.biWidth = width;
+    p.Info.bmiHeader.biHeight = height;
+    p.Info.bmiHeader.biPlanes = 1;
+    p.Info.bmiHeader.biBitCount = 24;
     const size_t rowBytes = size_t((width * 24 + 31) / 32 * 4);
-    p.rows.assign(rowBytes * size_t(height), 0);
+    p.Rows.assign(rowBytes * size_t(height), 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t* pixel = p.rows.data() + size_t(y) * rowBytes + size_t(x) * 3;
+            uint8_t* pixel = p.Rows.data() + size_t(y) * rowBytes + size_t(x) * 3;
             pixel[0] = blue, pixel[1] = green, pixel[2] = red;
         }
     return p;
 }
 
 HBITMAP MakeBitmap(const PackedImage& p) {
-    const PackedBlock info(&p.info, sizeof p.info), rows(p.rows.data(), p.rows.size());
-    return CreateDIBitmap(nullptr, &p.info.bmiHeader, CBM_INIT, p.rows.data(), &p.info, DIB_RGB_COLORS);
+    const PackedBlock info(&p.Info, sizeof p.Info), rows(p.Rows.data(), p.Rows.size());
+    return CreateDIBitmap(nullptr, &p.Info.bmiHeader, CBM_INIT, p.Rows.data(), &p.Info, DIB_RGB_COLORS);
 }
 
 // A memory context drawing on a fresh white bitmap of the size.
 struct Canvas {
-    Canvas(int width, int height) : bitmap(MakeBitmap(SolidImage(width, height, 255, 255, 255))) {
-        SelectObject(dc, bitmap);
+    Canvas(int width, int height) : Bitmap(MakeBitmap(SolidImage(width, height, 255, 255, 255))) {
+        SelectObject(Dc, Bitmap);
     }
     ~Canvas() {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
+        DeleteDC(Dc);
+        DeleteObject(Bitmap);
     }
-    QImage Picture() const { return BitmapPicture(bitmap); }
+    QImage Picture() const { return BitmapPicture(Bitmap); }
 
-    HBITMAP bitmap;
-    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP Bitmap;
+    HDC Dc = CreateCompatibleDC(nullptr);
 };
 
 std::vector<QPoint> PixelsOf(const QImage& image, QRgb color) {
@@ -66,19 +66,19 @@ std::vector<QPoint> PixelsOf(const QImage& image, QRgb color) {
 
 TEST(CreateDIBitmap, EightBitsThroughTheCallDecodeBottomUpWithTheCallersTable) {
     struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD table[3];
+        BITMAPINFOHEADER Header;
+        RGBQUAD Table[3];
     } info = {};
-    info.header.biSize = 40;
-    info.header.biWidth = 2;
-    info.header.biHeight = 2;
-    info.header.biBitCount = 8;
-    info.header.biClrUsed = 3;
-    info.table[0] = {0, 0, 255, 0};                                 // red
-    info.table[2] = {255, 0, 0, 0};                                 // blue
+    info.Header.biSize = 40;
+    info.Header.biWidth = 2;
+    info.Header.biHeight = 2;
+    info.Header.biBitCount = 8;
+    info.Header.biClrUsed = 3;
+    info.Table[0] = {0, 0, 255, 0};                                 // red
+    info.Table[2] = {255, 0, 0, 0};                                 // blue
     const uint8_t rows[] = {2, 200, 0xEE, 0xEE, 0, 1, 0xEE, 0xEE};  // 200: no entry
     const PackedBlock infoBlock(&info, sizeof info), rowsBlock(rows, sizeof rows);
-    HBITMAP bitmap = CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows,
+    HBITMAP bitmap = CreateDIBitmap(nullptr, &info.Header, CBM_INIT, rows,
                                     reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
     const QImage picture = BitmapPicture(bitmap);
     ASSERT_EQ(picture.size(), QSize(2, 2));
@@ -89,8 +89,8 @@ TEST(CreateDIBitmap, EightBitsThroughTheCallDecodeBottomUpWithTheCallersTable) {
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_TRUE(BitmapPicture(bitmap).isNull());  // the handle is gone
 
-    info.header.biBitCount = 16;
-    EXPECT_EQ(CreateDIBitmap(nullptr, &info.header, CBM_INIT, rows,
+    info.Header.biBitCount = 16;
+    EXPECT_EQ(CreateDIBitmap(nullptr, &info.Header, CBM_INIT, rows,
                              reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS),
               nullptr);
 }
@@ -129,9 +129,9 @@ TEST(CreateDIBitmap, ReadsOnlyInsideTheBlocksItIsToldOf) {
     DeleteObject(bitmap);
 
     struct Case {
-        const char* what;
-        std::vector<uint8_t> packed;
-        size_t blockLength;
+        const char* What;
+        std::vector<uint8_t> Packed;
+        size_t BlockLength;
     };
     const Case none[] = {
         {"a header claiming more rows than the block holds", PackedEightBits(3, 2, 2), fits.size()},
@@ -139,8 +139,8 @@ TEST(CreateDIBitmap, ReadsOnlyInsideTheBlocksItIsToldOf) {
         {"a block shorter than the info header", fits, 39},
     };
     for (const Case& c : none) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(MakeFromBlock(c.packed, c.blockLength, 2), nullptr);
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(MakeFromBlock(c.Packed, c.BlockLength, 2), nullptr);
     }
     // Pointers in no block the caller named.
     const auto* info = reinterpret_cast<const BITMAPINFO*>(fits.data());
@@ -164,15 +164,15 @@ TEST(CreateDIBitmap, ReadsOnlyInsideTheBlocksItIsToldOf) {
 
 TEST(Palettes, CopyTheirEntriesAndSelectLikeWin32) {
     struct {
-        LOGPALETTE head;
-        PALETTEENTRY more[2];
+        LOGPALETTE Head;
+        PALETTEENTRY More[2];
     } log = {};
-    log.head.palVersion = 0x300;
-    log.head.palNumEntries = 3;
-    log.head.palPalEntry[0] = {1, 2, 3, 0};
-    log.more[1] = {7, 8, 9, 0};
-    HPALETTE palette = CreatePalette(&log.head);
-    log.more[1].peRed = 99;  // the palette keeps its own copy
+    log.Head.palVersion = 0x300;
+    log.Head.palNumEntries = 3;
+    log.Head.palPalEntry[0] = {1, 2, 3, 0};
+    log.More[1] = {7, 8, 9, 0};
+    HPALETTE palette = CreatePalette(&log.Head);
+    log.More[1].peRed = 99;  // the palette keeps its own copy
     const std::vector<PALETTEENTRY> entries = PaletteOf(palette);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].peBlue, 3);
@@ -199,16 +199,16 @@ TEST(BitBlt, CopiesTheSelectedBitmapClippedToBothPictures) {
     PackedImage source = SolidImage(3, 2, 0, 0, 0);
     const size_t rowBytes = 12;
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) source.rows[(1 - y) * rowBytes + x * 3 + 2] = uint8_t(10 * x + y);
+        for (int x = 0; x < 3; ++x) source.Rows[(1 - y) * rowBytes + x * 3 + 2] = uint8_t(10 * x + y);
     HBITMAP bitmap = MakeBitmap(source);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(memory, bitmap);
     EXPECT_NE(previous, nullptr);  // a new memory context holds a stock bitmap
 
     struct Case {
-        int x, y, width, height, sourceX, sourceY;
-        int area;                                    // pixels copied
-        std::vector<std::pair<QPoint, int>> copied;  // destination pixel, red of its source
+        int X, Y, Width, Height, SourceX, SourceY;
+        int Area;                                    // pixels copied
+        std::vector<std::pair<QPoint, int>> Copied;  // destination pixel, red of its source
     };
     const Case cases[] = {
         {0, 0, 3, 2, 0, 0, 6, {{{0, 0}, 0}, {{2, 1}, 21}}},
@@ -218,12 +218,12 @@ TEST(BitBlt, CopiesTheSelectedBitmapClippedToBothPictures) {
         {0, 0, 3, 2, 3, 0, 0, {}},                                // nothing of the source
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " from " << c.sourceX << "," << c.sourceY);
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " from " << c.SourceX << "," << c.SourceY);
         Canvas canvas(6, 4);
-        EXPECT_TRUE(BitBlt(canvas.dc, c.x, c.y, c.width, c.height, memory, c.sourceX, c.sourceY, SRCCOPY));
+        EXPECT_TRUE(BitBlt(canvas.Dc, c.X, c.Y, c.Width, c.Height, memory, c.SourceX, c.SourceY, SRCCOPY));
         const QImage picture = canvas.Picture();
-        EXPECT_EQ(24 - int(PixelsOf(picture, qRgb(255, 255, 255)).size()), c.area);
-        for (const auto& [point, red] : c.copied) EXPECT_EQ(picture.pixel(point), qRgb(red, 0, 0));
+        EXPECT_EQ(24 - int(PixelsOf(picture, qRgb(255, 255, 255)).size()), c.Area);
+        for (const auto& [point, red] : c.Copied) EXPECT_EQ(picture.pixel(point), qRgb(red, 0, 0));
     }
     DeleteDC(memory);
     DeleteObject(bitmap);
@@ -233,23 +233,23 @@ TEST(LineTo, DrawsWithTheSelectedPenUpToOneShortOfTheEndAndMovesThere) {
     Canvas canvas(8, 8);
     const LOGPEN blue = {PS_SOLID, {1, 0}, RGB(0, 0, 255)};
     HPEN pen = CreatePenIndirect(&blue);
-    HGDIOBJ stockPen = SelectObject(canvas.dc, pen);
+    HGDIOBJ stockPen = SelectObject(canvas.Dc, pen);
     EXPECT_NE(stockPen, nullptr);
 
-    MoveToEx(canvas.dc, 1, 6, nullptr);
-    LineTo(canvas.dc, 1, 2);  // a bar of 4 pixels upward: y 6, 5, 4, 3
-    LineTo(canvas.dc, 5, 6);  // on from where the bar ended: a diagonal
+    MoveToEx(canvas.Dc, 1, 6, nullptr);
+    LineTo(canvas.Dc, 1, 2);  // a bar of 4 pixels upward: y 6, 5, 4, 3
+    LineTo(canvas.Dc, 5, 6);  // on from where the bar ended: a diagonal
     POINT at = {};
-    MoveToEx(canvas.dc, 0, 0, &at);
+    MoveToEx(canvas.Dc, 0, 0, &at);
     EXPECT_EQ(at.x, 5);
     EXPECT_EQ(at.y, 6);
     EXPECT_EQ(PixelsOf(canvas.Picture(), qRgb(0, 0, 255)),
               (std::vector<QPoint>{{1, 2}, {1, 3}, {2, 3}, {1, 4}, {3, 4}, {1, 5}, {4, 5}, {1, 6}}));
 
     // The stock black pen again, and a line leaving the picture is clipped.
-    EXPECT_EQ(SelectObject(canvas.dc, stockPen), pen);
-    MoveToEx(canvas.dc, 6, 7, nullptr);
-    LineTo(canvas.dc, 10, 7);
+    EXPECT_EQ(SelectObject(canvas.Dc, stockPen), pen);
+    MoveToEx(canvas.Dc, 6, 7, nullptr);
+    LineTo(canvas.Dc, 10, 7);
     EXPECT_EQ(PixelsOf(canvas.Picture(), qRgb(0, 0, 0)), (std::vector<QPoint>{{6, 7}, {7, 7}}));
     EXPECT_TRUE(DeleteObject(pen));
 }

@@ -40,9 +40,9 @@ TEST(MessageBoxA, ShowsTextAndCaptionExactlyWithTheWarningIconModalToItsOwner) {
     EXPECT_EQ(MessageBoxA(owner, text, "Error Message", MB_OK | MB_ICONWARNING), IDOK);
 
     ASSERT_EQ(user.MessageBoxes().size(), 1u);
-    EXPECT_EQ(user.MessageBoxes()[0].text, text);
-    EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-    EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+    EXPECT_EQ(user.MessageBoxes()[0].Text, text);
+    EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+    EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
     EXPECT_EQ(format, Qt::PlainText);  // never read as markup
     EXPECT_EQ(modalParent, WidgetOf(owner));
     EXPECT_FALSE(ownerEnabledMeanwhile);
@@ -55,19 +55,19 @@ TEST(MessageBoxA, PlainOkBoxHasNoIconAndBoxesComeInTurn) {
     EXPECT_EQ(MessageBoxA(owner, "first", "One", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxA(owner, "second", "Two", MB_OK | MB_ICONWARNING), IDOK);
     ASSERT_EQ(user.MessageBoxes().size(), 2u);
-    EXPECT_FALSE(user.MessageBoxes()[0].warningIcon);
-    EXPECT_EQ(user.MessageBoxes()[1].text, "second");
-    EXPECT_EQ(user.MessageBoxes()[1].caption, "Two");
+    EXPECT_FALSE(user.MessageBoxes()[0].WarningIcon);
+    EXPECT_EQ(user.MessageBoxes()[1].Text, "second");
+    EXPECT_EQ(user.MessageBoxes()[1].Caption, "Two");
 }
 
 // A dialog procedure like the InputBox's: default texts at start; on IDOK
 // or IDCANCEL it reads the four fields and ends with a result of its own.
 struct DialogLog {
-    WPARAM initFocus = 0;
-    LPARAM initParam = 0;
-    std::vector<WPARAM> commands;
-    std::vector<std::string> fields;  // 308, 306, 307, 309 as read at the end
-    bool endOnCancel = true;
+    WPARAM InitFocus = 0;
+    LPARAM InitParam = 0;
+    std::vector<WPARAM> Commands;
+    std::vector<std::string> Fields;  // 308, 306, 307, 309 as read at the end
+    bool EndOnCancel = true;
 };
 DialogLog* Log;
 
@@ -76,22 +76,22 @@ constexpr int kFields[] = {IDC_FIRST_POINT, IDC_SECOND_POINT, IDC_RATIO, IDC_NEW
 INT_PTR CALLBACK TestDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            Log->initFocus = wParam;
-            Log->initParam = lParam;
+            Log->InitFocus = wParam;
+            Log->InitParam = lParam;
             SetDlgItemTextA(dialog, IDC_FIRST_POINT, "0");
             SetDlgItemTextA(dialog, IDC_SECOND_POINT, "0");
             SetDlgItemTextA(dialog, IDC_RATIO, "2.0");
             SetDlgItemTextA(dialog, IDC_NEW_SCALE, "128");
             return 1;
         case WM_COMMAND:
-            Log->commands.push_back(wParam);
+            Log->Commands.push_back(wParam);
             if (wParam != IDOK && wParam != IDCANCEL) return 0;
-            if (wParam == IDCANCEL && !Log->endOnCancel) return 1;
-            Log->fields.clear();
+            if (wParam == IDCANCEL && !Log->EndOnCancel) return 1;
+            Log->Fields.clear();
             for (int id : kFields) {
                 char text[80];
                 GetDlgItemTextA(dialog, id, text, sizeof text);
-                Log->fields.push_back(text);
+                Log->Fields.push_back(text);
             }
             EndDialog(dialog, 40 + INT_PTR(wParam));
             return 1;
@@ -112,8 +112,8 @@ class InputBoxDialog : public ::testing::Test {
 
 TEST_F(InputBoxDialog, EveryWayOfClosingArrivesAsOneCommandAndEndsWithTheProceduresResult) {
     struct Case {
-        DialogClose close;
-        WPARAM command;
+        DialogClose Close;
+        WPARAM Command;
     };
     const Case cases[] = {
         {DialogClose::Ok, IDOK},
@@ -122,25 +122,25 @@ TEST_F(InputBoxDialog, EveryWayOfClosingArrivesAsOneCommandAndEndsWithTheProcedu
         {DialogClose::CloseBox, IDCANCEL},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.close));
+        SCOPED_TRACE(int(c.Close));
         log = DialogLog{};
         ScriptedUser user;
-        user.AnswerNextDialog({{{IDC_FIRST_POINT, "40"}, {IDC_NEW_SCALE, "-7x"}}, c.close});
-        EXPECT_EQ(Run(), INT_PTR(40 + c.command));
+        user.AnswerNextDialog({{{IDC_FIRST_POINT, "40"}, {IDC_NEW_SCALE, "-7x"}}, c.Close});
+        EXPECT_EQ(Run(), INT_PTR(40 + c.Command));
 
         ASSERT_EQ(user.Dialogs().size(), 1u);
-        EXPECT_EQ(user.Dialogs()[0].caption, "InputBox");
+        EXPECT_EQ(user.Dialogs()[0].Caption, "InputBox");
         const std::map<int, std::string> defaults = {
             {IDC_FIRST_POINT, "0"}, {IDC_SECOND_POINT, "0"}, {IDC_RATIO, "2.0"}, {IDC_NEW_SCALE, "128"}};
-        EXPECT_EQ(user.Dialogs()[0].initialTexts, defaults);
-        EXPECT_EQ(log.commands, std::vector<WPARAM>{c.command});
-        EXPECT_EQ(log.fields, (std::vector<std::string>{"40", "0", "2.0", "-7x"}));
-        EXPECT_EQ(log.initParam, 77);
+        EXPECT_EQ(user.Dialogs()[0].InitialTexts, defaults);
+        EXPECT_EQ(log.Commands, std::vector<WPARAM>{c.Command});
+        EXPECT_EQ(log.Fields, (std::vector<std::string>{"40", "0", "2.0", "-7x"}));
+        EXPECT_EQ(log.InitParam, 77);
     }
 }
 
 TEST_F(InputBoxDialog, OnlyEndDialogEndsIt) {
-    log.endOnCancel = false;
+    log.EndOnCancel = false;
     bool visibleAfterEscape = false;
     WhileModal([&](QWidget* dialog) {
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
@@ -151,7 +151,7 @@ TEST_F(InputBoxDialog, OnlyEndDialogEndsIt) {
     });
     EXPECT_EQ(Run(), INT_PTR(40 + IDOK));
     EXPECT_TRUE(visibleAfterEscape);
-    EXPECT_EQ(log.commands, (std::vector<WPARAM>{IDCANCEL, IDCANCEL, IDOK}));
+    EXPECT_EQ(log.Commands, (std::vector<WPARAM>{IDCANCEL, IDCANCEL, IDOK}));
 }
 
 TEST_F(InputBoxDialog, FocusStartsAtTheFirstFieldAndTabFollowsTheTemplate) {
@@ -160,7 +160,7 @@ TEST_F(InputBoxDialog, FocusStartsAtTheFirstFieldAndTabFollowsTheTemplate) {
     int firstTabStop = 0;
     WhileModal([&](QWidget* dialog) {
         ownerEnabledMeanwhile = WindowEnabled(owner);
-        firstTabStop = DialogItemId(WidgetOf(reinterpret_cast<HWND>(log.initFocus)));
+        firstTabStop = DialogItemId(WidgetOf(reinterpret_cast<HWND>(log.InitFocus)));
         for (int i = 0; i < 6; ++i) {
             QWidget* focused = dialog->focusWidget();
             if (!focused) break;
@@ -184,7 +184,7 @@ TEST_F(InputBoxDialog, FocusStartsAtTheFirstFieldAndTabFollowsTheTemplate) {
 // owner's client area; the frame goes around it, as it does under wine.
 TEST_F(InputBoxDialog, TheTemplatePlacesTheClientAreaAndItsControlsInDialogUnits) {
     struct Box {
-        int id, x, y, width, height;
+        int Id, X, Y, Width, Height;
     };
     const Box controls[] = {
         {IDC_FIRST_POINT, 59, 14, 28, 12},
@@ -201,7 +201,7 @@ TEST_F(InputBoxDialog, TheTemplatePlacesTheClientAreaAndItsControlsInDialogUnits
         frame = dialog->frameGeometry();
         font = dialog->font();
         ownerOrigin = ClientWidgetOf(owner)->mapToGlobal(QPoint(0, 0));
-        for (const Box& c : controls) placed[c.id] = DialogItem(dialog, c.id)->geometry();
+        for (const Box& c : controls) placed[c.Id] = DialogItem(dialog, c.Id)->geometry();
         QTest::keyClick(DialogItem(dialog, IDC_FIRST_POINT), Qt::Key_Return);
     });
     Run();
@@ -216,9 +216,9 @@ TEST_F(InputBoxDialog, TheTemplatePlacesTheClientAreaAndItsControlsInDialogUnits
     EXPECT_EQ(numbers(client), numbers(expected));
     EXPECT_TRUE(frame.contains(client));
     for (const Box& c : controls) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(numbers(placed[c.id]),
-                  numbers(QRect(across(c.x), down(c.y), across(c.width), down(c.height))));
+        SCOPED_TRACE(c.Id);
+        EXPECT_EQ(numbers(placed[c.Id]),
+                  numbers(QRect(across(c.X), down(c.Y), across(c.Width), down(c.Height))));
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(InputBoxDialog, GetDlgItemTextCopiesAtMostSizeMinusOneBytes) {
     char one[1] = {'x'};
     ScriptedUser user;
     user.AnswerNextDialog({{{IDC_RATIO, std::string(100, '7')}}, DialogClose::Ok});
-    log.endOnCancel = true;
+    log.EndOnCancel = true;
     // Reads the long field through a separate probe procedure run from OK.
     static std::function<void(HWND)> probe;
     probe = [&](HWND dialog) {
@@ -250,7 +250,7 @@ TEST_F(InputBoxDialog, GetDlgItemTextCopiesAtMostSizeMinusOneBytes) {
 
 TEST_F(InputBoxDialog, UnknownTemplateReturnsMinusOneAtOnce) {
     EXPECT_EQ(DialogBoxParamA(ApplicationInstance(), "NOSUCHBOX", owner, TestDlgProc, 0), -1);
-    EXPECT_TRUE(log.commands.empty());
+    EXPECT_TRUE(log.Commands.empty());
 }
 
 }  // namespace

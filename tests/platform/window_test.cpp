@@ -16,9 +16,9 @@
 namespace {
 
 struct Received {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
+    HWND Window;
+    UINT Message;
+    WPARAM WParam;
 };
 std::vector<Received> Messages;
 bool EraseWasLeftToUs = true;
@@ -95,7 +95,7 @@ class Windows : public ::testing::Test {
     static std::vector<UINT> MessagesTo(HWND window) {
         std::vector<UINT> list;
         for (const Received& r : Messages)
-            if (r.window == window) list.push_back(r.message);
+            if (r.Window == window) list.push_back(r.Message);
         return list;
     }
 };
@@ -125,9 +125,9 @@ TEST_F(Windows, QuitEndsTheLoopWithItsCodeAfterWhatWasPostedBefore) {
     PostQuitMessage(3);
     EXPECT_EQ(RunLoop(), WPARAM(3));
     ASSERT_FALSE(Messages.empty());
-    EXPECT_EQ(Messages.back().window, window);
-    EXPECT_EQ(Messages.back().message, UINT(WM_COMMAND));
-    EXPECT_EQ(Messages.back().wParam, WPARAM(40014));
+    EXPECT_EQ(Messages.back().Window, window);
+    EXPECT_EQ(Messages.back().Message, UINT(WM_COMMAND));
+    EXPECT_EQ(Messages.back().WParam, WPARAM(40014));
 }
 
 TEST_F(Windows, TheMenuBarShowsTheScriptsPopupsAndItemsAsWritten) {
@@ -150,7 +150,7 @@ TEST_F(Windows, SendMessageCallsTheProcedureAtOnce) {
     Messages.clear();
     EXPECT_EQ(SendMessageA(window, WM_COMMAND, 99, 0), 1234);
     ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].wParam, WPARAM(99));
+    EXPECT_EQ(Messages[0].WParam, WPARAM(99));
 }
 
 TEST_F(Windows, InvalidatingBringsOnePaintWhenTheQueueIsEmptyErasingOnlyWhenAsked) {
@@ -214,7 +214,7 @@ TEST_F(Windows, TheCloseBoxArrivesAsWmCloseAndDestroysOwnedWindowsFirst) {
     Messages.clear();
     WidgetOf(owner)->close();  // as from the title bar
     std::vector<std::pair<HWND, UINT>> order;
-    for (const Received& r : Messages) order.push_back({r.window, r.message});
+    for (const Received& r : Messages) order.push_back({r.Window, r.Message});
     EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
                          {owner, WM_CLOSE}, {owned, WM_DESTROY}, {owner, WM_DESTROY}}));
     EXPECT_EQ(WidgetOf(owner), nullptr);

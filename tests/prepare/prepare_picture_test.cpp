@@ -14,7 +14,7 @@
 namespace {
 
 struct Rgb {
-    uint8_t r, g, b;
+    uint8_t R, G, B;
     bool operator==(const Rgb&) const = default;
 };
 
@@ -127,9 +127,9 @@ TEST(PreparePicture, OverWhiteRoundsToTheNearestLevel) {
 // 4 x 3 at 8 bits, run-length: every kind of run, a delta, and an index past
 // the table of 3 entries.
 std::vector<uint8_t> RunLength8() {
-    BmpFixture f{.width = 4, .height = 3, .bitCount = 8, .clrUsed = 3, .compression = 1};
-    f.table = {Quad{10, 20, 30, 0}, Quad{50, 100, 200, 0}, Quad{3, 2, 1, 0}};
-    f.rows = {
+    BmpFixture f{.Width = 4, .Height = 3, .BitCount = 8, .ClrUsed = 3, .Compression = 1};
+    f.Table = {Quad{10, 20, 30, 0}, Quad{50, 100, 200, 0}, Quad{3, 2, 1, 0}};
+    f.Rows = {
         3, 1,              // bottom row: three pixels of entry 1,
         0, 3, 0, 2, 7, 0,  // literal 0, 2, 7 (padded), of which only 0 is inside
         0, 0,              // end of line
@@ -149,20 +149,20 @@ TEST(PreparePicture, RunLengthEightBitsDecodedRunByRun) {
 }
 
 TEST(PreparePicture, RunLengthFourBitsAlternatesTheNibbles) {
-    BmpFixture f{.width = 5, .height = 2, .bitCount = 4, .compression = 2};
-    for (int i = 0; i < 16; ++i) f.table.push_back({uint8_t(i * 10), uint8_t(i * 10), uint8_t(i * 10), 0});
-    f.rows = {5, 0x3A, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1};  // run 3 A 3 A 3; literal 1 2 3 4 5
+    BmpFixture f{.Width = 5, .Height = 2, .BitCount = 4, .Compression = 2};
+    for (int i = 0; i < 16; ++i) f.Table.push_back({uint8_t(i * 10), uint8_t(i * 10), uint8_t(i * 10), 0});
+    f.Rows = {5, 0x3A, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1};  // run 3 A 3 A 3; literal 1 2 3 4 5
     const LoadedImage image = Open(PreparePicture(BuildBmp(f), PreparedColors::TrueColor));
     std::vector<uint8_t> levels;
-    for (const Rgb& p : AllPixels(image)) levels.push_back(p.r);
+    for (const Rgb& p : AllPixels(image)) levels.push_back(p.R);
     EXPECT_EQ(levels, (std::vector<uint8_t>{10, 20, 30, 40, 50, 30, 100, 30, 100, 30}));
 }
 
 struct RefusalCase {
-    const char* name;
-    std::vector<uint8_t> picture;
-    PreparedColors colors;
-    const char* reason;  // a part of the refusal
+    const char* Name;
+    std::vector<uint8_t> Picture;
+    PreparedColors Colors;
+    const char* Reason;  // a part of the refusal
 };
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t length) {
@@ -226,9 +226,9 @@ TEST(PreparePicture, Refusals) {
          "a run-length BMP cannot have top-down rows"},
     };
     for (const RefusalCase& c : cases) {
-        const PreparedPicture prepared = PreparePicture(c.picture, c.colors);
-        EXPECT_NE(prepared.Refusal.find(c.reason), std::string::npos) << c.name << ": " << prepared.Refusal;
-        EXPECT_TRUE(prepared.Result.PackedImage.empty()) << c.name;
+        const PreparedPicture prepared = PreparePicture(c.Picture, c.Colors);
+        EXPECT_NE(prepared.Refusal.find(c.Reason), std::string::npos) << c.Name << ": " << prepared.Refusal;
+        EXPECT_TRUE(prepared.Result.PackedImage.empty()) << c.Name;
     }
 }
 

@@ -29,8 +29,8 @@ const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
 constexpr int kJpegTolerance = 3;
 
 struct BatchRun {
-    int status;
-    std::string out, err;
+    int Status;
+    std::string Out, Err;
 };
 
 class PrepareProgram : public testing::Test {
@@ -62,8 +62,8 @@ class PrepareProgram : public testing::Test {
     // The output of prepare, as the workbench's loader opens it.
     LoadedImage Prepared(const std::string& input, const std::string& output, const char* options = "") {
         const BatchRun run = Batch("prepare '" + input + "' " + output + " " + options);
-        EXPECT_EQ(run.status, 0) << input << ": " << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.Status, 0) << input << ": " << run.Err;
+        EXPECT_EQ(run.Err, "");
         LoadedImage image;
         EXPECT_EQ(LoadBitmapBytes(ReadFileBytes(folder.Path(output)), image), LoadStatus::Loaded) << input;
         return image;
@@ -107,11 +107,11 @@ int LargestDifference(const LoadedImage& image, const std::vector<uint8_t>& rgba
 }
 
 struct Fixture {
-    const char* name;  // the picture's file name
+    const char* Name;  // the picture's file name
     std::string
-        make;  // the convert arguments that make it from source.png and alpha.png; "" for a corpus file
-    int tolerance;
-    bool sixteenBits = false;
+        Make;  // the convert arguments that make it from source.png and alpha.png; "" for a corpus file
+    int Tolerance;
+    bool SixteenBits = false;
 };
 
 const Fixture kFixtures[] = {
@@ -146,21 +146,21 @@ const Fixture kFixtures[] = {
 
 TEST_F(PrepareProgram, PixelsAreTheIndependentDecodingOverWhite) {
     for (const Fixture& f : kFixtures) {
-        SCOPED_TRACE(f.name);
-        std::string input = f.name;
-        if (f.make.empty())
-            input = (kCorpus / f.name).string();
+        SCOPED_TRACE(f.Name);
+        std::string input = f.Name;
+        if (f.Make.empty())
+            input = (kCorpus / f.Name).string();
         else
-            Shell(kConvert + " " + f.make);
+            Shell(kConvert + " " + f.Make);
         const LoadedImage image = Prepared(input, "out.bmp");
-        const int difference = LargestDifference(image, Decoded(input, f.sixteenBits));
+        const int difference = LargestDifference(image, Decoded(input, f.SixteenBits));
         EXPECT_GE(difference, 0) << "sizes differ";
-        EXPECT_LE(difference, f.tolerance);
-        if (f.tolerance > 0) std::cout << f.name << ": largest difference " << difference << '\n';
+        EXPECT_LE(difference, f.Tolerance);
+        if (f.Tolerance > 0) std::cout << f.Name << ": largest difference " << difference << '\n';
 
         // --gray: exactly the pixels "gray" makes of the true-color output.
         const LoadedImage gray = Prepared(input, "prepared-gray.bmp", "--gray");
-        ASSERT_EQ(Batch("gray out.bmp gray.bmp").status, 0);
+        ASSERT_EQ(Batch("gray out.bmp gray.bmp").Status, 0);
         LoadedImage converted;
         ASSERT_EQ(LoadBitmapBytes(ReadFileBytes(folder.Path("gray.bmp")), converted), LoadStatus::Loaded);
         EXPECT_EQ(gray.InfoHeader.biBitCount, 8);
@@ -248,8 +248,8 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     std::filesystem::create_directory(folder.Folder() / "folder.png");
 
     const struct {
-        const char* input;
-        const char* reason;
+        const char* Input;
+        const char* Reason;
     } cases[] = {
         {"missing.png", "cannot be opened"},
         {"folder.png", "cannot be opened"},
@@ -266,27 +266,27 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     write("out.bmp", earlier);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
+        SCOPED_TRACE(c.Input);
         for (const char* options : {"", "--gray"}) {
-            const BatchRun run = Batch(std::string("prepare ") + c.input + " out.bmp " + options);
-            EXPECT_EQ(run.status, 1);
-            EXPECT_TRUE(run.err.starts_with(std::string("colorop-batch prepare: ") + c.input + ": "))
-                << run.err;
-            EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            const BatchRun run = Batch(std::string("prepare ") + c.Input + " out.bmp " + options);
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_TRUE(run.Err.starts_with(std::string("colorop-batch prepare: ") + c.Input + ": "))
+                << run.Err;
+            EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
             EXPECT_EQ(ReadFileBytes(folder.Path("out.bmp")), earlier);
             EXPECT_FALSE(std::filesystem::exists(folder.Folder() / "new.bmp"));
         }
     }
     const BatchRun help = Batch("prepare --help");
-    EXPECT_EQ(help.status, 0);
-    const std::string& helpText = help.out;
+    EXPECT_EQ(help.Status, 0);
+    const std::string& helpText = help.Out;
     for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray]", "no color profile",
                              "over white", "16777216", "268435456", "Invalid bitmap size!"})
         EXPECT_NE(helpText.find(part), std::string::npos) << part;
     // A command line prepare cannot take.
-    EXPECT_EQ(Batch("prepare rgb.png").status, 2);
-    EXPECT_EQ(Batch("prepare rgb.png out.bmp --grey").status, 2);
+    EXPECT_EQ(Batch("prepare rgb.png").Status, 2);
+    EXPECT_EQ(Batch("prepare rgb.png out.bmp --grey").Status, 2);
 }
 
 }  // namespace

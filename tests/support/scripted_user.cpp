@@ -18,7 +18,7 @@ namespace {
 std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 void Answer(QDialog* dialog, const DialogAnswer& answer) {
-    for (const auto& [id, text] : answer.typed) {
+    for (const auto& [id, text] : answer.Typed) {
         auto* edit = qobject_cast<QLineEdit*>(DialogItem(dialog, id));
         if (!edit) continue;
         edit->setFocus();
@@ -26,7 +26,7 @@ void Answer(QDialog* dialog, const DialogAnswer& answer) {
         QTest::keyClicks(edit, QString::fromLatin1(text));
     }
     QWidget* focused = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-    switch (answer.close) {
+    switch (answer.Close) {
         case DialogClose::Ok:
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 if (button->isDefault()) return QTest::mouseClick(button, Qt::LeftButton);
@@ -43,21 +43,21 @@ void Answer(QDialog* dialog, const DialogAnswer& answer) {
 // The answer itself is a separate event, so that a modal widget opened by
 // the answer is seen in its turn.
 struct ScriptedUser::Watch {
-    QTimer timer;
-    std::deque<DialogAnswer> answers;
-    std::vector<MessageBoxSeen> boxes;
-    std::vector<DialogSeen> dialogs;
-    std::vector<QPointer<QWidget>> answered;
+    QTimer Timer;
+    std::deque<DialogAnswer> Answers;
+    std::vector<MessageBoxSeen> Boxes;
+    std::vector<DialogSeen> Dialogs;
+    std::vector<QPointer<QWidget>> Answered;
 
     void Look() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
-        for (const QPointer<QWidget>& seen : answered)
+        for (const QPointer<QWidget>& seen : Answered)
             if (seen == modal) return;
-        answered.emplace_back(modal);
+        Answered.emplace_back(modal);
 
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes.push_back(
+            Boxes.push_back(
                 {Latin1(box->text()), Latin1(box->windowTitle()), box->icon() == QMessageBox::Warning});
             QPointer<QMessageBox> target(box);
             QTimer::singleShot(0, box, [target] {
@@ -67,12 +67,12 @@ struct ScriptedUser::Watch {
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             DialogSeen seen{Latin1(dialog->windowTitle()), {}};
             for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
-                seen.initialTexts[DialogItemId(edit)] = Latin1(edit->text());
-            dialogs.push_back(seen);
+                seen.InitialTexts[DialogItemId(edit)] = Latin1(edit->text());
+            Dialogs.push_back(seen);
             DialogAnswer answer;
-            if (!answers.empty()) {
-                answer = answers.front();
-                answers.pop_front();
+            if (!Answers.empty()) {
+                answer = Answers.front();
+                Answers.pop_front();
             }
             QTimer::singleShot(0, dialog, [dialog, answer] { Answer(dialog, answer); });
         }
@@ -80,14 +80,14 @@ struct ScriptedUser::Watch {
 };
 
 ScriptedUser::ScriptedUser() : watch_(std::make_unique<Watch>()) {
-    QObject::connect(&watch_->timer, &QTimer::timeout, [watch = watch_.get()] { watch->Look(); });
-    watch_->timer.start(10);
+    QObject::connect(&watch_->Timer, &QTimer::timeout, [watch = watch_.get()] { watch->Look(); });
+    watch_->Timer.start(10);
 }
 
 ScriptedUser::~ScriptedUser() = default;
 
-void ScriptedUser::AnswerNextDialog(DialogAnswer answer) { watch_->answers.push_back(std::move(answer)); }
+void ScriptedUser::AnswerNextDialog(DialogAnswer answer) { watch_->Answers.push_back(std::move(answer)); }
 
-const std::vector<MessageBoxSeen>& ScriptedUser::MessageBoxes() const { return watch_->boxes; }
+const std::vector<MessageBoxSeen>& ScriptedUser::MessageBoxes() const { return watch_->Boxes; }
 
-const std::vector<DialogSeen>& ScriptedUser::Dialogs() const { return watch_->dialogs; }
+const std::vector<DialogSeen>& ScriptedUser::Dialogs() const { return watch_->Dialogs; }

@@ -9,20 +9,20 @@
 #include <vector>
 
 struct MessageBoxSeen {
-    std::string text, caption;
-    bool warningIcon;
+    std::string Text, Caption;
+    bool WarningIcon;
 };
 
 enum class DialogClose { Ok, Enter, Escape, CloseBox };
 
 struct DialogAnswer {
-    std::map<int, std::string> typed;  // edit field id -> text typed over its content
-    DialogClose close = DialogClose::Ok;
+    std::map<int, std::string> Typed;  // edit field id -> text typed over its content
+    DialogClose Close = DialogClose::Ok;
 };
 
 struct DialogSeen {
-    std::string caption;
-    std::map<int, std::string> initialTexts;  // edit field id -> text when it appeared
+    std::string Caption;
+    std::map<int, std::string> InitialTexts;  // edit field id -> text when it appeared
 };
 
 class ScriptedUser {

@@ -92,7 +92,7 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
     if (status != LoadStatus::Loaded) {
         // As in the workbench, the not-found message names c:\test.bmp.
         const LoadMessage message = LoadFailureMessage(status);
-        return Refuse(err, message.caption, message.text);
+        return Refuse(err, message.Caption, message.Text);
     }
     if (command.Operation == BatchOperation::Histogram) {
         PrintHistogram(CountHistogram(image), out);

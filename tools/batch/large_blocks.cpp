@@ -20,9 +20,9 @@ constexpr size_t kLargeBlock = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 
 struct Mapping {
-    void* block = nullptr;  // what operator new returned
-    void* start = nullptr;  // the mapping
-    size_t length = 0;
+    void* Block = nullptr;  // what operator new returned
+    void* Start = nullptr;  // the mapping
+    size_t Length = 0;
 };
 
 // The large blocks alive at once: the loaded image, the result and a few
@@ -34,7 +34,7 @@ void* MapLarge(size_t size) {
     const std::lock_guard<std::mutex> lock(mappingsGuard);
     Mapping* slot = nullptr;
     for (Mapping& m : mappings)
-        if (!m.block) slot = &m;
+        if (!m.Block) slot = &m;
     if (!slot || size > SIZE_MAX - 2 * kHugePage) return nullptr;
     const size_t length = size + kHugePage;  // room to align the start
     void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -49,8 +49,8 @@ void* MapLarge(size_t size) {
 bool UnmapLarge(void* block) {
     const std::lock_guard<std::mutex> lock(mappingsGuard);
     for (Mapping& m : mappings) {
-        if (m.block != block) continue;
-        munmap(m.start, m.length);
+        if (m.Block != block) continue;
+        munmap(m.Start, m.Length);
         m = {};
         return true;
     }

@@ -11,8 +11,8 @@ namespace {
 constexpr uint16_t kBmpType = 0x4D42;  // "BM"
 
 struct Layout {
-    uint16_t bitCount;
-    uint32_t tableCount;
+    uint16_t BitCount;
+    uint32_t TableCount;
 };
 
 Layout LayoutOf(PreparedColors colors) {
@@ -24,13 +24,13 @@ Layout LayoutOf(PreparedColors colors) {
 bool BuildHeaders(PictureSize size, Layout layout, LoadedImage& headers) {
     BitmapFileHeader file;
     file.bfType = kBmpType;
-    file.bfOffBits = kHeadersSize + kTableEntrySize * layout.tableCount;
+    file.bfOffBits = kHeadersSize + kTableEntrySize * layout.TableCount;
     BitmapInfoHeader info;
     info.biSize = kInfoHeaderSize;
     info.biWidth = size.Width;
     info.biHeight = size.Height;
     info.biPlanes = 1;
-    info.biBitCount = layout.bitCount;
+    info.biBitCount = layout.BitCount;
     uint8_t bytes[kHeadersSize];
     StoreFileHeader(file, bytes);
     StoreInfoHeader(info, bytes + kFileHeaderSize);
@@ -65,7 +65,7 @@ void WriteRows(const DecodedPicture& picture, const LoadedImage& headers, Layout
             const uint8_t red = OverWhite(rgba[0], rgba[3]);
             const uint8_t green = OverWhite(rgba[1], rgba[3]);
             const uint8_t blue = OverWhite(rgba[2], rgba[3]);
-            if (layout.bitCount == 8) {
+            if (layout.BitCount == 8) {
                 *out++ = gray(red, green, blue);
             } else {
                 *out++ = blue;
@@ -104,12 +104,12 @@ PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors 
         PreparedPicture prepared;
         ResultImage& result = prepared.Result;
         result.OutputHeader = headers.FileHeader;
-        result.TableCount = layout.tableCount;
+        result.TableCount = layout.TableCount;
         result.PackedImage.assign(headers.FileHeader.bfSize - kFileHeaderSize, 0);
         BitmapInfoHeader info = headers.InfoHeader;
         info.biSizeImage = uint32_t(headers.Height) * uint32_t(headers.RowBytes);
         StoreInfoHeader(info, result.PackedImage.data());
-        for (uint32_t i = 0; i < layout.tableCount; ++i) {
+        for (uint32_t i = 0; i < layout.TableCount; ++i) {
             uint8_t* entry = result.PackedImage.data() + kInfoHeaderSize + kTableEntrySize * i;
             entry[0] = entry[1] = entry[2] = uint8_t(i);
             result.PaletteEntries.push_back({uint8_t(i), uint8_t(i), uint8_t(i), 0});

@@ -11,12 +11,12 @@ constexpr uint32_t kRle8 = 1, kRle4 = 2;
 constexpr int32_t kMaxSide = 1 << 24;  // as the general decoder's limit
 
 struct RunLengthHeaders {
-    uint32_t offBits;
-    uint32_t infoSize;
-    int32_t width;
-    int32_t height;
-    uint16_t bitCount;
-    uint32_t clrUsed;
+    uint32_t OffBits;
+    uint32_t InfoSize;
+    int32_t Width;
+    int32_t Height;
+    uint16_t BitCount;
+    uint32_t ClrUsed;
 };
 
 RunLengthHeaders Parse(std::span<const uint8_t> file) {
@@ -27,11 +27,11 @@ RunLengthHeaders Parse(std::span<const uint8_t> file) {
 
 // A table longer than the bit count can index holds entries no pixel uses.
 uint32_t TableEntries(const RunLengthHeaders& h) {
-    const uint32_t indexable = 1u << h.bitCount;
-    return h.clrUsed == 0 ? indexable : std::min(h.clrUsed, indexable);
+    const uint32_t indexable = 1u << h.BitCount;
+    return h.ClrUsed == 0 ? indexable : std::min(h.ClrUsed, indexable);
 }
 
-uint64_t TableStart(const RunLengthHeaders& h) { return uint64_t(kFileHeaderSize) + h.infoSize; }
+uint64_t TableStart(const RunLengthHeaders& h) { return uint64_t(kFileHeaderSize) + h.InfoSize; }
 
 // Writes decoded indices into the picture, dropping those outside it.
 class IndexSink {
@@ -78,15 +78,15 @@ bool IsRunLengthBmp(std::span<const uint8_t> file) {
 
 bool ReadRunLengthBmpSize(std::span<const uint8_t> file, PictureSize& size, std::string& reason) {
     const RunLengthHeaders h = Parse(file);
-    if (h.height < 0) {
+    if (h.Height < 0) {
         reason = "a run-length BMP cannot have top-down rows";
         return false;
     }
-    if (h.width <= 0 || h.height == 0) {
+    if (h.Width <= 0 || h.Height == 0) {
         reason = "the picture has no pixels";
         return false;
     }
-    if (h.width > kMaxSide || h.height > kMaxSide) {
+    if (h.Width > kMaxSide || h.Height > kMaxSide) {
         reason = "a side of more than 16777216 pixels";
         return false;
     }
@@ -94,11 +94,11 @@ bool ReadRunLengthBmpSize(std::span<const uint8_t> file, PictureSize& size, std:
         reason = "the color table is cut short";
         return false;
     }
-    if (h.offBits > file.size()) {
+    if (h.OffBits > file.size()) {
         reason = "the pixel data starts past the end of the file";
         return false;
     }
-    size = {h.width, h.height};
+    size = {h.Width, h.Height};
     return true;
 }
 
@@ -113,8 +113,8 @@ bool DecodeRunLengthBmp(std::span<const uint8_t> file, DecodedPicture& picture, 
 
     IndexSink sink(file.subspan(size_t(TableStart(h)), size_t(kTableEntrySize) * TableEntries(h)), size,
                    decoded.Rgba.get());
-    const bool rle8 = h.bitCount == 8;
-    const uint8_t* p = file.data() + h.offBits;
+    const bool rle8 = h.BitCount == 8;
+    const uint8_t* p = file.data() + h.OffBits;
     const uint8_t* const end = file.data() + file.size();
     int64_t x = 0, y = 0;
     const auto truncated = [&] {

@@ -31,8 +31,8 @@ class ColorFlow : public DocumentFlow {
 };
 
 TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
-    BmpFixture input{.width = 5, .height = 2, .bitCount = 24, .type = 0x4D42, .sizeImage = 32};
-    input.rows = {
+    BmpFixture input{.Width = 5, .Height = 2, .BitCount = 24, .Type = 0x4D42, .SizeImage = 32};
+    input.Rows = {
         0,  0,   255, 0,   255, 0,   255, 0,
         0,  255, 255, 255, 200, 150, 100, 0xEE,  // red, green, blue, white, 140
         0,  0,   0,   59,  59,  59,  60,  60,
@@ -44,8 +44,8 @@ TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
     ASSERT_EQ(ConvertToGrayscale(window), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
 
-    BmpFixture expected{.width = 5, .height = 2, .bitCount = 8, .table = GrayRamp(), .sizeImage = 32};
-    expected.rows = {76, 149, 29, 255, 140, 0, 0, 0, 0, 58, 60, 140, 1, 0, 0, 0};
+    BmpFixture expected{.Width = 5, .Height = 2, .BitCount = 8, .Table = GrayRamp(), .SizeImage = 32};
+    expected.Rows = {76, 149, 29, 255, 140, 0, 0, 0, 0, 58, 60, 140, 1, 0, 0, 0};
     const std::vector<uint8_t> file = ReadFileBytes(drive.Path("gray.bmp"));
     EXPECT_EQ(file, BuildBmp(expected));
     ExpectShownAsWritten(file);
@@ -58,20 +58,20 @@ TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
 
 TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
     struct Case {
-        const char* name;
-        uint16_t bits;
-        uint32_t clrUsed;
-        uint32_t entries;
+        const char* Name;
+        uint16_t Bits;
+        uint32_t ClrUsed;
+        uint32_t Entries;
     };
     for (const Case& c : {Case{"1-bit", 1, 0, 2},
                           {"4-bit", 4, 0, 16},
                           {"8-bit, 100 entries", 8, 100, 100},
                           {"24-bit with a table", 24, 2, 2}}) {
-        SCOPED_TRACE(c.name);
-        BmpFixture input{.width = 9, .height = 3, .bitCount = c.bits, .clrUsed = c.clrUsed};
-        for (uint32_t i = 0; i < c.entries; ++i)
-            input.table.push_back({uint8_t(i * 37), uint8_t(i * 91 + 5), uint8_t(255 - i * 13), 0x44});
-        for (size_t i = 0; i < 3 * size_t(RowBytesFor(9, c.bits)); ++i) input.rows.push_back(uint8_t(i * 29));
+        SCOPED_TRACE(c.Name);
+        BmpFixture input{.Width = 9, .Height = 3, .BitCount = c.Bits, .ClrUsed = c.ClrUsed};
+        for (uint32_t i = 0; i < c.Entries; ++i)
+            input.Table.push_back({uint8_t(i * 37), uint8_t(i * 91 + 5), uint8_t(255 - i * 13), 0x44});
+        for (size_t i = 0; i < 3 * size_t(RowBytesFor(9, c.Bits)); ++i) input.Rows.push_back(uint8_t(i * 29));
         Load(BuildBmp(input));
 
         ScriptedUser user;
@@ -85,9 +85,9 @@ TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
         ExpectShownAsWritten(file);
 
         const std::vector<PALETTEENTRY> palette = PaletteOf(Document.Palette);
-        ASSERT_EQ(palette.size(), c.entries);
-        for (uint32_t i = 0; i < c.entries; ++i) {
-            const Quad& q = input.table[i];
+        ASSERT_EQ(palette.size(), c.Entries);
+        for (uint32_t i = 0; i < c.Entries; ++i) {
+            const Quad& q = input.Table[i];
             const int y = GrayLevel(q[2], q[1], q[0]);
             EXPECT_EQ(EntryFields(palette[i]), (std::vector<int>{y, y, y, 0})) << i;
         }
@@ -96,21 +96,21 @@ TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
 
 TEST_F(ColorFlow, TrueTo256TieExample) {
     // Red 0x10, 0x20, 0x30, 0x30: keys 0x001, 0x002, 0x003 with counts 1, 1, 2.
-    Load(BuildBmp({.width = 4,
-                   .height = 1,
-                   .bitCount = 24,
-                   .rows = {0, 0, 0x10, 0, 0, 0x20, 0, 0, 0x30, 0, 0, 0x30},
-                   .sizeImage = 777}));
+    Load(BuildBmp({.Width = 4,
+                   .Height = 1,
+                   .BitCount = 24,
+                   .Rows = {0, 0, 0x10, 0, 0, 0x20, 0, 0, 0x30, 0, 0, 0x30},
+                   .SizeImage = 777}));
 
     ScriptedUser user;
     ASSERT_EQ(ConvertTrueTo256(window), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
 
-    BmpFixture expected{.width = 4, .height = 1, .bitCount = 8, .rows = {2, 1, 0, 0}, .sizeImage = 777};
-    expected.table.assign(256, {0, 0, 0, 0});
-    expected.table[0] = {0, 0, 48, 0};
-    expected.table[1] = {0, 0, 32, 0};
-    expected.table[2] = {0, 0, 16, 0};
+    BmpFixture expected{.Width = 4, .Height = 1, .BitCount = 8, .Rows = {2, 1, 0, 0}, .SizeImage = 777};
+    expected.Table.assign(256, {0, 0, 0, 0});
+    expected.Table[0] = {0, 0, 48, 0};
+    expected.Table[1] = {0, 0, 32, 0};
+    expected.Table[2] = {0, 0, 16, 0};
     const std::vector<uint8_t> file = ReadFileBytes(drive.Path("256.bmp"));
     EXPECT_EQ(file, BuildBmp(expected));
     ExpectShownAsWritten(file);
@@ -149,8 +149,8 @@ TEST_F(ColorFlow, TrueTo256OfAPhotoWithEveryKey) {
 }
 
 TEST_F(ColorFlow, TrueTo256RefusesAnImageWithAColorTable) {
-    BmpFixture input{.width = 3, .height = 2, .bitCount = 8, .table = GrayRamp()};
-    input.rows = {0, 128, 255, 0, 64, 32, 16, 0};
+    BmpFixture input{.Width = 3, .Height = 2, .BitCount = 8, .Table = GrayRamp()};
+    input.Rows = {0, 128, 255, 0, 64, 32, 16, 0};
     Load(BuildBmp(input));
     ASSERT_EQ(ConvertToGrayscale(window), 1);  // something shown that must stay
     const HPALETTE palette = Document.Palette;
@@ -160,9 +160,9 @@ TEST_F(ColorFlow, TrueTo256RefusesAnImageWithAColorTable) {
     ScriptedUser user;
     EXPECT_EQ(ConvertTrueTo256(window), 0);
     ASSERT_EQ(user.MessageBoxes().size(), 1u);
-    EXPECT_EQ(user.MessageBoxes()[0].text, "Must be a true color bitmap!");
-    EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-    EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+    EXPECT_EQ(user.MessageBoxes()[0].Text, "Must be a true color bitmap!");
+    EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+    EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
     EXPECT_EQ(Document.Palette, palette);
     EXPECT_EQ(Document.Bitmap, bitmap);
     EXPECT_EQ(BitmapPicture(Document.Bitmap), shown);

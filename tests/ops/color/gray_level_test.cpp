@@ -8,7 +8,7 @@ namespace {
 
 TEST(GrayLevel, WorkedExamples) {
     struct Case {
-        uint8_t red, green, blue, gray;
+        uint8_t Red, Green, Blue, Gray;
     };
     for (Case c : {Case{255, 0, 0, 76},
                    {0, 255, 0, 149},
@@ -16,8 +16,8 @@ TEST(GrayLevel, WorkedExamples) {
                    {255, 255, 255, 255},
                    {0, 0, 0, 0},
                    {100, 150, 200, 140}})  // the last: s = 140.75, truncated
-        EXPECT_EQ(GrayLevel(c.red, c.green, c.blue), c.gray)
-            << int(c.red) << "," << int(c.green) << "," << int(c.blue);
+        EXPECT_EQ(GrayLevel(c.Red, c.Green, c.Blue), c.Gray)
+            << int(c.Red) << "," << int(c.Green) << "," << int(c.Blue);
 }
 
 // The double roundings put nine pure grays just below their level; rounding s

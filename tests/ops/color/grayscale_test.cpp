@@ -31,8 +31,8 @@ std::vector<uint8_t> ExpectedInfoHeader(const LoadedImage& image, uint16_t bits,
 }
 
 TEST(Grayscale, TrueColorFiveByTwo) {
-    BmpFixture f{.width = 5, .height = 2, .bitCount = 24, .type = 0x1234, .sizeImage = 12345};
-    f.rows = {
+    BmpFixture f{.Width = 5, .Height = 2, .BitCount = 24, .Type = 0x1234, .SizeImage = 12345};
+    f.Rows = {
         // bottom row: red, green, blue, white, (blue 200, green 150, red 100); fill byte
         0,
         0,
@@ -112,8 +112,8 @@ TEST(Grayscale, TrueColorFiveByTwo) {
 // The result starts as a copy of the loaded packed image, so where the copy
 // reaches the 8-bit rows their fill bytes hold source bytes, and zero beyond.
 TEST(Grayscale, FillBytesKeepWhatTheCopyPutThere) {
-    BmpFixture f{.width = 1, .height = 300, .bitCount = 24};
-    for (int i = 0; i < 1200; ++i) f.rows.push_back(uint8_t(i * 7 + 3));
+    BmpFixture f{.Width = 1, .Height = 300, .BitCount = 24};
+    for (int i = 0; i < 1200; ++i) f.Rows.push_back(uint8_t(i * 7 + 3));
     const LoadedImage image = LoadFixture(BuildBmp(f));
     const ResultImage result = Grayscale(image);
     const size_t copied = image.PackedLength();  // 1240 of the result's 2264 bytes
@@ -134,9 +134,9 @@ TEST(Grayscale, FillBytesKeepWhatTheCopyPutThere) {
 }
 
 TEST(Grayscale, GrayRampKeepsItsPixelsAndDarkensNineEntries) {
-    BmpFixture f{.width = 3, .height = 2, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows = {0, 59, 255, 0xEE, 252, 128, 7, 0xEE};
+    BmpFixture f{.Width = 3, .Height = 2, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows = {0, 59, 255, 0xEE, 252, 128, 7, 0xEE};
     const LoadedImage image = LoadFixture(BuildBmp(f));
     const ResultImage result = Grayscale(image);
 
@@ -153,11 +153,11 @@ TEST(Grayscale, GrayRampKeepsItsPixelsAndDarkensNineEntries) {
 // just this table from 0, so that every result reopens with its own table.
 TEST(Grayscale, ColorTableImagesKeepTheirPixelsAndTurnTheTableGray) {
     struct Case {
-        const char* name;
-        uint16_t bits;
-        uint32_t clrUsed;
-        uint32_t entries;
-        uint32_t writtenClrUsed;
+        const char* Name;
+        uint16_t Bits;
+        uint32_t ClrUsed;
+        uint32_t Entries;
+        uint32_t WrittenClrUsed;
     };
     const Case cases[] = {
         {"1-bit", 1, 0, 2, 0},
@@ -171,43 +171,43 @@ TEST(Grayscale, ColorTableImagesKeepTheirPixelsAndTurnTheTableGray) {
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BmpFixture f{.width = 7, .height = 3, .bitCount = c.bits, .clrUsed = c.clrUsed};
-        for (uint32_t i = 0; i < c.entries; ++i)
-            f.table.push_back(
+        SCOPED_TRACE(c.Name);
+        BmpFixture f{.Width = 7, .Height = 3, .BitCount = c.Bits, .ClrUsed = c.ClrUsed};
+        for (uint32_t i = 0; i < c.Entries; ++i)
+            f.Table.push_back(
                 {uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random() | 1)});
-        f.table[0] = {0, 0, 255, 0xFF};  // pure red
-        f.table[1] = {255, 255, 255, 0x80};
-        f.rows.resize(3 * size_t(RowBytesFor(7, c.bits)));
-        for (uint8_t& b : f.rows) b = uint8_t(random());
+        f.Table[0] = {0, 0, 255, 0xFF};  // pure red
+        f.Table[1] = {255, 255, 255, 0x80};
+        f.Rows.resize(3 * size_t(RowBytesFor(7, c.Bits)));
+        for (uint8_t& b : f.Rows) b = uint8_t(random());
         const LoadedImage image = LoadFixture(BuildBmp(f));
         const ResultImage result = Grayscale(image);
 
         ASSERT_EQ(result.PackedLength(), image.PackedLength());
-        ASSERT_EQ(result.TableCount, c.entries);
+        ASSERT_EQ(result.TableCount, c.Entries);
         EXPECT_EQ(result.OutputHeader.bfSize, image.FileHeader.bfSize);
         EXPECT_EQ(result.OutputHeader.bfOffBits, image.FileHeader.bfOffBits);
-        EXPECT_EQ(Slice(result.PackedImage, 0, 40), ExpectedInfoHeader(image, c.bits, c.writtenClrUsed));
+        EXPECT_EQ(Slice(result.PackedImage, 0, 40), ExpectedInfoHeader(image, c.Bits, c.WrittenClrUsed));
         EXPECT_EQ(Slice(result.PackedImage, 40, 8), (std::vector<uint8_t>{76, 76, 76, 0, 255, 255, 255, 0}));
-        ASSERT_EQ(result.PaletteEntries.size(), c.entries);
-        for (uint32_t i = 0; i < c.entries; ++i) {
-            const Quad& q = f.table[i];
+        ASSERT_EQ(result.PaletteEntries.size(), c.Entries);
+        for (uint32_t i = 0; i < c.Entries; ++i) {
+            const Quad& q = f.Table[i];
             const uint8_t y = GrayLevel(q[2], q[1], q[0]);
             ASSERT_EQ(TableEntry(result, size_t(i)), (std::vector<uint8_t>{y, y, y, 0})) << i;
             const PaletteEntry e = result.PaletteEntries[i];
             ASSERT_EQ(EntryFields(e), (std::vector<int>{y, y, y, 0})) << i;
         }
-        const size_t rows = 40 + 4 * size_t(c.entries);
-        EXPECT_EQ(Slice(result.PackedImage, rows, f.rows.size()), f.rows);
+        const size_t rows = 40 + 4 * size_t(c.Entries);
+        EXPECT_EQ(Slice(result.PackedImage, rows, f.Rows.size()), f.Rows);
 
         LoadedImage reloaded;
         ASSERT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
-        EXPECT_EQ(reloaded.ColorCount, c.entries);
+        EXPECT_EQ(reloaded.ColorCount, c.Entries);
     }
 }
 
 TEST(Grayscale, TrueColorImageWithoutPixels) {
-    const LoadedImage image = LoadFixture(BuildBmp({.width = 0, .height = 0, .bitCount = 24}));
+    const LoadedImage image = LoadFixture(BuildBmp({.Width = 0, .Height = 0, .BitCount = 24}));
     const ResultImage result = Grayscale(image);
     EXPECT_EQ(result.PackedLength(), 1064u);
     EXPECT_EQ(result.OutputHeader.bfSize, 1078u);
@@ -219,10 +219,10 @@ TEST(Grayscale, TrueColorImageWithoutPixels) {
 // every byte as one pass over the rows with the plain formula writes it.
 TEST(Grayscale, ImageInBandsAsOnePass) {
     const int32_t width = 1001, height = 1500;  // rows of 3003 + 1 fill bytes, 4.5 MB
-    BmpFixture f{.width = width, .height = height, .bitCount = 24};
+    BmpFixture f{.Width = width, .Height = height, .BitCount = 24};
     std::mt19937 random(3);
-    f.rows.resize(size_t(RowBytesFor(width, 24)) * size_t(height));
-    for (uint8_t& byte : f.rows) byte = uint8_t(random());
+    f.Rows.resize(size_t(RowBytesFor(width, 24)) * size_t(height));
+    for (uint8_t& byte : f.Rows) byte = uint8_t(random());
     const LoadedImage image = LoadFixture(f);
     if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";
 

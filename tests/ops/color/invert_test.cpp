@@ -10,9 +10,9 @@
 namespace {
 
 TEST(Invert, GrayTableIsInvertedAndPixelsKept) {
-    BmpFixture f{.width = 3, .height = 2, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows = {0, 1, 2, 0xEE, 253, 254, 255, 0xEE};
+    BmpFixture f{.Width = 3, .Height = 2, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows = {0, 1, 2, 0xEE, 253, 254, 255, 0xEE};
     const LoadedImage image = LoadFixture(f);
     const ResultImage result = BuildInvertResult(image);
 
@@ -25,13 +25,13 @@ TEST(Invert, GrayTableIsInvertedAndPixelsKept) {
         EXPECT_EQ(TableEntry(result, size_t(i)), (std::vector<uint8_t>{v, v, v, 0}));
         EXPECT_EQ(result.PaletteEntries[i].peRed, v);
     }
-    EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.rows);
+    EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.Rows);
 }
 
 TEST(Invert, TableEntriesSwapIntoPaletteOrderAndLoseReservedBytes) {
-    BmpFixture f{.width = 1, .height = 1, .bitCount = 8, .clrUsed = 2};
-    f.table = {{10, 20, 30, 0x55}, {0, 128, 255, 0xFF}};
-    f.rows = {1, 0, 0, 0};
+    BmpFixture f{.Width = 1, .Height = 1, .BitCount = 8, .ClrUsed = 2};
+    f.Table = {{10, 20, 30, 0x55}, {0, 128, 255, 0xFF}};
+    f.Rows = {1, 0, 0, 0};
     const ResultImage result = BuildInvertResult(LoadFixture(f));
     EXPECT_EQ(Slice(result.PackedImage, 40, 8), (std::vector<uint8_t>{245, 235, 225, 0, 255, 127, 0, 0}));
     ASSERT_EQ(result.PaletteEntries.size(), 2u);
@@ -41,8 +41,8 @@ TEST(Invert, TableEntriesSwapIntoPaletteOrderAndLoseReservedBytes) {
 
 TEST(Invert, TrueColorInvertsPixelBytesAndKeepsFillBytes) {
     // Width 1: three pixel bytes and one fill byte per row.
-    BmpFixture f{.width = 1, .height = 2, .bitCount = 24};
-    f.rows = {0, 1, 255, 0xA1, 100, 200, 50, 0xB2};
+    BmpFixture f{.Width = 1, .Height = 2, .BitCount = 24};
+    f.Rows = {0, 1, 255, 0xA1, 100, 200, 50, 0xB2};
     const ResultImage result = BuildInvertResult(LoadFixture(f));
     EXPECT_TRUE(result.PaletteEntries.empty());
     EXPECT_EQ(result.TableCount, 0u);
@@ -53,32 +53,32 @@ TEST(Invert, TrueColorInvertsPixelBytesAndKeepsFillBytes) {
 // Large enough to be inverted in several bands of rows: every pixel byte
 // inverted once, every fill byte kept, whichever band its row fell in.
 TEST(Invert, LargeTrueColorImageInvertedInBands) {
-    BmpFixture f{.width = 1001, .height = 1200, .bitCount = 24};  // 3004 bytes a row, the last one fill
-    if (RowBandCount(f.height, 3004) < 2) GTEST_SKIP() << "one hardware thread";
-    f.rows.resize(3004 * size_t(f.height));
-    for (size_t i = 0; i < f.rows.size(); ++i) f.rows[i] = uint8_t(i * 2654435761u >> 11);
+    BmpFixture f{.Width = 1001, .Height = 1200, .BitCount = 24};  // 3004 bytes a row, the last one fill
+    if (RowBandCount(f.Height, 3004) < 2) GTEST_SKIP() << "one hardware thread";
+    f.Rows.resize(3004 * size_t(f.Height));
+    for (size_t i = 0; i < f.Rows.size(); ++i) f.Rows[i] = uint8_t(i * 2654435761u >> 11);
     const ResultImage result = BuildInvertResult(LoadFixture(f));
-    ASSERT_EQ(result.PackedImage.size(), 40 + f.rows.size());
+    ASSERT_EQ(result.PackedImage.size(), 40 + f.Rows.size());
     size_t wrong = 0;
-    for (size_t i = 0; i < f.rows.size(); ++i) {
+    for (size_t i = 0; i < f.Rows.size(); ++i) {
         const bool fill = i % 3004 == 3003;
-        wrong += result.PackedImage[40 + i] != (fill ? f.rows[i] : uint8_t(~f.rows[i]));
+        wrong += result.PackedImage[40 + i] != (fill ? f.Rows[i] : uint8_t(~f.Rows[i]));
     }
     EXPECT_EQ(wrong, 0u);
 }
 
 TEST(Invert, TrueColorImageWithATableTakesTheTablePath) {
-    BmpFixture f{.width = 1, .height = 1, .bitCount = 24, .clrUsed = 1};
-    f.table = {{1, 2, 3, 0}};
-    f.rows = {9, 8, 7, 6};
+    BmpFixture f{.Width = 1, .Height = 1, .BitCount = 24, .ClrUsed = 1};
+    f.Table = {{1, 2, 3, 0}};
+    f.Rows = {9, 8, 7, 6};
     const ResultImage result = BuildInvertResult(LoadFixture(f));
     EXPECT_EQ(Slice(result.PackedImage, 40, 8), (std::vector<uint8_t>{254, 253, 252, 0, 9, 8, 7, 6}));
     EXPECT_EQ(result.PaletteEntries.size(), 1u);
 }
 
 TEST(Invert, InvertingTheResultGivesTheImageBack) {
-    BmpFixture f{.width = 5, .height = 3, .bitCount = 24};
-    for (int i = 0; i < 48; ++i) f.rows.push_back(uint8_t(i * 37));
+    BmpFixture f{.Width = 5, .Height = 3, .BitCount = 24};
+    for (int i = 0; i < 48; ++i) f.Rows.push_back(uint8_t(i * 37));
     const LoadedImage image = LoadFixture(f);
     ResultImage once = BuildInvertResult(image);
 
@@ -89,7 +89,7 @@ TEST(Invert, InvertingTheResultGivesTheImageBack) {
 }
 
 TEST(Invert, ImageWithoutPixels) {
-    const ResultImage result = BuildInvertResult(LoadFixture({.width = 0, .height = 0, .bitCount = 24}));
+    const ResultImage result = BuildInvertResult(LoadFixture({.Width = 0, .Height = 0, .BitCount = 24}));
     EXPECT_EQ(result.PackedLength(), 40u);
 }
 

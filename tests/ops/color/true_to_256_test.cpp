@@ -11,22 +11,22 @@
 namespace {
 
 struct Bgr {
-    uint8_t blue, green, red;
+    uint8_t Blue, Green, Red;
 };
 
 // A 24-bit file of the pixels, top row first; each row's fill bytes are 0xEE
 // so that a pass reading them would show.
 std::vector<uint8_t> TrueColorFile(int32_t width, int32_t height, const std::vector<Bgr>& pixels) {
-    BmpFixture f{.width = width, .height = height, .bitCount = 24, .sizeImage = 999};
+    BmpFixture f{.Width = width, .Height = height, .BitCount = 24, .SizeImage = 999};
     const size_t rowBytes = size_t(RowBytesFor(width, 24));
-    f.rows.assign(rowBytes * size_t(height), 0xEE);
+    f.Rows.assign(rowBytes * size_t(height), 0xEE);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const Bgr& p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            uint8_t* target = f.rows.data() + size_t(height - 1 - y) * rowBytes + 3 * size_t(x);
-            target[0] = p.blue;
-            target[1] = p.green;
-            target[2] = p.red;
+            uint8_t* target = f.Rows.data() + size_t(height - 1 - y) * rowBytes + 3 * size_t(x);
+            target[0] = p.Blue;
+            target[1] = p.Green;
+            target[2] = p.Red;
         }
     return BuildBmp(f);
 }
@@ -59,8 +59,8 @@ TEST(ColorKey, TopFourBitsOfEachComponent) {
 
 TEST(RankByCount, ExchangeSortOrderAmongEqualCounts) {
     struct Case {
-        std::vector<uint32_t> counts;   // of keys 0, 1, 2, ... in this order
-        std::vector<uint16_t> ranking;  // the keys afterwards
+        std::vector<uint32_t> Counts;   // of keys 0, 1, 2, ... in this order
+        std::vector<uint16_t> Ranking;  // the keys afterwards
     };
     const Case cases[] = {
         {{1, 1, 2}, {2, 1, 0}},                                      // a stable sort would give 2, 0, 1
@@ -69,35 +69,35 @@ TEST(RankByCount, ExchangeSortOrderAmongEqualCounts) {
     };
     for (const Case& c : cases) {
         RankTable table;
-        for (const uint32_t count : c.counts) {
+        for (const uint32_t count : c.Counts) {
             table.Rows[table.Size] = {uint16_t(table.Size), count, 0};
             ++table.Size;
         }
         RankByCount(table);
         std::vector<uint16_t> ranking;
         for (size_t i = 0; i < table.Size; ++i) ranking.push_back(table.Rows[i].Key);
-        EXPECT_EQ(ranking, c.ranking) << ::testing::PrintToString(c.counts);
+        EXPECT_EQ(ranking, c.Ranking) << ::testing::PrintToString(c.Counts);
     }
 }
 
 TEST(TrueTo256, TieExample) {
     struct Case {
-        std::vector<Bgr> pixels;
-        std::vector<uint8_t> reds;     // of entries 0, 1, 2
-        std::vector<uint8_t> indexes;  // written for the pixels
+        std::vector<Bgr> Pixels;
+        std::vector<uint8_t> Reds;     // of entries 0, 1, 2
+        std::vector<uint8_t> Indexes;  // written for the pixels
     };
     const Case cases[] = {
         {{{0, 0, 0x10}, {0, 0, 0x20}, {0, 0, 0x30}, {0, 0, 0x30}}, {48, 32, 16}, {2, 1, 0, 0}},
         {{{0, 0, 0x10}, {0, 0, 0x20}, {0, 0, 0x30}}, {16, 32, 48}, {0, 1, 2}},
     };
     for (const Case& c : cases) {
-        const int32_t width = int32_t(c.pixels.size());
-        const LoadedImage image = LoadFixture(TrueColorFile(width, 1, c.pixels));
+        const int32_t width = int32_t(c.Pixels.size());
+        const LoadedImage image = LoadFixture(TrueColorFile(width, 1, c.Pixels));
         const ResultImage result = TrueTo256(image);
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(TableEntry(result, i), (std::vector<uint8_t>{0, 0, c.reds[i], 0})) << i;
+            EXPECT_EQ(TableEntry(result, i), (std::vector<uint8_t>{0, 0, c.Reds[i], 0})) << i;
             const PaletteEntry e = result.PaletteEntries[i];
-            EXPECT_EQ(EntryFields(e), (std::vector<int>{c.reds[i], 0, 0, 0}));
+            EXPECT_EQ(EntryFields(e), (std::vector<int>{c.Reds[i], 0, 0, 0}));
         }
         // Fewer than 256 keys: the rest of both tables is black.
         for (size_t i = 3; i < 256; ++i) {
@@ -105,7 +105,7 @@ TEST(TrueTo256, TieExample) {
             const PaletteEntry e = result.PaletteEntries[i];
             ASSERT_TRUE(e.peRed == 0 && e.peGreen == 0 && e.peBlue == 0) << i;
         }
-        EXPECT_EQ(Slice(result.PackedImage, 1064, c.indexes.size()), c.indexes);
+        EXPECT_EQ(Slice(result.PackedImage, 1064, c.Indexes.size()), c.Indexes);
     }
 }
 
@@ -120,9 +120,9 @@ TEST(TrueTo256, UpTo256KeysEachKeyHasItsOwnEntry) {
             // Keys spread over the cube, in uneven numbers, with random low bits.
             const uint16_t key = uint16_t((i < keys ? i : int(random() % keys)) * 16 + 5);
             Bgr p = ColorOfKey(key);
-            p.blue |= uint8_t(random() & 15);
-            p.green |= uint8_t(random() & 15);
-            p.red |= uint8_t(random() & 15);
+            p.Blue |= uint8_t(random() & 15);
+            p.Green |= uint8_t(random() & 15);
+            p.Red |= uint8_t(random() & 15);
             pixels.push_back(p);
         }
         const LoadedImage image = LoadFixture(TrueColorFile(width, height, pixels));
@@ -133,9 +133,9 @@ TEST(TrueTo256, UpTo256KeysEachKeyHasItsOwnEntry) {
                 const Bgr& p = pixels[size_t(y * width + x)];
                 const uint8_t index = IndexAt(result, image, x, y);
                 ++used[index];
-                const Bgr shown = ColorOfKey(ColorKey(p.blue, p.green, p.red));
+                const Bgr shown = ColorOfKey(ColorKey(p.Blue, p.Green, p.Red));
                 ASSERT_EQ(TableEntry(result, index),
-                          (std::vector<uint8_t>{shown.blue, shown.green, shown.red, 0}))
+                          (std::vector<uint8_t>{shown.Blue, shown.Green, shown.Red, 0}))
                     << x << "," << y;
             }
         for (int i = 0; i < 256; ++i) EXPECT_EQ(used[size_t(i)] != 0, i < keys) << i;
@@ -167,7 +167,7 @@ TEST(TrueTo256, RareKeysTakeTheNearestEntryLowestIndexOnTies) {
 
     for (size_t rank = 0; rank < 256; ++rank) {
         const Bgr c = ColorOfKey(common[rank]);
-        ASSERT_EQ(TableEntry(result, rank), (std::vector<uint8_t>{c.blue, c.green, c.red, 0})) << rank;
+        ASSERT_EQ(TableEntry(result, rank), (std::vector<uint8_t>{c.Blue, c.Green, c.Red, 0})) << rank;
     }
     EXPECT_EQ(IndexAt(result, image, 0, 0), 0);  // the most frequent key
     EXPECT_EQ(IndexAt(result, image, width - 2, 0), 2);
@@ -176,14 +176,14 @@ TEST(TrueTo256, RareKeysTakeTheNearestEntryLowestIndexOnTies) {
 
 TEST(TrueTo256, HeadersAndSizes) {
     struct Case {
-        int32_t width, height;
-        uint32_t packedLength;
+        int32_t Width, Height;
+        uint32_t PackedLength;
     };
     for (Case c :
          {Case{5, 3, 3 * 8 + 1064}, {4, 2, 2 * 4 + 1064}, {0, 0, 1064}, {0, 4, 1064}, {3, 0, 1064}}) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height);
         std::vector<uint8_t> file =
-            TrueColorFile(c.width, c.height, std::vector<Bgr>(size_t(c.width * c.height), Bgr{1, 2, 250}));
+            TrueColorFile(c.Width, c.Height, std::vector<Bgr>(size_t(c.Width * c.Height), Bgr{1, 2, 250}));
         WriteU16(file.data(), 0x4241);          // bfType travels
         WriteU32(file.data() + 14 + 24, 3780);  // biXPelsPerMeter
         WriteU32(file.data() + 14 + 36, 12);    // biClrImportant
@@ -191,10 +191,10 @@ TEST(TrueTo256, HeadersAndSizes) {
         const ResultImage result = TrueTo256(image);
 
         EXPECT_EQ(std::string(result.OutputPath), "c:\\256.bmp");
-        ASSERT_EQ(result.PackedLength(), c.packedLength);
+        ASSERT_EQ(result.PackedLength(), c.PackedLength);
         EXPECT_EQ(result.TableCount, 256u);
         EXPECT_EQ(result.OutputHeader.bfType, 0x4241);
-        EXPECT_EQ(result.OutputHeader.bfSize, c.packedLength + 14);
+        EXPECT_EQ(result.OutputHeader.bfSize, c.PackedLength + 14);
         EXPECT_EQ(result.OutputHeader.bfOffBits, 1078u);
         std::vector<uint8_t> info = Slice(image.DibMemory, 0, 40);
         WriteU16(info.data() + 14, 8);  // biBitCount; biClrUsed was 0 already, biSizeImage stays 999
@@ -205,7 +205,7 @@ TEST(TrueTo256, HeadersAndSizes) {
         ASSERT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
         EXPECT_EQ(reloaded.ColorCount, 256u);
         EXPECT_EQ(reloaded.DibMemory, result.PackedImage);
-        if (c.width * c.height == 0)
+        if (c.Width * c.Height == 0)
             EXPECT_EQ(Slice(result.PackedImage, 40, 1024), std::vector<uint8_t>(1024, 0));  // all black
         else
             EXPECT_EQ(TableEntry(result, 0), (std::vector<uint8_t>{0, 0, 240, 0}));  // low bits dropped
@@ -227,7 +227,7 @@ TEST(TrueTo256, ImageInBandsCountsAndMapsAsOnePass) {
     if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";
 
     KeyCounts expected{};
-    for (const Bgr& p : pixels) ++expected[ColorKey(p.blue, p.green, p.red)];
+    for (const Bgr& p : pixels) ++expected[ColorKey(p.Blue, p.Green, p.Red)];
     EXPECT_EQ(CountColorKeys(image), expected);
 
     ResultImage result = OpenTrueTo256Result(image);
@@ -237,7 +237,7 @@ TEST(TrueTo256, ImageInBandsCountsAndMapsAsOnePass) {
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const Bgr& p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            ASSERT_EQ(IndexAt(result, image, x, y), indexOfKey[ColorKey(p.blue, p.green, p.red)])
+            ASSERT_EQ(IndexAt(result, image, x, y), indexOfKey[ColorKey(p.Blue, p.Green, p.Red)])
                 << x << ", " << y;
         }
         for (int32_t x = width; x < rowBytes; ++x) ASSERT_EQ(IndexAt(result, image, x, y), 0) << y;

@@ -37,7 +37,7 @@ class InputBox : public ::testing::Test {
 
 TEST_F(InputBox, OpensWithTheDefaultTextsEveryTime) {
     ScriptedUser user;
-    user.AnswerNextDialog({.typed = {{308, "40"}, {306, "7"}, {307, "0.5"}, {309, "64"}}});
+    user.AnswerNextDialog({.Typed = {{308, "40"}, {306, "7"}, {307, "0.5"}, {309, "64"}}});
     RunInputBox(window_);
     ExpectParams(40, 7, 0.5f, 64);
 
@@ -46,8 +46,8 @@ TEST_F(InputBox, OpensWithTheDefaultTextsEveryTime) {
 
     ASSERT_EQ(user.Dialogs().size(), 2u);
     for (const DialogSeen& seen : user.Dialogs()) {
-        EXPECT_EQ(seen.caption, "InputBox");
-        EXPECT_EQ(seen.initialTexts, kDefaultTexts);
+        EXPECT_EQ(seen.Caption, "InputBox");
+        EXPECT_EQ(seen.InitialTexts, kDefaultTexts);
     }
     EXPECT_TRUE(user.MessageBoxes().empty());
 }
@@ -57,7 +57,7 @@ TEST_F(InputBox, EveryWayOfClosingStoresTheTexts) {
          {DialogClose::Ok, DialogClose::Enter, DialogClose::Escape, DialogClose::CloseBox}) {
         OperationParams = kUnread;
         ScriptedUser user;
-        user.AnswerNextDialog({.typed = {{308, "40"}}, .close = close});
+        user.AnswerNextDialog({.Typed = {{308, "40"}}, .Close = close});
         RunInputBox(window_);
         EXPECT_EQ(user.Dialogs().size(), 1u) << int(close);
         ExpectParams(40, 0, 2.0f, 128);
@@ -66,13 +66,13 @@ TEST_F(InputBox, EveryWayOfClosingStoresTheTexts) {
 
 TEST_F(InputBox, TypedTextsAreReadByTheNumberRules) {
     ScriptedUser user;
-    user.AnswerNextDialog({.typed = {{308, " -12abc"}, {306, "4294967297"}, {307, "1d2"}, {309, " "}}});
+    user.AnswerNextDialog({.Typed = {{308, " -12abc"}, {306, "4294967297"}, {307, "1d2"}, {309, " "}}});
     RunInputBox(window_);
     ExpectParams(-12, 1, 100.0f, 0);
 
     // The field holds 80 characters; the 80-character buffer keeps 79.
     const std::string spaces(77, ' ');
-    user.AnswerNextDialog({.typed = {{308, spaces + "123"}, {307, spaces + "1.5"}}});
+    user.AnswerNextDialog({.Typed = {{308, spaces + "123"}, {307, spaces + "1.5"}}});
     RunInputBox(window_);
     ExpectParams(12, 0, 1.0f, 128);
 }

@@ -10,8 +10,8 @@
 namespace {
 
 struct IntegerCase {
-    const char* text;
-    int32_t expected;
+    const char* Text;
+    int32_t Expected;
 };
 
 TEST(ParseIntegerText, ReadsSignAndDigitsAndIgnoresTheRest) {
@@ -32,7 +32,7 @@ TEST(ParseIntegerText, ReadsSignAndDigitsAndIgnoresTheRest) {
         {"-2147483648", std::numeric_limits<int32_t>::min()},
     };
     for (const IntegerCase& c : cases)
-        EXPECT_EQ(ParseIntegerText(c.text), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(ParseIntegerText(c.Text), c.Expected) << '"' << c.Text << '"';
 }
 
 TEST(ParseIntegerText, WrapsModulo2To32) {
@@ -45,12 +45,12 @@ TEST(ParseIntegerText, WrapsModulo2To32) {
         {"99999999999", 1215752191},  // 99999999999 mod 2^32
     };
     for (const IntegerCase& c : cases)
-        EXPECT_EQ(ParseIntegerText(c.text), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(ParseIntegerText(c.Text), c.Expected) << '"' << c.Text << '"';
 }
 
 struct RatioCase {
-    const char* text;
-    float expected;
+    const char* Text;
+    float Expected;
 };
 
 TEST(ParseRatioText, ReadsTheLongestNumberPrefix) {
@@ -62,7 +62,7 @@ TEST(ParseRatioText, ReadsTheLongestNumberPrefix) {
         {"inf", 0.0f},    {"nan", 0.0f},     {"-infinity", 0.0f}, {".", 0.0f},     {"e5", 0.0f},
         {"", 0.0f},       {"- 1", 0.0f},
     };
-    for (const RatioCase& c : cases) EXPECT_EQ(ParseRatioText(c.text), c.expected) << '"' << c.text << '"';
+    for (const RatioCase& c : cases) EXPECT_EQ(ParseRatioText(c.Text), c.Expected) << '"' << c.Text << '"';
 }
 
 TEST(ParseRatioText, RoundsToTheNearestFloatThroughTheNearestDouble) {

@@ -20,11 +20,11 @@ namespace {
 
 // 5 x 3 with three fill bytes per row, kept as they are by every transform.
 BmpFixture GrayImage() {
-    return {.width = 5,
-            .height = 3,
-            .bitCount = 8,
-            .table = GrayRamp(),
-            .rows = {0,   1,   49,  50,  255, 0xF1, 0xF2, 0xF3,  //
+    return {.Width = 5,
+            .Height = 3,
+            .BitCount = 8,
+            .Table = GrayRamp(),
+            .Rows = {0,   1,   49,  50,  255, 0xF1, 0xF2, 0xF3,  //
                      100, 149, 150, 151, 199, 0xF4, 0xF5, 0xF6,  //
                      127, 128, 200, 254, 7,   0xF7, 0xF8, 0xF9}};
 }
@@ -34,9 +34,9 @@ int SliceWithout(HWND window) { return SliceGrayLevels(window, 0); }
 int SliceWith(HWND window) { return SliceGrayLevels(window, 1); }
 
 struct Command {
-    const char* name;
-    Operation run;
-    const char* file;  // the output file on drive c:
+    const char* Name;
+    Operation Run;
+    const char* File;  // the output file on drive c:
 };
 const Command kStretch{"stretch", StretchContrast, "stretch.bmp"};
 const Command kClip{"clip", ClipGrayLevels, "cliping.bmp"};
@@ -55,7 +55,7 @@ OperationParamsRecord Params(int32_t first, int32_t second, float ratio = 2.0f) 
 // The input file with its table rewritten as (g, g, g, 0), g = level(b).
 std::vector<uint8_t> Expected(const BmpFixture& input, const std::function<uint8_t(uint8_t)>& level) {
     BmpFixture expected = input;
-    for (Quad& entry : expected.table) {
+    for (Quad& entry : expected.Table) {
         const uint8_t g = level(entry[0]);
         entry = {g, g, g, 0};
     }
@@ -64,15 +64,15 @@ std::vector<uint8_t> Expected(const BmpFixture& input, const std::function<uint8
 
 class PointTransforms : public DocumentFlow {
   protected:
-    std::vector<uint8_t> Output(const Command& command) { return ReadFileBytes(drive.Path(command.file)); }
+    std::vector<uint8_t> Output(const Command& command) { return ReadFileBytes(drive.Path(command.File)); }
 };
 
 struct ResultCase {
-    const char* what;
-    Command command;
-    std::map<int, std::string> typed;
-    std::function<uint8_t(uint8_t)> level;    // the whole table
-    std::vector<std::pair<int, int>> worked;  // b, g: checked on the file itself
+    const char* What;
+    Command Flow;
+    std::map<int, std::string> Typed;
+    std::function<uint8_t(uint8_t)> Level;    // the whole table
+    std::vector<std::pair<int, int>> Worked;  // b, g: checked on the file itself
 };
 
 TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
@@ -142,17 +142,17 @@ TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
     const BmpFixture input = GrayImage();
     Load(input);
     for (const ResultCase& c : cases) {
-        SCOPED_TRACE(std::string(c.command.name) + " " + c.what);
+        SCOPED_TRACE(std::string(c.Flow.Name) + " " + c.What);
         ScriptedUser user;
-        user.AnswerNextDialog({.typed = c.typed});
-        ASSERT_EQ(c.command.run(window), 1);
+        user.AnswerNextDialog({.Typed = c.Typed});
+        ASSERT_EQ(c.Flow.Run(window), 1);
         EXPECT_EQ(user.Dialogs().size(), 1u);
         EXPECT_TRUE(user.MessageBoxes().empty());
 
-        const std::vector<uint8_t> file = Output(c.command);
-        EXPECT_EQ(file, Expected(input, c.level));
+        const std::vector<uint8_t> file = Output(c.Flow);
+        EXPECT_EQ(file, Expected(input, c.Level));
         ASSERT_EQ(file.size(), 54 + 1024 + 24u);
-        for (const auto& [b, g] : c.worked) {
+        for (const auto& [b, g] : c.Worked) {
             const std::vector<uint8_t> entry(file.begin() + 54 + 4 * b, file.begin() + 58 + 4 * b);
             EXPECT_EQ(entry, (std::vector<uint8_t>{uint8_t(g), uint8_t(g), uint8_t(g), 0})) << "b = " << b;
         }
@@ -160,9 +160,9 @@ TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
 }
 
 struct RefusalCase {
-    Command command;
-    std::map<int, std::string> typed;
-    const char* message;
+    Command Flow;
+    std::map<int, std::string> Typed;
+    const char* Message;
 };
 
 TEST_F(PointTransforms, ParameterTestsShowTheFirstFailureAndChangeNothing) {
@@ -184,18 +184,18 @@ TEST_F(PointTransforms, ParameterTestsShowTheFirstFailureAndChangeNothing) {
     const HPALETTE palette = Document.Palette;
     const HBITMAP bitmap = Document.Bitmap;
     for (const RefusalCase& c : cases) {
-        SCOPED_TRACE(std::string(c.command.name) + " " + c.message);
+        SCOPED_TRACE(std::string(c.Flow.Name) + " " + c.Message);
         ScriptedUser user;
-        user.AnswerNextDialog({.typed = c.typed});
-        EXPECT_EQ(c.command.run(window), 0);
+        user.AnswerNextDialog({.Typed = c.Typed});
+        EXPECT_EQ(c.Flow.Run(window), 0);
         EXPECT_EQ(user.Dialogs().size(), 1u);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].text, c.message);
-        EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
-        EXPECT_EQ(OperationParams.FirstPoint, std::stoi(c.typed.at(308)));  // the typed values stay
-        EXPECT_EQ(OperationParams.SecondPoint, std::stoi(c.typed.at(306)));
-        EXPECT_TRUE(Output(c.command).empty());
+        EXPECT_EQ(user.MessageBoxes()[0].Text, c.Message);
+        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+        EXPECT_EQ(OperationParams.FirstPoint, std::stoi(c.Typed.at(308)));  // the typed values stay
+        EXPECT_EQ(OperationParams.SecondPoint, std::stoi(c.Typed.at(306)));
+        EXPECT_TRUE(Output(c.Flow).empty());
     }
     EXPECT_EQ(Document.Palette, palette);
     EXPECT_EQ(Document.Bitmap, bitmap);
@@ -203,25 +203,25 @@ TEST_F(PointTransforms, ParameterTestsShowTheFirstFailureAndChangeNothing) {
 
 TEST_F(PointTransforms, ImageWithoutA256EntryTableIsRefusedBeforeTheDialog) {
     const BmpFixture refused[] = {
-        {.width = 1,
-         .height = 1,
-         .bitCount = 8,
-         .clrUsed = 200,
-         .table = std::vector<Quad>(200),
-         .rows = {0, 0, 0, 0}},
-        {.width = 1, .height = 1, .bitCount = 24, .rows = {1, 2, 3, 0}},
+        {.Width = 1,
+         .Height = 1,
+         .BitCount = 8,
+         .ClrUsed = 200,
+         .Table = std::vector<Quad>(200),
+         .Rows = {0, 0, 0, 0}},
+        {.Width = 1, .Height = 1, .BitCount = 24, .Rows = {1, 2, 3, 0}},
     };
     for (const BmpFixture& f : refused) {
         Load(f);
         for (const Command& command : {kStretch, kClip, kThreshold, kSlice, kSliceBackground}) {
-            SCOPED_TRACE(command.name);
+            SCOPED_TRACE(command.Name);
             ScriptedUser user;
-            EXPECT_EQ(command.run(window), 0);
+            EXPECT_EQ(command.Run(window), 0);
             EXPECT_TRUE(user.Dialogs().empty());
             ASSERT_EQ(user.MessageBoxes().size(), 1u);
-            EXPECT_EQ(user.MessageBoxes()[0].text, "Must be a 256 grayscale bitmap!");
-            EXPECT_EQ(user.MessageBoxes()[0].caption, "Error Message");
-            EXPECT_TRUE(user.MessageBoxes()[0].warningIcon);
+            EXPECT_EQ(user.MessageBoxes()[0].Text, "Must be a 256 grayscale bitmap!");
+            EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+            EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
             EXPECT_TRUE(Output(command).empty());
         }
     }
@@ -232,7 +232,7 @@ TEST_F(PointTransforms, EscapeAndTheCloseBoxGoOnWithTheTypedValues) {
     Load(input);
     for (const DialogClose close : {DialogClose::Escape, DialogClose::CloseBox, DialogClose::Enter}) {
         ScriptedUser user;
-        user.AnswerNextDialog({.typed = {{308, "40"}}, .close = close});
+        user.AnswerNextDialog({.Typed = {{308, "40"}}, .Close = close});
         ASSERT_EQ(ThresholdGrayLevels(window), 1) << int(close);
         EXPECT_EQ(OperationParams.FirstPoint, 40);
         EXPECT_EQ(Output(kThreshold), Expected(input, [](uint8_t b) { return uint8_t(b < 40 ? 0 : 255); }));
@@ -241,17 +241,17 @@ TEST_F(PointTransforms, EscapeAndTheCloseBoxGoOnWithTheTypedValues) {
 
 TEST_F(PointTransforms, ColoredTableIsMappedThroughItsBlueBytes) {
     // Any bit depth is accepted once the table has 256 entries.
-    BmpFixture f{.width = 8,
-                 .height = 2,
-                 .bitCount = 4,
-                 .clrUsed = 256,
-                 .table = GrayRamp(),
-                 .rows = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
-    f.table[1] = {10, 200, 30, 0};     // blue 10: black
-    f.table[2] = {200, 10, 30, 0x77};  // blue 200: white, reserved cleared
+    BmpFixture f{.Width = 8,
+                 .Height = 2,
+                 .BitCount = 4,
+                 .ClrUsed = 256,
+                 .Table = GrayRamp(),
+                 .Rows = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+    f.Table[1] = {10, 200, 30, 0};     // blue 10: black
+    f.Table[2] = {200, 10, 30, 0x77};  // blue 200: white, reserved cleared
     Load(f);
     ScriptedUser user;
-    user.AnswerNextDialog({.typed = {{308, "128"}}});
+    user.AnswerNextDialog({.Typed = {{308, "128"}}});
     ASSERT_EQ(ThresholdGrayLevels(window), 1);
 
     const std::vector<uint8_t> file = Output(kThreshold);
@@ -267,7 +267,7 @@ TEST_F(PointTransforms, ResultIsShownAndRewrittenFromTheLoadedImageEachTime) {
     const auto level = [](uint8_t b) { return b >= 100 && b <= 150 ? uint8_t(255) : b; };
     for (int run = 0; run < 2; ++run) {
         ScriptedUser user;
-        user.AnswerNextDialog({.typed = Typed("100", "150")});
+        user.AnswerNextDialog({.Typed = Typed("100", "150")});
         ASSERT_EQ(SliceGrayLevels(window, 1), 1);
         EXPECT_EQ(Output(kSliceBackground), Expected(input, level));
     }

@@ -21,8 +21,8 @@ OperationParamsRecord Params(int32_t first, int32_t second, float ratio = 2.0f) 
 TEST(LevelByte, TruncatesTowardZeroAndKeepsTheLowByte) {
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
-        float v;
-        int expected;
+        float V;
+        int Expected;
     } cases[] = {
         {0.0f, 0},
         {254.99998f, 254},
@@ -41,7 +41,7 @@ TEST(LevelByte, TruncatesTowardZeroAndKeepsTheLowByte) {
         {0x1.fffffep62f, 0},  // just below 2^63: converts, and its low byte is 0
         {0x1p24f + 2.0f * 77, 154},
     };
-    for (const auto& c : cases) EXPECT_EQ(LevelByte(c.v), c.expected) << c.v;
+    for (const auto& c : cases) EXPECT_EQ(LevelByte(c.V), c.Expected) << c.V;
 }
 
 TEST(PointSpan, WrapsModulo2To32) {
@@ -60,9 +60,9 @@ TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
     const int32_t min = std::numeric_limits<int32_t>::min();
     const int32_t max = std::numeric_limits<int32_t>::max();
     const struct {
-        const char* (*refusal)(const OperationParamsRecord&);
-        OperationParamsRecord params;
-        std::string expected;  // empty: accepted
+        const char* (*Refusal)(const OperationParamsRecord&);
+        OperationParamsRecord Params;
+        std::string Expected;  // empty: accepted
     } cases[] = {
         {StretchParamsRefusal, Params(0, 170, 1.5f), ""},  // P = 255: the test is strict
         {StretchParamsRefusal, Params(0, 171, 1.5f), tooLarge},
@@ -82,17 +82,17 @@ TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
         {PointParamsRefusal, Params(min, 0), ""},
     };
     for (const auto& c : cases) {
-        const char* refusal = c.refusal(c.params);
-        EXPECT_EQ(refusal ? std::string(refusal) : std::string(), c.expected)
-            << c.params.FirstPoint << " " << c.params.SecondPoint << " " << c.params.StretchRatio;
+        const char* refusal = c.Refusal(c.Params);
+        EXPECT_EQ(refusal ? std::string(refusal) : std::string(), c.Expected)
+            << c.Params.FirstPoint << " " << c.Params.SecondPoint << " " << c.Params.StretchRatio;
     }
 }
 
 // Output levels of chosen source levels.
 struct MapCase {
-    std::string name;
-    std::function<uint8_t(uint8_t)> map;
-    std::vector<std::pair<int, int>> levels;  // b, g
+    std::string Name;
+    std::function<uint8_t(uint8_t)> Map;
+    std::vector<std::pair<int, int>> Levels;  // b, g
 };
 
 TEST(GrayLevelMaps, WorkedExamples) {
@@ -140,7 +140,7 @@ TEST(GrayLevelMaps, WorkedExamples) {
          {{0, 0}, {100, 0}, {150, 0}, {200, 0}, {255, 0}}},
     };
     for (const MapCase& c : cases)
-        for (const auto& [b, g] : c.levels) EXPECT_EQ(c.map(uint8_t(b)), g) << c.name << ", b = " << b;
+        for (const auto& [b, g] : c.Levels) EXPECT_EQ(c.Map(uint8_t(b)), g) << c.Name << ", b = " << b;
 }
 
 // Maps that must give every level back, or one value for all.
@@ -161,11 +161,11 @@ TEST(GrayLevelMaps, WholeRampProperties) {
 
 TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     // A 1-bit image with 256 table entries: pixel bytes are whatever they are.
-    BmpFixture f{.width = 9, .height = 2, .bitCount = 1, .clrUsed = 256};
-    f.table = GrayRamp();
-    f.table[7] = {10, 200, 30, 0x5A};  // blue 10 decides; reserved is written 0
-    f.table[200] = {200, 0, 0, 0xFF};
-    f.rows = {0xA5, 0x80, 0x11, 0x22, 0xFF, 0x00, 0x33, 0x44};
+    BmpFixture f{.Width = 9, .Height = 2, .BitCount = 1, .ClrUsed = 256};
+    f.Table = GrayRamp();
+    f.Table[7] = {10, 200, 30, 0x5A};  // blue 10 decides; reserved is written 0
+    f.Table[200] = {200, 0, 0, 0xFF};
+    f.Rows = {0xA5, 0x80, 0x11, 0x22, 0xFF, 0x00, 0x33, 0x44};
     const LoadedImage image = LoadFixture(f);
 
     const ResultImage result = BuildPointTransformResult(
@@ -180,7 +180,7 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     EXPECT_EQ(std::vector<uint8_t>(header, header + 14),
               std::vector<uint8_t>(expectedHeader, expectedHeader + 14));
     EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));  // biClrUsed 256 kept
-    EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.rows);
+    EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.Rows);
 
     ASSERT_EQ(result.PaletteEntries.size(), 256u);
     for (int i = 0; i < 256; ++i) {
@@ -192,9 +192,9 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
 }
 
 TEST(BuildPointTransformResult, LeavesTheLoadedImageAsItWas) {
-    BmpFixture f{.width = 2, .height = 1, .bitCount = 8};
-    f.table = GrayRamp();
-    f.rows = {3, 250, 0, 0};
+    BmpFixture f{.Width = 2, .Height = 1, .BitCount = 8};
+    f.Table = GrayRamp();
+    f.Rows = {3, 250, 0, 0};
     // Not const: a pass that wrote into the loaded image (through a cast, or
     // by taking it by reference) would show here.
     LoadedImage image = LoadFixture(f);

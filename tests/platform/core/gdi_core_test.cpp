@@ -24,11 +24,11 @@ namespace {
 
 constexpr uint32_t kBackground = 0xAAFFFFFFu;
 
-// A window whose surface grows to what is blitted, up to growLimit a side.
+// A window whose surface grows to what is blitted, up to GrowLimit a side.
 class GrowingWindow : public WindowHandle, public TopWindow {
   public:
-    GrowingWindow(int width, int height, int limit) : growLimit(limit) {
-        surface.Resize(width, height, kBackground);
+    GrowingWindow(int width, int height, int limit) : GrowLimit(limit) {
+        surface_.Resize(width, height, kBackground);
     }
     LRESULT Receive(UINT, WPARAM, LPARAM) override { return 0; }
     bool NeedsPaint() const override { return false; }
@@ -37,17 +37,19 @@ class GrowingWindow : public WindowHandle, public TopWindow {
     void Invalidate(bool) override {}
     bool BeginPainting() override { return false; }
     void Destroy() override {}
-    Picture& Surface() override { return surface; }
+    Picture& Surface() override { return surface_; }
     void GrowTo(int64_t right, int64_t bottom) override {
-        asked.push_back({int(right), int(bottom)});
-        surface.Resize(std::max(surface.width, int(std::min<int64_t>(right, growLimit))),
-                       std::max(surface.height, int(std::min<int64_t>(bottom, growLimit))), kBackground);
+        Asked.push_back({int(right), int(bottom)});
+        surface_.Resize(std::max(surface_.Width, int(std::min<int64_t>(right, GrowLimit))),
+                        std::max(surface_.Height, int(std::min<int64_t>(bottom, GrowLimit))), kBackground);
     }
     void Drawn() override {}
 
-    Picture surface;
-    int growLimit;
-    std::vector<POINT> asked;
+    int GrowLimit;
+    std::vector<POINT> Asked;
+
+  private:
+    Picture surface_;
 };
 
 // A memory context holding a 24-bit device bitmap of width x height whose
@@ -76,9 +78,9 @@ HDC SourceContext(int width, int height, HBITMAP& bitmap) {
 
 TEST(CoreBitBlt, AsksTheWindowToGrowToTheClippedSourceThenClipsToWhatItGrew) {
     struct Case {
-        int x, y, limit;
-        POINT asked;
-        int width, height;  // the surface after
+        int X, Y, Limit;
+        POINT Asked;
+        int Width, Height;  // the surface after
     };
     // A 5 x 4 bitmap into a 3 x 3 window.
     const Case cases[] = {
@@ -88,24 +90,24 @@ TEST(CoreBitBlt, AsksTheWindowToGrowToTheClippedSourceThenClipsToWhatItGrew) {
         {0, 0, 4, {5, 4}, 4, 4},     // a window that cannot grow enough clips
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " limit " << c.limit);
+        SCOPED_TRACE(testing::Message() << "at " << c.X << "," << c.Y << " limit " << c.Limit);
         HBITMAP bitmap = nullptr;
         HDC source = SourceContext(5, 4, bitmap);
         ASSERT_NE(bitmap, nullptr);
-        GrowingWindow window(3, 3, c.limit);
+        GrowingWindow window(3, 3, c.Limit);
         HDC dc = NewDeviceContext(&window, false);
-        EXPECT_TRUE(BitBlt(dc, c.x, c.y, 100, 100, source, 0, 0, SRCCOPY));
-        ASSERT_EQ(window.asked.size(), 1u);
-        EXPECT_EQ(window.asked[0].x, c.asked.x);
-        EXPECT_EQ(window.asked[0].y, c.asked.y);
-        ASSERT_EQ(window.surface.width, c.width);
-        ASSERT_EQ(window.surface.height, c.height);
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const int sx = x - c.x, sy = y - c.y;
+        EXPECT_TRUE(BitBlt(dc, c.X, c.Y, 100, 100, source, 0, 0, SRCCOPY));
+        ASSERT_EQ(window.Asked.size(), 1u);
+        EXPECT_EQ(window.Asked[0].x, c.Asked.x);
+        EXPECT_EQ(window.Asked[0].y, c.Asked.y);
+        ASSERT_EQ(window.Surface().Width, c.Width);
+        ASSERT_EQ(window.Surface().Height, c.Height);
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x) {
+                const int sx = x - c.X, sy = y - c.Y;
                 const bool inside = sx >= 0 && sy >= 0 && sx < 5 && sy < 4;
                 const uint32_t expected = inside ? DevicePixel(RGB(sx, sy, 7)) : kBackground;
-                ASSERT_EQ(window.surface.Row(y)[x], expected) << "pixel " << x << "," << y;
+                ASSERT_EQ(window.Surface().Row(y)[x], expected) << "pixel " << x << "," << y;
             }
         DeleteDC(dc);
         DeleteDC(source);
@@ -128,8 +130,8 @@ TEST(CoreGdi, ContextsForgetTheirWindowAndFallBackToStockObjects) {
     GrowingWindow target(2, 2, 2);
     HDC targetDc = NewDeviceContext(&target, false);
     EXPECT_TRUE(BitBlt(targetDc, 0, 0, 2, 2, source, 0, 0, SRCCOPY));
-    EXPECT_EQ(target.surface.Row(0)[0], DevicePixel(RGB(0, 0, 0)));
-    EXPECT_EQ(target.surface.Row(0)[1], kBackground);
+    EXPECT_EQ(target.Surface().Row(0)[0], DevicePixel(RGB(0, 0, 0)));
+    EXPECT_EQ(target.Surface().Row(0)[1], kBackground);
     DeleteDC(targetDc);
     DeleteDC(dc);
     DeleteDC(source);

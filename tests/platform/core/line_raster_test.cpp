@@ -13,36 +13,36 @@
 namespace {
 
 struct Point {
-    int x, y;
+    int X, Y;
     bool operator==(const Point&) const = default;
-    Point operator-(const Point& other) const { return {x - other.x, y - other.y}; }
+    Point operator-(const Point& other) const { return {X - other.X, Y - other.Y}; }
 };
 
-void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
+void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.X << ", " << p.Y << ")"; }
 
 TEST(ForEachLinePixel, BresenhamFromTheStartToOneShortOfTheEnd) {
     struct Case {
-        int x0, y0, x1, y1;
+        int X0, Y0, X1, Y1;
     };
     const Case cases[] = {{2, 270, 518, 270}, {34, 270, 34, 0}, {0, 0, 5, 5},  {7, 1, 0, 4},
                           {0, 0, 3, -11},     {5, 5, 5, 5},     {-3, 2, 9, -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
+        SCOPED_TRACE(testing::Message() << c.X0 << "," << c.Y0 << " to " << c.X1 << "," << c.Y1);
         std::vector<Point> points;
-        ForEachLinePixel(c.x0, c.y0, c.x1, c.y1, [&](int x, int y) { points.push_back({x, y}); });
-        const int dx = c.x1 - c.x0, dy = c.y1 - c.y0;
+        ForEachLinePixel(c.X0, c.Y0, c.X1, c.Y1, [&](int x, int y) { points.push_back({x, y}); });
+        const int dx = c.X1 - c.X0, dy = c.Y1 - c.Y0;
         ASSERT_EQ(int(points.size()), std::max(std::abs(dx), std::abs(dy)));
         if (points.empty()) continue;
-        EXPECT_EQ(points.front(), Point(c.x0, c.y0));
+        EXPECT_EQ(points.front(), Point(c.X0, c.Y0));
         for (size_t i = 0; i < points.size(); ++i) {
-            EXPECT_NE(points[i], Point(c.x1, c.y1));
+            EXPECT_NE(points[i], Point(c.X1, c.Y1));
             if (i > 0) {
                 // One step along the major axis each time, at most one across.
                 const Point step = points[i] - points[i - 1];
-                EXPECT_EQ(std::max(std::abs(step.x), std::abs(step.y)), 1);
+                EXPECT_EQ(std::max(std::abs(step.X), std::abs(step.Y)), 1);
             }
             // Never more than half a pixel off the ideal line.
-            const double off = std::abs(double(points[i].x - c.x0) * dy - double(points[i].y - c.y0) * dx) /
+            const double off = std::abs(double(points[i].X - c.X0) * dy - double(points[i].Y - c.Y0) * dx) /
                                std::max(std::abs(dx), std::abs(dy));
             EXPECT_LE(off, 0.5);
         }
@@ -53,20 +53,20 @@ TEST(ForEachLinePixel, BresenhamFromTheStartToOneShortOfTheEnd) {
 // it, each once; a bar reaching 2^31 pixels out visits only those inside.
 TEST(ForEachLinePixelWithin, TheLinesPixelsInsideTheSurfaceOnly) {
     struct Case {
-        int x0, y0, x1, y1;
+        int X0, Y0, X1, Y1;
     };
     const Case cases[] = {{3, 5, 3, -40},  {3, -40, 3, 5}, {3, 2, 3, 60},   {-9, 4, 30, 4}, {30, 4, -9, 4},
                           {12, 2, 12, 50}, {2, 7, 2, 7},   {0, -5, 15, 30}, {-4, 9, 20, -3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
+        SCOPED_TRACE(testing::Message() << c.X0 << "," << c.Y0 << " to " << c.X1 << "," << c.Y1);
         std::vector<Point> expected, visited;
-        ForEachLinePixel(c.x0, c.y0, c.x1, c.y1, [&](int x, int y) {
+        ForEachLinePixel(c.X0, c.Y0, c.X1, c.Y1, [&](int x, int y) {
             if (x >= 0 && y >= 0 && x < 10 && y < 8) expected.push_back({x, y});
         });
-        ForEachLinePixelWithin(c.x0, c.y0, c.x1, c.y1, 10, 8, [&](int x, int y) {
+        ForEachLinePixelWithin(c.X0, c.Y0, c.X1, c.Y1, 10, 8, [&](int x, int y) {
             visited.push_back({x, y});
         });
-        const auto order = [](Point a, Point b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); };
+        const auto order = [](Point a, Point b) { return std::pair(a.Y, a.X) < std::pair(b.Y, b.X); };
         std::sort(expected.begin(), expected.end(), order);
         std::sort(visited.begin(), visited.end(), order);
         EXPECT_EQ(visited, expected);

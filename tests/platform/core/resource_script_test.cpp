@@ -14,25 +14,25 @@ TEST(ResourceScript, TheWorkbenchMenuHasItsPopupsAndItemsInOrder) {
     const ResourceScript script = ParseResourceScript(EmbeddedResourceScript(), EmbeddedResourceIds());
     const MenuResource* menu = script.FindMenu("BMPMENU");
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->popups.size(), 2u);
-    EXPECT_EQ(menu->popups[0].text, "File");
-    EXPECT_EQ(menu->popups[1].text, "Color Operation");
+    ASSERT_EQ(menu->Popups.size(), 2u);
+    EXPECT_EQ(menu->Popups[0].Text, "File");
+    EXPECT_EQ(menu->Popups[1].Text, "Color Operation");
 
     struct Item {
-        const char* text;  // null: a separator
-        int id;
+        const char* Text;  // null: a separator
+        int Id;
     };
     auto expect = [](const MenuPopup& popup, const std::vector<Item>& items) {
-        ASSERT_EQ(popup.items.size(), items.size());
+        ASSERT_EQ(popup.Items.size(), items.size());
         for (size_t i = 0; i < items.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(popup.items[i].separator, items[i].text == nullptr);
-            EXPECT_EQ(popup.items[i].text, items[i].text ? items[i].text : "");
-            EXPECT_EQ(popup.items[i].id, items[i].id);
+            EXPECT_EQ(popup.Items[i].Separator, items[i].Text == nullptr);
+            EXPECT_EQ(popup.Items[i].Text, items[i].Text ? items[i].Text : "");
+            EXPECT_EQ(popup.Items[i].Id, items[i].Id);
         }
     };
-    expect(menu->popups[0], {{"Open", 1}, {"Exit", 2}});
-    expect(menu->popups[1], {{"True to 256", 40017},
+    expect(menu->Popups[0], {{"Open", 1}, {"Exit", 2}});
+    expect(menu->Popups[1], {{"True to 256", 40017},
                              {"Color to Grayscale", 40013},
                              {"Invert", 40014},
                              {nullptr, 0},
@@ -50,11 +50,11 @@ TEST(ResourceScript, TheInputBoxTemplateHasItsFrameAndElevenControls) {
     const ResourceScript script = ParseResourceScript(EmbeddedResourceScript(), EmbeddedResourceIds());
     const DialogResource* d = script.FindDialog("INPUTBOX");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ((std::vector<int>{d->x, d->y, d->width, d->height}), (std::vector<int>{222, 17, 196, 102}));
-    EXPECT_EQ(d->style, rc::kCaption | rc::kSysMenu | rc::kDsModalFrame | rc::kDsSetFont);
-    EXPECT_EQ(d->caption, "InputBox");
-    EXPECT_EQ(d->fontPointSize, 8);
-    EXPECT_EQ(d->fontName, "System");
+    EXPECT_EQ((std::vector<int>{d->X, d->Y, d->Width, d->Height}), (std::vector<int>{222, 17, 196, 102}));
+    EXPECT_EQ(d->Style, rc::kCaption | rc::kSysMenu | rc::kDsModalFrame | rc::kDsSetFont);
+    EXPECT_EQ(d->Caption, "InputBox");
+    EXPECT_EQ(d->FontPointSize, 8);
+    EXPECT_EQ(d->FontName, "System");
 
     const uint32_t edit = kChildVisible | rc::kBorder | rc::kTabStop | rc::kEsAutoHScroll | rc::kEsWantReturn;
     const uint32_t label = kChildVisible | rc::kGroup;
@@ -73,16 +73,16 @@ TEST(ResourceScript, TheInputBoxTemplateHasItsFrameAndElevenControls) {
         {ControlKind::LeftText, "Please input gray scale", -1, 104, 21, 84, 8, label},
         {ControlKind::GroupBox, "Histogram Equalization", -1, 101, 5, 90, 68, group},
     };
-    ASSERT_EQ(d->controls.size(), std::size(expected));
+    ASSERT_EQ(d->Controls.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        const DialogControl& c = d->controls[i];
-        EXPECT_EQ(c.kind, expected[i].kind);
-        EXPECT_EQ(c.text, expected[i].text);
-        EXPECT_EQ(c.id, expected[i].id);
-        EXPECT_EQ((std::vector<int>{c.x, c.y, c.width, c.height}),
-                  (std::vector<int>{expected[i].x, expected[i].y, expected[i].width, expected[i].height}));
-        EXPECT_EQ(c.style, expected[i].style);
+        const DialogControl& c = d->Controls[i];
+        EXPECT_EQ(c.Kind, expected[i].Kind);
+        EXPECT_EQ(c.Text, expected[i].Text);
+        EXPECT_EQ(c.Id, expected[i].Id);
+        EXPECT_EQ((std::vector<int>{c.X, c.Y, c.Width, c.Height}),
+                  (std::vector<int>{expected[i].X, expected[i].Y, expected[i].Width, expected[i].Height}));
+        EXPECT_EQ(c.Style, expected[i].Style);
     }
 }
 
@@ -96,25 +96,25 @@ TEST(ResourceScript, BracesCommentsHexQuotesAndAnyCaseRead) {
         "#pragma once\n// ids\n#define ID_GO 0x20\n");
     const DialogResource* d = script.FindDialog("SMALL");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->x, 16);
-    EXPECT_EQ(d->height, -4);
-    EXPECT_EQ(d->caption, "say \"hi\"");
+    EXPECT_EQ(d->X, 16);
+    EXPECT_EQ(d->Height, -4);
+    EXPECT_EQ(d->Caption, "say \"hi\"");
     // No STYLE: the bordered popup of the resource compiler, with the caption bit.
-    EXPECT_EQ(d->style, 0x80000000u | rc::kBorder | rc::kSysMenu | rc::kCaption);
-    ASSERT_EQ(d->controls.size(), 1u);
-    EXPECT_EQ(d->controls[0].kind, ControlKind::PushButton);
-    EXPECT_EQ(d->controls[0].id, 0x20);
-    EXPECT_EQ(d->controls[0].style, kChildVisible | rc::kBsPushButton | rc::kTabStop | rc::kGroup | 0x8);
+    EXPECT_EQ(d->Style, 0x80000000u | rc::kBorder | rc::kSysMenu | rc::kCaption);
+    ASSERT_EQ(d->Controls.size(), 1u);
+    EXPECT_EQ(d->Controls[0].Kind, ControlKind::PushButton);
+    EXPECT_EQ(d->Controls[0].Id, 0x20);
+    EXPECT_EQ(d->Controls[0].Style, kChildVisible | rc::kBsPushButton | rc::kTabStop | rc::kGroup | 0x8);
     ASSERT_NE(script.FindMenu("bar"), nullptr);
-    EXPECT_EQ(script.FindMenu("bar")->popups[0].items[0].id, -1);
+    EXPECT_EQ(script.FindMenu("bar")->Popups[0].Items[0].Id, -1);
     EXPECT_EQ(script.FindMenu("nothing"), nullptr);
 }
 
 TEST(ResourceScript, UnknownInputIsRefusedNamingTheLineAndWhatWasFound) {
     struct Case {
-        const char* script;
-        const char* ids;
-        const char* message;
+        const char* Script;
+        const char* Ids;
+        const char* Message;
     };
     const Case cases[] = {
         {"M MENU\nBEGIN\n POPUP \"F\"\n BEGIN\n  MENUITEM \"Open\", IDM_NONE\n END\nEND\n", "",
@@ -145,12 +145,12 @@ TEST(ResourceScript, UnknownInputIsRefusedNamingTheLineAndWhatWasFound) {
         {"", "#define A 1\nint x\n", "identifiers line 2: expected a #define, found 'int'"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.Script);
         try {
-            ParseResourceScript(c.script, c.ids);
+            ParseResourceScript(c.Script, c.Ids);
             ADD_FAILURE() << "accepted";
         } catch (const ResourceScriptError& error) {
-            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_STREQ(error.what(), c.Message);
         }
     }
 }

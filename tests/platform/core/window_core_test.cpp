@@ -12,8 +12,8 @@
 namespace {
 
 struct Received {
-    UINT message;
-    WPARAM wParam;
+    UINT Message;
+    WPARAM WParam;
     bool operator==(const Received&) const = default;
 };
 
@@ -21,13 +21,13 @@ struct Received {
 class RecordingHandle : public WindowHandle {
   public:
     LRESULT Receive(UINT message, WPARAM wParam, LPARAM) override {
-        received.push_back({message, wParam});
+        Log.push_back({message, wParam});
         return LRESULT(100 + message);
     }
-    bool NeedsPaint() const override { return needsPaint; }
+    bool NeedsPaint() const override { return PaintPending; }
 
-    std::vector<Received> received;
-    bool needsPaint = false;
+    std::vector<Received> Log;
+    bool PaintPending = false;
 };
 
 std::vector<MSG> Drain() {
@@ -86,9 +86,9 @@ TEST(RegisterClassA, FoundByNameIgnoringCaseOnceAndByTextOnly) {
 
     const WindowClass* found = FindWindowClass("coretestCLASS");
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->style, UINT(CS_HREDRAW));
-    EXPECT_EQ(found->procedure, NoProcedure);
-    EXPECT_EQ(found->menuName, "CoreTestMenu");
+    EXPECT_EQ(found->Style, UINT(CS_HREDRAW));
+    EXPECT_EQ(found->Procedure, NoProcedure);
+    EXPECT_EQ(found->MenuName, "CoreTestMenu");
     EXPECT_EQ(FindWindowClass("OtherClass"), nullptr);
     EXPECT_EQ(FindWindowClass(nullptr), nullptr);
     EXPECT_EQ(FindWindowClass(MAKEINTRESOURCEA(7)), nullptr);
@@ -102,13 +102,13 @@ TEST(RegisterClassA, FoundByNameIgnoringCaseOnceAndByTextOnly) {
     wndClass.lpszMenuName = MAKEINTRESOURCEA(3);
     EXPECT_NE(RegisterClassA(&wndClass), 0);
     ASSERT_NE(FindWindowClass("CoreTestNumberMenu"), nullptr);
-    EXPECT_EQ(FindWindowClass("CoreTestNumberMenu")->menuName, "");
+    EXPECT_EQ(FindWindowClass("CoreTestNumberMenu")->MenuName, "");
 }
 
 TEST(MessageQueue, PostedMessagesFirstInOrderThenPaintForTheFirstWindowThatNeedsIt) {
     RecordingHandle first, second, third;
-    second.needsPaint = true;
-    third.needsPaint = true;
+    second.PaintPending = true;
+    third.PaintPending = true;
     PostToQueue(third.Handle(), WM_COMMAND, 5, 0);
     PostToQueue(first.Handle(), WM_COMMAND, 6, 0);
     PostQuitMessage(3);
@@ -129,10 +129,10 @@ TEST(MessageQueue, PostedMessagesFirstInOrderThenPaintForTheFirstWindowThatNeeds
     ASSERT_TRUE(TakeNextMessage(msg));
     EXPECT_EQ(msg.message, UINT(WM_PAINT));
     EXPECT_EQ(msg.hwnd, second.Handle());
-    second.needsPaint = false;
+    second.PaintPending = false;
     ASSERT_TRUE(TakeNextMessage(msg));
     EXPECT_EQ(msg.hwnd, third.Handle());
-    third.needsPaint = false;
+    third.PaintPending = false;
     EXPECT_FALSE(TakeNextMessage(msg));
 }
 
@@ -144,7 +144,7 @@ TEST(MessageQueue, DispatchAndSendReachLiveHandlesOnly) {
     const std::vector<MSG> queued = Drain();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(DispatchMessageA(&queued[0]), LRESULT(100 + WM_COMMAND));
-    EXPECT_EQ(window->received, (std::vector<Received>{{WM_CLOSE, 1}, {WM_COMMAND, 2}}));
+    EXPECT_EQ(window->Log, (std::vector<Received>{{WM_CLOSE, 1}, {WM_COMMAND, 2}}));
 
     // A message posted to a window destroyed before it is taken goes nowhere.
     PostToQueue(handle, WM_COMMAND, 3, 0);

@@ -20,9 +20,9 @@ std::vector<uint32_t> Decode(DibHeader header, const std::vector<DibTableEntry>&
     DibInput input{header, table.data(), uint32_t(table.size()), bits.data(), bits.size()};
     std::optional<DibPicture> picture = DecodeDib(input);
     if (!picture) return {};
-    EXPECT_EQ(picture->width, header.width);
-    EXPECT_EQ(picture->height, header.height);
-    return {picture->pixels.get(), picture->pixels.get() + size_t(header.width) * size_t(header.height)};
+    EXPECT_EQ(picture->Width, header.Width);
+    EXPECT_EQ(picture->Height, header.Height);
+    return {picture->Pixels.get(), picture->Pixels.get() + size_t(header.Width) * size_t(header.Height)};
 }
 
 TEST(DecodeDib, OneBitRowsAreMostSignificantBitFirstAndBottomUp) {
@@ -58,11 +58,11 @@ TEST(DecodeDib, EightBitsWithATableShorterThanTheIndices) {
 
 TEST(DecodeDib, IndicesBeyondTheEntriesGivenOrImpliedAreBlack) {
     struct Case {
-        const char* what;
-        DibHeader header;
-        size_t entriesGiven;
-        uint8_t pixelByte;
-        uint32_t expected;
+        const char* What;
+        DibHeader Header;
+        size_t EntriesGiven;
+        uint8_t PixelByte;
+        uint32_t Expected;
     };
     const Case cases[] = {
         {"8 bits, 256 implied, 2 given: index 5", {1, 1, 8, 0}, 2, 5, kBlack},
@@ -72,10 +72,10 @@ TEST(DecodeDib, IndicesBeyondTheEntriesGivenOrImpliedAreBlack) {
         {"4 bits with biClrUsed 2: index 1", {1, 1, 4, 2}, 16, 0x10, 0xFF0000FF},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<DibTableEntry> table(c.entriesGiven, kBlue);
+        SCOPED_TRACE(c.What);
+        std::vector<DibTableEntry> table(c.EntriesGiven, kBlue);
         table[0] = kRed;
-        EXPECT_EQ(Decode(c.header, table, {c.pixelByte, 0, 0, 0}), std::vector<uint32_t>{c.expected});
+        EXPECT_EQ(Decode(c.Header, table, {c.PixelByte, 0, 0, 0}), std::vector<uint32_t>{c.Expected});
     }
 }
 
@@ -95,9 +95,9 @@ TEST(DecodeDib, EmptyImagesDecodeToNoPixels) {
 
 TEST(DecodeDib, RefusesWhatItCannotDecodeWithinBounds) {
     struct Case {
-        const char* what;
-        DibHeader header;
-        uint64_t bitsLength;
+        const char* What;
+        DibHeader Header;
+        uint64_t BitsLength;
     };
     const Case cases[] = {
         {"negative width", {-1, 1, 8, 0}, 4},
@@ -111,9 +111,9 @@ TEST(DecodeDib, RefusesWhatItCannotDecodeWithinBounds) {
         {"picture beyond 32 bits", {65536, 16385, 1, 0}, UINT64_MAX},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         static const uint8_t bits[4] = {};
-        EXPECT_FALSE(DecodeDib({c.header, nullptr, 0, bits, c.bitsLength}).has_value());
+        EXPECT_FALSE(DecodeDib({c.Header, nullptr, 0, bits, c.BitsLength}).has_value());
     }
     EXPECT_EQ(DibPixelBytes({3, 2, 24, 0}), 24u);
     EXPECT_EQ(DibPixelBytes({33, 1, 1, 0}), 8u);
@@ -147,8 +147,8 @@ TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
                 } else {
                     const size_t bit = size_t(x) * bits;
                     const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                    const DibTableEntry e = index < header.clrUsed ? table[index] : DibTableEntry{0, 0, 0, 0};
-                    expected = 0xFF000000u | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+                    const DibTableEntry e = index < header.ClrUsed ? table[index] : DibTableEntry{0, 0, 0, 0};
+                    expected = 0xFF000000u | uint32_t(e.Red) << 16 | uint32_t(e.Green) << 8 | e.Blue;
                 }
                 wrong += pixels[size_t(y) * kWidth + size_t(x)] != expected;
             }
