@@ -63,7 +63,7 @@ void Require(bool condition) {
 // so it takes the table and the rows the info header implies, with the bits
 // where the caller puts them (after tableCount entries). Both must lie inside
 // the packed image, which AddressSanitizer checks here.
-void DecodeAsDisplayed(const std::vector<uint8_t>& packed, uint32_t tableCount) {
+void DecodeAsDisplayed(std::span<const uint8_t> packed, uint32_t tableCount) {
     const BitmapInfoHeader info = ParseInfoHeader(packed.data());
     DibInput input;
     input.header = {info.biWidth, info.biHeight, info.biBitCount, info.biClrUsed};

@@ -9,8 +9,8 @@
 #include "image/loaded_image.h"
 
 struct ResultImage {
-    BitmapFileHeader OutputHeader;     // written first to the output file
-    std::vector<uint8_t> PackedImage;  // info header, TableCount entries, pixel rows
+    BitmapFileHeader OutputHeader;  // written first to the output file
+    PixelBytes PackedImage;         // info header, TableCount entries, pixel rows
     uint32_t TableCount = 0;
     std::vector<PaletteEntry> PaletteEntries;  // empty: no new palette
     const char* OutputPath = "";
@@ -54,7 +54,7 @@ inline ResultImage OpenCopiedResult(const LoadedImage& image, size_t packedLengt
     const auto copiedEnd = image.DibMemory.begin() + ptrdiff_t(std::min(packedLength, image.PackedLength()));
     result.PackedImage.reserve(packedLength);
     result.PackedImage.assign(image.DibMemory.begin(), copiedEnd);
-    result.PackedImage.resize(packedLength);
+    result.PackedImage.resize(packedLength, 0);
     result.TableCount = tableCount;
     result.OutputPath = outputPath;
     return result;

@@ -141,9 +141,9 @@ TEST(Grayscale, GrayRampKeepsItsPixelsAndDarkensNineEntries) {
     const ResultImage result = Grayscale(image);
 
     const std::set<int> darker = {59, 63, 118, 126, 223, 236, 239, 249, 252};
-    std::vector<uint8_t> expected = image.DibMemory;
+    std::vector<uint8_t> expected = Bytes(image.DibMemory);
     for (int i : darker) std::fill_n(expected.begin() + 40 + 4 * i, 3, uint8_t(i - 1));
-    EXPECT_EQ(result.PackedImage, expected);
+    EXPECT_EQ(Bytes(result.PackedImage), expected);
     EXPECT_EQ(result.PaletteEntries[59].peGreen, 58);
     EXPECT_EQ(result.PaletteEntries[60].peGreen, 60);
 }
