@@ -1,6 +1,7 @@
 #include "common/row_bands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -116,4 +117,21 @@ void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand
     static WorkerPool pool;
     Pass running{rows, count, pass};
     pool.Run(running);
+}
+
+void CopyInBands(uint8_t* target, const uint8_t* source, size_t count) {
+    // Whole pieces of 64 KiB, so that no band's edge splits a cache line;
+    // the last piece takes what is left.
+    constexpr size_t kPiece = size_t(64) << 10;
+    const size_t pieces = count / kPiece;
+    if (pieces == 0 || pieces > size_t(INT32_MAX)) {
+        if (count != 0) std::memcpy(target, source, count);
+        return;
+    }
+    const int32_t rows = int32_t(pieces);
+    ForEachRowBand(rows, RowBandCount(rows, kPiece), [&](RowBand band, size_t) {
+        const size_t from = size_t(band.First) * kPiece;
+        const size_t to = band.Last == rows ? count : size_t(band.Last) * kPiece;
+        std::memcpy(target + from, source + from, to - from);
+    });
 }

@@ -22,3 +22,7 @@ size_t RowBandCount(int32_t rows, size_t rowBytes);
 // threads made once for the process; returns when all are done. With one
 // band, or no worker free, the calling thread runs them. pass must not throw.
 void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand, size_t)>& pass);
+
+// Copies count bytes from source to target (not overlapping), in bands of
+// about a MiB run as ForEachRowBand runs them.
+void CopyInBands(uint8_t* target, const uint8_t* source, size_t count);

@@ -227,7 +227,12 @@ TEST(Grayscale, ImageInBandsAsOnePass) {
     if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";
 
     const ResultImage opened = BuildGrayscaleResult(image);
+    // The rows' fill bytes are the loaded bytes at the same offsets.
     ResultImage expected = opened;
+    const size_t tablePart = kInfoHeaderSize + 4 * size_t(opened.TableCount);
+    std::copy(image.DibMemory.begin() + ptrdiff_t(tablePart),
+              image.DibMemory.begin() + ptrdiff_t(expected.PackedLength()),
+              expected.PackedImage.begin() + ptrdiff_t(tablePart));
     const int32_t rowBytes = RowBytesFor(width, 8);
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t* source = image.Row(row);
