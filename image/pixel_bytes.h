@@ -2,8 +2,8 @@
 // bytes are each written once by whoever fills them: resize() leaves new
 // bytes as they are, so a reader, a copy or a pass writes them, and zeros are
 // written only where a file needs them (fill bytes, table tails, what a short
-// file lacks). Large blocks come from AllocatePixelBlock, which lets the
-// system back them with huge pages.
+// file lacks). Its blocks come from AllocatePixelBlock, which lets the
+// system back large ones with huge pages.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,7 @@
 #include <new>
 #include <vector>
 
-// A block of size bytes for a pixel buffer; throws std::bad_alloc.
-void* AllocatePixelBlock(size_t size);
-void FreePixelBlock(void* block, size_t size) noexcept;
+#include "common/pixel_blocks.h"
 
 template <class T>
 struct PixelAllocator {
@@ -27,7 +25,7 @@ struct PixelAllocator {
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         return static_cast<T*>(AllocatePixelBlock(count * sizeof(T)));
     }
-    void deallocate(T* block, size_t count) noexcept { FreePixelBlock(block, count * sizeof(T)); }
+    void deallocate(T* block, size_t) noexcept { FreePixelBlock(block); }
 
     // Default-initialized, so bytes stay unwritten; with arguments as usual.
     template <class U>

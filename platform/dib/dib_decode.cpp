@@ -79,8 +79,11 @@ std::optional<DibPicture> DecodeDib(const DibInput& input) {
     picture.width = h.width;
     picture.height = h.height;
     const size_t width = size_t(h.width);
-    picture.pixels.reset(new (std::nothrow) uint32_t[width * size_t(h.height)]);
-    if (!picture.pixels && width * size_t(h.height) != 0) return std::nullopt;
+    try {
+        picture.pixels.reset(static_cast<uint32_t*>(AllocatePixelBlock(width * size_t(h.height) * 4)));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     // No pixels: nothing to decode, however many empty rows the header claims.
     if (h.width == 0 || h.height == 0) return picture;
 

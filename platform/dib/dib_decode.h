@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "common/pixel_blocks.h"
+
 struct DibHeader {
     int32_t width = 0;
     int32_t height = 0;
@@ -30,7 +32,7 @@ struct DibInput {
 struct DibPicture {
     int32_t width = 0;
     int32_t height = 0;
-    std::unique_ptr<uint32_t[]> pixels;  // width * height, row after row from the top
+    std::unique_ptr<uint32_t[], PixelBlockDeleter> pixels;  // width * height, row after row from the top
 };
 
 // The entries a header implies: biClrUsed when non-zero, else 2^bits for

@@ -182,10 +182,9 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
         auto bitmap = std::make_unique<Bitmap>();
         if (picture->width > 0 && picture->height > 0) {
             uint32_t* pixels = picture->pixels.get();
-            bitmap->picture = QImage(
-                reinterpret_cast<uchar*>(pixels), picture->width, picture->height,
-                qsizetype(picture->width) * 4, QImage::Format_RGB32,
-                [](void* p) { delete[] static_cast<uint32_t*>(p); }, pixels);
+            bitmap->picture =
+                QImage(reinterpret_cast<uchar*>(pixels), picture->width, picture->height,
+                       qsizetype(picture->width) * 4, QImage::Format_RGB32, FreePixelBlock, pixels);
             if (bitmap->picture.isNull()) return nullptr;
             picture->pixels.release();  // the picture owns them now
         }
