@@ -24,8 +24,11 @@ void InvertPixels(const LoadedImage& image, ResultImage& result) {
     const size_t rowBytes = size_t(image.RowBytes);
     ForEachSourceAndResultRow(image, result, image.RowBytes,
                               [pixelBytes, rowBytes](const uint8_t* source, uint8_t* target) {
-                                  for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~source[i]);
-                                  std::copy(source + pixelBytes, source + rowBytes, target + pixelBytes);
+                                  // The bound in a local: read from the closure, which the
+                                  // written bytes might alias, it kept the loop from vectorizing.
+                                  const size_t count = pixelBytes;
+                                  for (size_t i = 0; i < count; ++i) target[i] = uint8_t(~source[i]);
+                                  std::copy(source + count, source + rowBytes, target + count);
                               });
 }
 
