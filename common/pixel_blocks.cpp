@@ -23,7 +23,10 @@ void* AllocateLarge(size_t size) {
     if (size > SIZE_MAX - kHugePage) return nullptr;
     const size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);  // as aligned_alloc wants it
     void* block = std::aligned_alloc(kHugePage, rounded);
-    if (block) madvise(block, rounded, MADV_HUGEPAGE);  // only advice: the block works all the same
+    // Only the whole huge pages of what is used: a last partial one would
+    // cost up to 2 MiB of memory no byte of the image is in. Only advice:
+    // the block works all the same without it.
+    if (block) madvise(block, size & ~(kHugePage - 1), MADV_HUGEPAGE);
     return block;
 }
 #endif
