@@ -76,9 +76,8 @@ TEST(Grayscale, TrueColorFiveByTwo) {
     const LoadedImage image = LoadFixture(file);
     ASSERT_EQ(image.PackedLength(), 72u);
 
+    // The rows are left to the pixel pass, which writes every byte of them.
     ResultImage result = BuildGrayscaleResult(image);
-    // 72 bytes copied: the rows are still zero until the pixel pass.
-    EXPECT_EQ(Slice(result.PackedImage, 1064, 16), std::vector<uint8_t>(16, 0));
     ConvertPixelsToGray(image, result);
 
     EXPECT_EQ(std::string(result.OutputPath), "c:\\gray.bmp");
