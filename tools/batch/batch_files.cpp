@@ -16,15 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The files are loaded and operated on in parallel, but written one at a
-// time: the removal of a temporary file on SIGTERM, SIGINT or SIGHUP
-// watches one file at a time.
-bool WriteOneAtATime(const ResultImage& result) {
-    static std::mutex writing;
-    const std::lock_guard<std::mutex> lock(writing);
-    return WriteResultFile(result);
-}
-
 // What the threads share: the next file to take, and standard error, on
 // which each refusal and each redraw of the progress line is written whole.
 class FilesRun {
@@ -39,7 +30,7 @@ class FilesRun {
             each.Output = OutputInFolder(command_.OutDir, *input);
             std::ostringstream messages;
             std::ostringstream unused;  // only the histogram prints, and it takes no --out-dir
-            const bool refused = RunBatchCommand(each, unused, messages, WriteOneAtATime) != 0;
+            const bool refused = RunBatchCommand(each, unused, messages) != 0;
             Finish(*input, refused ? messages.str() : std::string());
         }
     }

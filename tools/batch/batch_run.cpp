@@ -86,7 +86,7 @@ void PrintHistogram(const HistogramStatsRecord& stats, std::ostream& out) {
 
 }  // namespace
 
-int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err, ResultWriter write) {
+int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
     LoadedImage image;
     const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image);
     if (status != LoadStatus::Loaded) {
@@ -107,6 +107,6 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
         return Refuse(err, kErrorCaption, kAllocFailed);
     }
     result.OutputPath = command.Output.c_str();
-    if (!write(result)) return Refuse(err, kErrorCaption, WriteFailureMessage(result));
+    if (!WriteResultFile(result)) return Refuse(err, kErrorCaption, WriteFailureMessage(result));
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "image/loaded_image.h"
-#include "image/result_file.h"
 #include "image/result_image.h"
 #include "tools/batch/batch_command.h"
 
@@ -19,7 +18,5 @@ const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& comma
 // does with the dialog answered by command.Texts, and writes the result to
 // command.Output, or prints the histogram to out. Whatever the workbench
 // would show in a message box goes to err as "CAPTION: TEXT". Returns the
-// exit status: 0 done, 1 refused. The result is written by write.
-using ResultWriter = bool (*)(const ResultImage& result);
-int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err,
-                    ResultWriter write = WriteResultFile);
+// exit status: 0 done, 1 refused.
+int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err);
