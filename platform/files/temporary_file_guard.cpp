@@ -26,6 +26,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-f
 // most one per core); a file no slot is free for is not watched.
 Slot slots[64];
 std::atomic<int> deferredSignal{0};
+// Set by the first signal: the process is ending, and no thread may create
+// another file, which a scan of the slots already done would miss.
+std::atomic<bool> ending{false};
 thread_local Slot* creatingSlot = nullptr;  // the slot of the file this thread is creating
 
 // Touched only outside the handler, under the lock.
@@ -45,6 +48,7 @@ void EndAsTheSignalWould(int signal) {
 
 // Async-signal-safe: atomics, unlink(), sigaction() and raise() only.
 void OnTerminationSignal(int signal) {
+    ending.store(true);
     bool creating = false;
     for (Slot& slot : slots) {
         switch (slot.state.load()) {
@@ -109,6 +113,16 @@ bool WatchTemporaryFile(const std::string& hostPath) {
     }
     creatingSlot = slot;
     slot->state.store(kCreating);
+    if (ending.load()) {
+        // A signal came while another thread wrote: its handler may have
+        // passed this slot already. No file is made; the process ends as
+        // soon as the thread the signal waits for is done, or here.
+        slot->state.store(kNone);
+        while (true) {
+            ActOnDeferredSignal();
+            usleep(1000);
+        }
+    }
     return true;
 }
 
