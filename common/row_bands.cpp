@@ -1,23 +1,103 @@
 #include "common/row_bands.h"
 
 #include <algorithm>
-#include <exception>
+#include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// A band worth a thread: starting one costs tens of microseconds, a 1 MiB
-// band about a millisecond.
+// A band worth sharing out: handing one to a waiting worker costs some
+// microseconds, a 1 MiB band about a millisecond.
 constexpr size_t kBandBytes = size_t(1) << 20;
 // Eight bands ran the passes over a 24-megapixel image some four times as
 // fast as one; twelve gained little more.
 constexpr size_t kMaxBands = 8;
 
+size_t HardwareThreads() { return std::max<size_t>(1, std::thread::hardware_concurrency()); }
+
 RowBand Band(int32_t rows, size_t count, size_t k) {
     return {int32_t(int64_t(rows) * int64_t(k) / int64_t(count)),
             int32_t(int64_t(rows) * int64_t(k + 1) / int64_t(count))};
 }
+
+// One pass being run: its bands are claimed in order by the caller and by
+// whichever workers are free.
+struct Pass {
+    int32_t rows;
+    size_t count;
+    const std::function<void(RowBand, size_t)>& run;
+    size_t claimed = 0;   // bands handed out
+    size_t finished = 0;  // bands done
+};
+
+// Workers made once, on the first pass worth more than one band, and kept
+// for the process: starting threads for every pass cost tens of
+// microseconds each, on every pass. The caller of a pass works on its bands
+// too, so a pass completes even when every worker is busy elsewhere (several
+// files processed at once) or none could be started.
+class WorkerPool {
+  public:
+    WorkerPool() {
+        try {
+            for (size_t i = 1; i < std::min(HardwareThreads(), kMaxBands); ++i)
+                workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {  // fewer workers: the callers do more themselves
+        }
+    }
+
+    ~WorkerPool() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        queued_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+    void Run(Pass& pass) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        passes_.push_back(&pass);
+        queued_.notify_all();
+        while (RunOneBand(pass, lock)) {
+        }
+        finished_.wait(lock, [&] { return pass.finished == pass.count; });
+    }
+
+  private:
+    // Claims the next band of pass and runs it unlocked; false when all are
+    // claimed. Called with the lock held, returns with it held.
+    bool RunOneBand(Pass& pass, std::unique_lock<std::mutex>& lock) {
+        if (pass.claimed == pass.count) return false;
+        const size_t k = pass.claimed++;
+        if (pass.claimed == pass.count) passes_.erase(std::find(passes_.begin(), passes_.end(), &pass));
+        lock.unlock();
+        pass.run(Band(pass.rows, pass.count, k), k);
+        lock.lock();
+        if (++pass.finished == pass.count) finished_.notify_all();
+        return true;
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            queued_.wait(lock, [&] { return stopping_ || !passes_.empty(); });
+            if (stopping_) return;
+            RunOneBand(*passes_.front(), lock);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable queued_;    // a pass has bands to claim, or the pool stops
+    std::condition_variable finished_;  // a pass's last band is done
+    std::deque<Pass*> passes_;          // passes with unclaimed bands, oldest first
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
 
 }  // namespace
 
@@ -28,19 +108,33 @@ size_t RowBandCount(int32_t rows, size_t rowBytes) {
     // Asking for the processor count reads a system file each time: not for
     // an image of one band.
     if (byBytes == 1) return 1;
-    const size_t threads = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return std::min({byBytes, threads, size_t(rows)});
+    return std::min({byBytes, HardwareThreads(), size_t(rows)});
 }
 
 void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand, size_t)>& pass) {
-    std::vector<std::thread> helpers;
-    size_t k = 1;
-    try {
-        helpers.reserve(count);
-        for (; k < count; ++k) helpers.emplace_back(pass, Band(rows, count, k), k);
-    } catch (const std::exception&) {  // no memory or no thread for band k
-        for (; k < count; ++k) pass(Band(rows, count, k), k);
+    // One band (one core, or a build without threads): no worker is made.
+    if (count <= 1) {
+        pass(Band(rows, 1, 0), 0);
+        return;
     }
-    pass(Band(rows, count, 0), 0);
-    for (std::thread& helper : helpers) helper.join();
+    static WorkerPool pool;
+    Pass running{rows, count, pass};
+    pool.Run(running);
+}
+
+void CopyInBands(uint8_t* target, const uint8_t* source, size_t count) {
+    // Whole pieces of 64 KiB, so that no band's edge splits a cache line;
+    // the last piece takes what is left.
+    constexpr size_t kPiece = size_t(64) << 10;
+    const size_t pieces = count / kPiece;
+    if (pieces == 0 || pieces > size_t(INT32_MAX)) {
+        if (count != 0) std::memcpy(target, source, count);
+        return;
+    }
+    const int32_t rows = int32_t(pieces);
+    ForEachRowBand(rows, RowBandCount(rows, kPiece), [&](RowBand band, size_t) {
+        const size_t from = size_t(band.First) * kPiece;
+        const size_t to = band.Last == rows ? count : size_t(band.Last) * kPiece;
+        std::memcpy(target + from, source + from, to - from);
+    });
 }

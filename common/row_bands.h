@@ -1,4 +1,4 @@
-// Pixel passes over large images split into bands of rows, one thread each.
+// Pixel passes over large images split into bands of rows, run in parallel.
 // Every row of a pass is independent of the others, and per-band counts add
 // up (modulo 2^32) to what one pass counts, so the results are the same.
 #pragma once
@@ -17,8 +17,12 @@ struct RowBand {
 // per whole MiB of rows, at most 8 and at most the hardware threads, at least 1.
 size_t RowBandCount(int32_t rows, size_t rowBytes);
 
-// Splits [0, rows) into count bands of nearly equal height, in order, and
-// runs pass(band, k) for each, band 0 on the calling thread; returns when
-// all are done. A band no thread can be had for runs on the calling thread.
-// pass must not throw.
+// Splits [0, rows) into count bands of nearly equal height and runs
+// pass(band, k) for each, on the calling thread and on a pool of worker
+// threads made once for the process; returns when all are done. With one
+// band, or no worker free, the calling thread runs them. pass must not throw.
 void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand, size_t)>& pass);
+
+// Copies count bytes from source to target (not overlapping), in bands of
+// about a MiB run as ForEachRowBand runs them.
+void CopyInBands(uint8_t* target, const uint8_t* source, size_t count);

@@ -16,16 +16,22 @@ LoadStatus ReadBitmapFile(const char* path, LoadedImage& image) {
     LoadStatus status = ReadBitmapHeaders(headers, image);
     if (status == LoadStatus::Loaded) {
         try {
-            image.DibMemory.assign(image.FileHeader.bfSize - kFileHeaderSize, 0);
+            // Sized without zeros: every byte is read or, past what the file
+            // supplies, zeroed below.
+            image.DibMemory.resize(image.FileHeader.bfSize - kFileHeaderSize);
             // The file is read once: the info header kept is the one just
             // tested, and the rest follows from where the headers ended, so
             // a file that changes meanwhile cannot slip in another header. A
             // file that ended inside its headers supplies nothing more, even
             // if it grows meanwhile.
             std::copy(headers + kFileHeaderSize, headers + kHeadersSize, image.DibMemory.begin());
+            const size_t rest = image.DibMemory.size() - kInfoHeaderSize;
+            size_t supplied = 0;
             if (wholeHeaders)
-                _hread(file, image.DibMemory.data() + kInfoHeaderSize,
-                       LONG(image.DibMemory.size() - kInfoHeaderSize));
+                supplied = size_t(
+                    std::max<LONG>(0, _hread(file, image.DibMemory.data() + kInfoHeaderSize, LONG(rest))));
+            std::fill(image.DibMemory.begin() + ptrdiff_t(kInfoHeaderSize + supplied), image.DibMemory.end(),
+                      0);
         } catch (const std::bad_alloc&) {
             status = LoadStatus::OutOfMemory;
         }

@@ -67,7 +67,7 @@ LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
     image.DibMemory.clear();
     image.DibMemory.reserve(packedLength);
     image.DibMemory.assign(packed.begin(), packed.begin() + ptrdiff_t(std::min(packed.size(), packedLength)));
-    image.DibMemory.resize(packedLength);
+    image.DibMemory.resize(packedLength, 0);
     return LoadStatus::Loaded;
 }
 

@@ -57,5 +57,5 @@ void ReleaseImage() {
         DeleteObject(Document.Palette);
         Document.Palette = nullptr;
     }
-    std::vector<uint8_t>().swap(Document.DibMemory);
+    PixelBytes().swap(Document.DibMemory);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/bmp_format.h"
+#include "image/pixel_bytes.h"
 
 struct PaletteEntry {  // same layout as PALETTEENTRY
     uint8_t peRed = 0;
@@ -21,8 +22,8 @@ struct LoadedImage {
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t RowBytes = 0;
-    uint32_t ColorCount = 0;         // color-table entries; 0 for true color
-    std::vector<uint8_t> DibMemory;  // the packed image; empty when nothing is loaded
+    uint32_t ColorCount = 0;  // color-table entries; 0 for true color
+    PixelBytes DibMemory;     // the packed image; empty when nothing is loaded
 
     bool IsLoaded() const { return !DibMemory.empty(); }
     // bfSize - 14: the loader guarantees it equals DibMemory.size().

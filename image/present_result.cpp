@@ -27,7 +27,7 @@ int PresentResult(HWND window, ResultImage& result, const std::function<void(Res
 
     const bool written = WriteResultFile(result);
     ReleaseDC(window, dc);
-    std::vector<uint8_t>().swap(result.PackedImage);
+    PixelBytes().swap(result.PackedImage);
 
     // Told once the file is written: a result that cannot be shown is
     // still the user's. Hiding either would report a failure as success.

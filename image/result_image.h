@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/row_bands.h"
 #include "image/loaded_image.h"
 
 struct ResultImage {
-    BitmapFileHeader OutputHeader;     // written first to the output file
-    std::vector<uint8_t> PackedImage;  // info header, TableCount entries, pixel rows
+    BitmapFileHeader OutputHeader;  // written first to the output file
+    PixelBytes PackedImage;         // info header, TableCount entries, pixel rows
     uint32_t TableCount = 0;
     std::vector<PaletteEntry> PaletteEntries;  // empty: no new palette
     const char* OutputPath = "";
@@ -30,6 +31,19 @@ struct ResultImage {
     }
 };
 
+// The shared opening's allocation for a core that writes every byte of the
+// packed image itself: none is written here. Throws std::bad_alloc when the
+// buffer cannot be had.
+inline ResultImage OpenUnwrittenResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount,
+                                       const char* outputPath) {
+    ResultImage result;
+    result.OutputHeader = image.FileHeader;
+    result.PackedImage.resize(packedLength);
+    result.TableCount = tableCount;
+    result.OutputPath = outputPath;
+    return result;
+}
+
 // The shared opening's allocation: a zero-filled packed image of packedLength
 // bytes, with the document's file header as output header. Throws
 // std::bad_alloc when the buffer cannot be had.
@@ -44,18 +58,14 @@ inline ResultImage OpenResult(const LoadedImage& image, size_t packedLength, uin
 }
 
 // The shared opening of a result that starts as a copy of the first
-// packedLength bytes of the packed image, zeros past its end: copied at once,
-// not zero-filled first and then copied over. Throws std::bad_alloc when the
-// buffer cannot be had.
+// packedLength bytes of the packed image, zeros past its end: copied at once
+// in bands, not zero-filled first and then copied over. Throws
+// std::bad_alloc when the buffer cannot be had.
 inline ResultImage OpenCopiedResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount,
                                     const char* outputPath) {
-    ResultImage result;
-    result.OutputHeader = image.FileHeader;
-    const auto copiedEnd = image.DibMemory.begin() + ptrdiff_t(std::min(packedLength, image.PackedLength()));
-    result.PackedImage.reserve(packedLength);
-    result.PackedImage.assign(image.DibMemory.begin(), copiedEnd);
-    result.PackedImage.resize(packedLength);
-    result.TableCount = tableCount;
-    result.OutputPath = outputPath;
+    ResultImage result = OpenUnwrittenResult(image, packedLength, tableCount, outputPath);
+    const size_t copied = std::min(packedLength, image.PackedLength());
+    CopyInBands(result.PackedImage.data(), image.DibMemory.data(), copied);
+    std::fill(result.PackedImage.begin() + ptrdiff_t(copied), result.PackedImage.end(), 0);
     return result;
 }

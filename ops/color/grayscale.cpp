@@ -32,7 +32,10 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
     const size_t packedLength = size_t(image.Height) * size_t(ResultRowBytes(image)) +
                                 size_t(kTableEntrySize) * tableCount + kInfoHeaderSize;
 
-    ResultImage result = OpenCopiedResult(image, packedLength, tableCount, kGrayPath);
+    // A true-color result's info header and table are written below and its
+    // rows by the pixel pass, so nothing of it is copied first.
+    ResultImage result = trueColor ? OpenUnwrittenResult(image, packedLength, tableCount, kGrayPath)
+                                   : OpenCopiedResult(image, packedLength, tableCount, kGrayPath);
     result.OutputHeader.bfSize = uint32_t(packedLength + kFileHeaderSize);
     result.OutputHeader.bfOffBits = kHeadersSize + kTableEntrySize * tableCount;
     BitmapInfoHeader info = image.InfoHeader;  // biSizeImage and the rest as loaded
@@ -56,9 +59,22 @@ void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     if (image.ColorCount != 0) return;
     const GrayLevelTable gray;
     const int32_t width = image.Width;
-    ForEachSourceAndResultRow(image, result, ResultRowBytes(image),
-                              [&gray, width](const uint8_t* source, uint8_t* target) {
-                                  for (int32_t x = 0; x < width; ++x, source += 3)
-                                      target[x] = gray(source[2], source[1], source[0]);
-                              });
+    const int32_t rowBytes = ResultRowBytes(image);
+    const uint8_t* const loaded = image.DibMemory.data();
+    const size_t loadedLength = image.PackedLength();
+    uint8_t* const packed = result.PackedImage.data();
+    const size_t length = result.PackedImage.size();
+    ForEachRowBandOf(image, [&](RowBand band) {
+        for (int32_t row = band.First; row < band.Last; ++row) {
+            const uint8_t* source = image.Row(row);
+            const size_t offset = RowOffset(length, rowBytes, row);
+            uint8_t* target = packed + offset;
+            for (int32_t x = 0; x < width; ++x, source += 3)
+                target[x] = gray(source[2], source[1], source[0]);
+            // The fill bytes hold what a copy of the loaded packed image
+            // would put there: its byte at the same offset, zero past its end.
+            for (size_t o = offset + size_t(width); o < offset + size_t(rowBytes); ++o)
+                packed[o] = o < loadedLength ? loaded[o] : 0;
+        }
+    });
 }

@@ -1,5 +1,7 @@
 #include "ops/color/invert.h"
 
+#include <algorithm>
+
 #include "image/row_passes.h"
 
 namespace {
@@ -12,23 +14,33 @@ void InvertTable(const LoadedImage& image, ResultImage& result) {
         result.SetTableEntry(i, uint8_t(255 - source[2]), uint8_t(255 - source[1]), uint8_t(255 - source[0]));
 }
 
-// result starts as a copy of the packed image: the pixel bytes of each row
-// are inverted in place, its fill bytes stay as copied. In bands of rows on
-// several threads.
+// result's bytes are unwritten: the headers are copied, and each row is the
+// loaded one with its pixel bytes inverted and its fill bytes as they are,
+// written in one go. In bands of rows on several threads.
 void InvertPixels(const LoadedImage& image, ResultImage& result) {
+    const size_t headerPart = image.PackedLength() - size_t(image.PixelRows()) * size_t(image.RowBytes);
+    std::copy_n(image.DibMemory.begin(), headerPart, result.PackedImage.begin());
     const size_t pixelBytes = 3 * size_t(image.Width);
-    ForEachSourceAndResultRow(image, result, image.RowBytes, [pixelBytes](const uint8_t*, uint8_t* target) {
-        for (size_t i = 0; i < pixelBytes; ++i) target[i] = uint8_t(~target[i]);
-    });
+    const size_t rowBytes = size_t(image.RowBytes);
+    ForEachSourceAndResultRow(image, result, image.RowBytes,
+                              [pixelBytes, rowBytes](const uint8_t* source, uint8_t* target) {
+                                  // The bound in a local: read from the closure, which the
+                                  // written bytes might alias, it kept the loop from vectorizing.
+                                  const size_t count = pixelBytes;
+                                  for (size_t i = 0; i < count; ++i) target[i] = uint8_t(~source[i]);
+                                  std::copy(source + count, source + rowBytes, target + count);
+                              });
 }
 
 }  // namespace
 
 ResultImage BuildInvertResult(const LoadedImage& image) {
-    ResultImage result = OpenCopiedResult(image, image.PackedLength(), image.ColorCount, kInvertPath);
-    if (image.ColorCount != 0)
+    if (image.ColorCount != 0) {
+        ResultImage result = OpenCopiedResult(image, image.PackedLength(), image.ColorCount, kInvertPath);
         InvertTable(image, result);
-    else
-        InvertPixels(image, result);
+        return result;
+    }
+    ResultImage result = OpenUnwrittenResult(image, image.PackedLength(), 0, kInvertPath);
+    InvertPixels(image, result);
     return result;
 }

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/pixel_blocks.h"
+
 struct Picture {
     int Width = 0;
     int Height = 0;
-    std::unique_ptr<uint32_t[]> Pixels;  // Width * Height, rows from the top
+    std::unique_ptr<uint32_t[], PixelBlockDeleter> Pixels;  // Width * Height, rows from the top
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
     size_t Count() const { return size_t(Width) * size_t(Height); }

@@ -79,8 +79,11 @@ std::optional<DibPicture> DecodeDib(const DibInput& input) {
     picture.Width = h.Width;
     picture.Height = h.Height;
     const size_t width = size_t(h.Width);
-    picture.Pixels.reset(new (std::nothrow) uint32_t[width * size_t(h.Height)]);
-    if (!picture.Pixels && width * size_t(h.Height) != 0) return std::nullopt;
+    try {
+        picture.Pixels.reset(static_cast<uint32_t*>(AllocatePixelBlock(width * size_t(h.Height) * 4)));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     // No pixels: nothing to decode, however many empty rows the header claims.
     if (h.Width == 0 || h.Height == 0) return picture;
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "common/pixel_blocks.h"
+
 struct DibHeader {
     int32_t Width = 0;
     int32_t Height = 0;
@@ -30,7 +32,7 @@ struct DibInput {
 struct DibPicture {
     int32_t Width = 0;
     int32_t Height = 0;
-    std::unique_ptr<uint32_t[]> Pixels;  // Width * Height, row after row from the top
+    std::unique_ptr<uint32_t[], PixelBlockDeleter> Pixels;  // Width * Height, row after row from the top
 };
 
 // The entries a header implies: biClrUsed when non-zero, else 2^bits for

@@ -7,20 +7,33 @@
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// What the handler may rely on, read with no lock: the path is written only
-// while the state is not kCreated, and read by the handler only when it is.
-enum WatchState : int { kNone, kCreating, kCreated };
-std::atomic<int> state{kNone};
-std::atomic<int> deferredSignal{0};
+// What the handler may rely on, read with no lock: a slot's path is written
+// only while its state is kClaimed, and read by the handler only when it is
+// kCreated. Each thread writing a result has a slot of its own.
+enum WatchState : int { kNone, kClaimed, kCreating, kCreated };
+struct Slot {
+    std::atomic<int> state{kNone};
+    char path[PATH_MAX];
+};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free state");
-char watchedPath[PATH_MAX];
+// More than the threads that write at once (colorop-batch writes from at
+// most one per core); a file no slot is free for is not watched.
+Slot slots[64];
+std::atomic<int> deferredSignal{0};
+// Set by the first signal: the process is ending, and no thread may create
+// another file, which a scan of the slots already done would miss.
+std::atomic<bool> ending{false};
+thread_local Slot* creatingSlot = nullptr;  // the slot of the file this thread is creating
 
-// Touched only outside the handler.
+// Touched only outside the handler, under the lock.
+std::mutex watchLock;
+int watchedFiles = 0;
 struct sigaction earlierActions[std::size(kSignals)];
 bool caught[std::size(kSignals)];
 
@@ -35,14 +48,20 @@ void EndAsTheSignalWould(int signal) {
 
 // Async-signal-safe: atomics, unlink(), sigaction() and raise() only.
 void OnTerminationSignal(int signal) {
-    switch (state.load()) {
-        case kCreating:
+    ending.store(true);
+    bool creating = false;
+    for (Slot& slot : slots) {
+        switch (slot.state.load()) {
             // open() may or may not have made the file: TemporaryFileCreated
             // or ForgetTemporaryFile, right after it, knows which.
-            deferredSignal.store(signal);
-            return;
-        case kCreated: unlink(watchedPath); break;
-        default: break;
+            case kCreating: creating = true; break;
+            case kCreated: unlink(slot.path); break;
+            default: break;
+        }
+    }
+    if (creating) {
+        deferredSignal.store(signal);
+        return;
     }
     EndAsTheSignalWould(signal);
 }
@@ -77,22 +96,54 @@ void ActOnDeferredSignal() {
 }  // namespace
 
 bool WatchTemporaryFile(const std::string& hostPath) {
-    if (hostPath.size() >= sizeof watchedPath) return false;
-    state.store(kNone);  // the path is not read from here on
-    std::memcpy(watchedPath, hostPath.c_str(), hostPath.size() + 1);
-    state.store(kCreating);
-    CatchSignals();
+    if (hostPath.size() >= sizeof slots[0].path) return false;
+    Slot* slot = nullptr;
+    for (Slot& candidate : slots) {
+        int none = kNone;
+        if (candidate.state.compare_exchange_strong(none, kClaimed)) {
+            slot = &candidate;
+            break;
+        }
+    }
+    if (!slot) return false;
+    std::memcpy(slot->path, hostPath.c_str(), hostPath.size() + 1);
+    {
+        const std::lock_guard<std::mutex> lock(watchLock);
+        if (watchedFiles++ == 0) CatchSignals();
+    }
+    creatingSlot = slot;
+    slot->state.store(kCreating);
+    if (ending.load()) {
+        // A signal came while another thread wrote: its handler may have
+        // passed this slot already. No file is made; the process ends as
+        // soon as the thread the signal waits for is done, or here.
+        slot->state.store(kNone);
+        while (true) {
+            ActOnDeferredSignal();
+            usleep(1000);
+        }
+    }
     return true;
 }
 
 void TemporaryFileCreated() {
-    state.store(kCreated);
+    if (!creatingSlot) return;
+    creatingSlot->state.store(kCreated);
+    creatingSlot = nullptr;
     ActOnDeferredSignal();
 }
 
 void ForgetTemporaryFile(const std::string& hostPath) {
-    if (state.load() == kNone || hostPath != watchedPath) return;
-    state.store(kNone);
-    ReleaseSignals();
-    ActOnDeferredSignal();
+    for (Slot& slot : slots) {
+        const int state = slot.state.load();
+        if ((state != kCreating && state != kCreated) || hostPath != slot.path) continue;
+        if (creatingSlot == &slot) creatingSlot = nullptr;
+        slot.state.store(kNone);
+        {
+            const std::lock_guard<std::mutex> lock(watchLock);
+            if (--watchedFiles == 0) ReleaseSignals();
+        }
+        ActOnDeferredSignal();
+        return;
+    }
 }

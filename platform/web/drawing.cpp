@@ -16,9 +16,7 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     page::TextSize(text, length, width, height);
     if (width <= 0 || height <= 0) return TRUE;
     Picture rendered;
-    rendered.Width = width;
-    rendered.Height = height;
-    rendered.Pixels = std::make_unique<uint32_t[]>(rendered.Count());
+    if (!rendered.Resize(width, height, 0)) return FALSE;
     page::RenderText(text, length, rendered.Pixels.get(), width, height);
     // Clipped to the target, in 64 bits.
     const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);

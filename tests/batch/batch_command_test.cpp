@@ -77,6 +77,23 @@ TEST(BatchCommandLine, VersionWinsWhereverButHelpComesFirst) {
     EXPECT_FALSE(Parse({"invert", "in.bmp", "out.bmp"}).Version);
 }
 
+TEST(BatchCommandLine, OutDirTakesEveryFileAndTheTextsWhereverTheyStand) {
+    const ParsedCommandLine parsed =
+        Parse({"stretch", "a.bmp", "--first", "50", "--out-dir", "out", "dir/b.bmp", "--second", "150"});
+    ASSERT_EQ(parsed.Error, "");
+    ASSERT_TRUE(parsed.ManyFiles);
+    EXPECT_EQ(parsed.Files.Each.Operation, BatchOperation::Stretch);
+    EXPECT_EQ(parsed.Files.Each.Texts.FirstPoint, "50");
+    EXPECT_EQ(parsed.Files.Each.Texts.SecondPoint, "150");
+    EXPECT_EQ(parsed.Files.OutDir, "out");
+    EXPECT_EQ(parsed.Files.Inputs, (std::vector<std::string>{"a.bmp", "dir/b.bmp"}));
+    EXPECT_EQ(OutputInFolder("out", "dir/b.bmp"), "out/b.bmp");
+    EXPECT_EQ(OutputInFolder("/tmp/x", "a.bmp"), "/tmp/x/a.bmp");
+    // One file is many files too: it goes to the folder.
+    EXPECT_TRUE(Parse({"invert", "--out-dir", "out", "in.bmp"}).ManyFiles);
+    EXPECT_FALSE(Parse({"invert", "in.bmp", "out.bmp"}).ManyFiles);
+}
+
 TEST(BatchCommandLine, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string_view>> cases = {
         {},
@@ -91,6 +108,12 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         {"stretch", "in.bmp", "out.bmp", "--first"},  // no text
         {"stretch", "in.bmp", "out.bmp", "--frist", "1"},
         {"stretch", "in.bmp", "out.bmp", "--first=1"},
+        {"invert", "--out-dir"},                               // no folder
+        {"invert", "--out-dir", "out"},                        // no input
+        {"invert", "a/p.bmp", "--out-dir", "out", "b/p.bmp"},  // one output for both
+        {"invert", "--out-dir", "out", "folder/"},             // no file name
+        {"histogram", "--out-dir", "out", "in.bmp"},           // writes no file
+        {"invert", "--out-dir", "out", "in.bmp", "--first", "1"},
     };
     for (const auto& args : cases) {
         std::string line;

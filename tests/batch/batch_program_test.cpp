@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/batch/batch_files.h"
 #include "tests/fixtures/bmp_builder.h"
@@ -64,6 +65,74 @@ TEST(BatchProgram, ExitStatusesAndStreams) {
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
     EXPECT_EQ(help.Err, "");
+}
+
+// Two files written as single runs write them, one refused on its own line
+// with its name, no progress line when standard error is a file, and exit 1.
+TEST(BatchProgram, OutDirWritesEachGoesOnAfterARefusalAndExitsOne) {
+    BatchFolder folder;
+    BmpFixture gray;
+    gray.Width = 3;
+    gray.Height = 2;
+    gray.BitCount = 8;
+    gray.Table = GrayRamp();
+    gray.Rows = {7, 100, 200, 0, 50, 60, 70, 0};
+    folder.Write("a.bmp", BuildBmp(gray));
+    gray.Rows = {1, 2, 3, 0, 4, 5, 6, 0};
+    std::filesystem::create_directory(folder.Folder() / "sub");
+    folder.Write("sub/b.bmp", BuildBmp(gray));
+    std::vector<uint8_t> truncated = BuildBmp(gray);
+    truncated[28] = 16;  // biBitCount 16 with no table: "Invalid color numbers!"
+    folder.Write("bad.bmp", truncated);
+    std::filesystem::create_directory(folder.Folder() / "out");
+
+    const ProgramRun many = RunProgram(folder, "threshold --first 60 --out-dir out a.bmp bad.bmp sub/b.bmp");
+    EXPECT_EQ(many.Status, 1);
+    EXPECT_EQ(many.Out, "");
+    EXPECT_EQ(many.Err, "bad.bmp: Error Message: Invalid color numbers!\n");
+    EXPECT_FALSE(folder.Exists("out/bad.bmp"));
+    for (const char* input : {"a.bmp", "sub/b.bmp"}) {
+        SCOPED_TRACE(input);
+        ASSERT_EQ(RunProgram(folder, std::string("threshold --first 60 ") + input + " one.bmp").Status, 0);
+        const std::string name = std::filesystem::path(input).filename();
+        EXPECT_EQ(folder.Read("out/" + name), folder.Read("one.bmp"));
+    }
+
+    const ProgramRun done = RunProgram(folder, "invert --out-dir out a.bmp sub/b.bmp");
+    EXPECT_EQ(done.Status, 0);
+    EXPECT_EQ(done.Err, "");
+    ASSERT_EQ(RunProgram(folder, "invert a.bmp one.bmp").Status, 0);
+    EXPECT_EQ(folder.Read("out/a.bmp"), folder.Read("one.bmp"));
+
+    // A folder that is not there refuses every file, each on its line.
+    const ProgramRun nowhere = RunProgram(folder, "invert --out-dir missing a.bmp sub/b.bmp");
+    EXPECT_EQ(nowhere.Status, 1);
+    EXPECT_NE(nowhere.Err.find("a.bmp: Error Message: Cannot write missing/a.bmp!\n"), std::string::npos);
+    EXPECT_NE(nowhere.Err.find("sub/b.bmp: Error Message: Cannot write missing/b.bmp!\n"), std::string::npos);
+}
+
+// On a terminal (a pseudo-terminal made by script) the progress line shows
+// the files done of how many, ending in a newline.
+TEST(BatchProgram, OutDirShowsProgressOnATerminal) {
+    BatchFolder folder;
+    BmpFixture gray;
+    gray.Width = 1;
+    gray.Height = 1;
+    gray.BitCount = 8;
+    gray.Table = GrayRamp();
+    gray.Rows = {7, 0, 0, 0};
+    folder.Write("a.bmp", BuildBmp(gray));
+    folder.Write("b.bmp", BuildBmp(gray));
+    std::filesystem::create_directory(folder.Folder() / "out");
+    const std::string command = "cd '" + folder.Path("") +
+                                "' && script -qec \"'" COLOROP_BATCH
+                                "' invert --out-dir out a.bmp b.bmp\" /dev/null > terminal.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<uint8_t> bytes = folder.Read("terminal.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("2 of 2 files, "), std::string::npos) << text;
+    EXPECT_NE(text.find(" files/s"), std::string::npos) << text;
+    EXPECT_TRUE(folder.Exists("out/b.bmp"));
 }
 
 TEST(BatchProgram, VersionIsTheProjects) {

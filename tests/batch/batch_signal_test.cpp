@@ -130,4 +130,56 @@ TEST(BatchSignal, TheOutputIsTheEarlierFileOrTheWholeNewOne) {
     }
 }
 
+// Files written at once from several threads (--out-dir), ended by SIGTERM
+// at several moments: no temporary file is left, and every output there is
+// the whole file.
+TEST(BatchSignal, ManyFilesLeaveOnlyWholeOutputs) {
+    BatchFolder folder;
+    BmpFixture f;
+    f.Width = 1500;
+    f.Height = 1000;
+    f.Rows.resize(size_t(1500) * 3 * 1000);
+    for (size_t i = 0; i < f.Rows.size(); ++i) f.Rows[i] = uint8_t(i % 253);
+    fs::create_directory(folder.Folder() / "in");
+    std::vector<std::string> args = {COLOROP_BATCH, "invert", "--out-dir", folder.Path("out")};
+    for (int i = 0; i < 24; ++i)
+        args.push_back(folder.Write("in/f" + std::to_string(i) + ".bmp", BuildBmp(f)));
+    const auto start = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int signal : kSignals) ::signal(signal, SIG_DFL);
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(COLOROP_BATCH, argv.data());
+            _exit(127);
+        }
+        return child;
+    };
+    fs::create_directory(folder.Folder() / "out");
+    int status = 0;
+    const pid_t reference = start();
+    ASSERT_EQ(waitpid(reference, &status, 0), reference);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<uint8_t> whole = folder.Read("out/f0.bmp");
+
+    for (const int ms : {0, 5, 15, 40, 80}) {
+        SCOPED_TRACE(::testing::Message() << ms << " ms");
+        fs::remove_all(folder.Folder() / "out");
+        fs::create_directory(folder.Folder() / "out");
+        const pid_t child = start();
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(milliseconds(ms));
+        kill(child, SIGTERM);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                    (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Folder() / "out")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.starts_with("f") && name.ends_with(".bmp")) << name;
+            EXPECT_TRUE(folder.Read("out/" + name) == whole) << name;
+        }
+    }
+}
+
 }  // namespace

@@ -63,4 +63,34 @@ TEST(ForEachRowBand, BandsCoverTheRowsOnceInOrder) {
     }
 }
 
+// Passes started from several threads at once (files processed in
+// parallel) share the workers and each completes with every band run once.
+TEST(ForEachRowBand, PassesFromSeveralThreadsAtOnceEachComplete) {
+    constexpr int kCallers = 6;
+    constexpr int32_t kRows = 1000;
+    std::vector<std::vector<int>> visits(kCallers, std::vector<int>(kRows, 0));
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&visits, c] {
+            for (int round = 0; round < 50; ++round)
+                ForEachRowBand(kRows, 8, [&](RowBand band, size_t) {
+                    for (int32_t row = band.First; row < band.Last; ++row) ++visits[size_t(c)][size_t(row)];
+                });
+        });
+    for (std::thread& caller : callers) caller.join();
+    for (int c = 0; c < kCallers; ++c)
+        EXPECT_EQ(std::count(visits[size_t(c)].begin(), visits[size_t(c)].end(), 50), kRows) << c;
+}
+
+TEST(CopyInBands, CopiesEveryByteOfLargeAndSmallBlocks) {
+    for (const size_t length : {size_t(0), size_t(1), size_t(4095), size_t(5) << 20, (size_t(9) << 20) + 3}) {
+        std::vector<uint8_t> source(length);
+        for (size_t i = 0; i < length; ++i) source[i] = uint8_t(i * 7 + i / 251);
+        std::vector<uint8_t> target(length + 1, 0xAB);
+        CopyInBands(target.data(), source.data(), length);
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), target.begin())) << length;
+        EXPECT_EQ(target.back(), 0xAB) << length;  // nothing past the end
+    }
+}
+
 }  // namespace

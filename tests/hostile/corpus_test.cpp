@@ -200,7 +200,8 @@ TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
     // The packed image is the file from offset 14, zeros where it ends early.
     std::vector<uint8_t> packed(file.begin() + std::min<size_t>(14, file.size()), file.end());
     packed.resize(Document.DibMemory.size());
-    EXPECT_TRUE(Document.DibMemory == packed);
+    EXPECT_TRUE(
+        std::equal(Document.DibMemory.begin(), Document.DibMemory.end(), packed.begin(), packed.end()));
 
     EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.ColorCount));
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 
 #include "histogram/equalize_command.h"
 #include "histogram/histogram_window.h"
@@ -62,8 +63,9 @@ struct DocumentState {
     QImage Picture;
 
     static DocumentState Of(const ImageDocument& d) {
-        DocumentState s{{},          d.Width,   d.Height, d.RowBytes, d.ColorCount,
-                        d.DibMemory, d.Palette, d.Bitmap, {},         {}};
+        DocumentState s{
+            {},        d.Width,  d.Height, d.RowBytes, d.ColorCount, {d.DibMemory.begin(), d.DibMemory.end()},
+            d.Palette, d.Bitmap, {},       {}};
         StoreFileHeader(d.FileHeader, s.Headers);
         StoreInfoHeader(d.InfoHeader, s.Headers + kFileHeaderSize);
         if (d.Palette) s.PaletteEntries = PaletteOf(d.Palette);
@@ -143,7 +145,7 @@ void CheckMessages(const ScriptedUser& user, const char* caption, const std::str
 
 // Whether the info header at offset in bytes has a bit count the platform
 // draws: only then does a missing bitmap mean that memory ran out.
-bool DrawnBitCount(const std::vector<uint8_t>& bytes, size_t offset) {
+bool DrawnBitCount(std::span<const uint8_t> bytes, size_t offset) {
     if (bytes.size() < offset + kInfoHeaderSize) return false;
     const uint16_t bitCount = ReadU16(bytes.data() + offset + 14);
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;

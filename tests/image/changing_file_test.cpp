@@ -109,7 +109,8 @@ TEST(ChangingFile, TheLoaderKeepsTheVeryHeaderItTested) {
         StoreInfoHeader(image.InfoHeader, tested);
         EXPECT_EQ(std::vector<uint8_t>(tested, tested + kInfoHeaderSize), InfoHeaderOf(file));
         // The packed image is the file as it was, from its info header on.
-        EXPECT_EQ(image.DibMemory, std::vector<uint8_t>(file.begin() + kFileHeaderSize, file.end()));
+        EXPECT_EQ(std::vector<uint8_t>(image.DibMemory.begin(), image.DibMemory.end()),
+                  std::vector<uint8_t>(file.begin() + kFileHeaderSize, file.end()));
         EXPECT_GE(rewriter.Reads, 2);  // the file did change under the loader
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <vector>
 
 namespace {
@@ -40,10 +41,40 @@ bool IsVersion(std::string_view arg) { return arg == "--version"; }
 constexpr std::string_view kCommandLines =
     "usage: colorop-batch OP INPUT.bmp OUTPUT.bmp [--first TEXT] [--second TEXT] [--ratio TEXT] "
     "[--scale TEXT]\n"
+    "       colorop-batch OP --out-dir DIR INPUT.bmp... [--first TEXT] ...\n"
     "       colorop-batch histogram INPUT.bmp\n"
     "       colorop-batch prepare INPUT OUTPUT.bmp [--gray]\n";
 
+std::string_view LastComponent(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
+
+ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, ParsedCommandLine& parsed) {
+    if (files.empty()) {
+        parsed.Error = "--out-dir takes one INPUT.bmp or more";
+        return parsed;
+    }
+    // Run in parallel, two inputs of one name would race for one output.
+    std::set<std::string_view> names;
+    for (const std::string_view file : files) {
+        if (LastComponent(file).empty()) {
+            parsed.Error = std::string(file) + " names no file";
+            return parsed;
+        }
+        if (!names.insert(LastComponent(file)).second) {
+            parsed.Error =
+                "two inputs are named " + std::string(LastComponent(file)) + " in " + parsed.Files.OutDir;
+            return parsed;
+        }
+    }
+    parsed.Files.Each = parsed.Command;
+    parsed.Files.Inputs.assign(files.begin(), files.end());
+    return parsed;
+}
+
 }  // namespace
+
+std::string OutputInFolder(const std::string& outDir, std::string_view input) {
+    return outDir + "/" + std::string(LastComponent(input));
+}
 
 const std::string kUsageText = std::string(kCommandLines) + "       colorop-batch --help | --version\n";
 
@@ -57,6 +88,10 @@ const std::string kHelpText =
     "(without background), sliceb (with background) or equalize, which take the\n"
     "InputBox texts --first, --second, --ratio and --scale (gray scale), read as the\n"
     "dialog reads them; they default to \"0\", \"0\", \"2.0\" and \"128\".\n"
+    "With --out-dir, OP runs on every INPUT.bmp, several at once, and writes\n"
+    "DIR/NAME for each input NAME; a refused file is told on standard error as\n"
+    "\"INPUT.bmp: CAPTION: TEXT\" and the others go on; the exit status is 1 if any\n"
+    "was refused. On a terminal a progress line shows on standard error.\n"
     "histogram prints Counts[0] ... Counts[255], MaxCount and MinCount, one\n"
     "\"name value\" per line.\n"
     "A message the workbench would show goes to standard error as \"CAPTION: TEXT\"\n"
@@ -98,6 +133,19 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             files.push_back(arg);
             continue;
         }
+        if (arg == "--out-dir") {
+            if (command.Operation == BatchOperation::Histogram) {
+                parsed.Error = "histogram writes no file, so --out-dir does not apply";
+                return parsed;
+            }
+            if (i + 1 == args.size()) {
+                parsed.Error = "--out-dir needs a folder";
+                return parsed;
+            }
+            parsed.ManyFiles = true;
+            parsed.Files.OutDir = args[++i];
+            continue;
+        }
         std::string* text = TextOfOption(arg, command.Texts);
         if (!text) {
             parsed.Error = "unknown option " + std::string(arg);
@@ -116,6 +164,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         *text = args[++i];
     }
 
+    if (parsed.ManyFiles) return TakeInputs(files, parsed);
     const size_t needed = command.Operation == BatchOperation::Histogram ? 1 : 2;
     if (files.size() != needed) {
         parsed.Error = std::string(named->Name) +

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ops/gray/params_text.h"
 
@@ -36,12 +37,26 @@ struct BatchCommand {
     DialogTexts Texts;
 };
 
+// OP --out-dir DIR FILE...: the operation on each input, written to DIR
+// under the input's own name.
+struct BatchFilesCommand {
+    BatchCommand Each;  // Operation and Texts; Input and Output set per file
+    std::string OutDir;
+    std::vector<std::string> Inputs;
+};
+
 struct ParsedCommandLine {
     bool Help = false;
     bool Version = false;
     std::string Error;  // not empty: what is wrong with the command line
     BatchCommand Command;
+    bool ManyFiles = false;  // --out-dir given: Files holds the command
+    BatchFilesCommand Files;
 };
+
+// The output path of input in outDir: outDir/NAME, NAME the input's last
+// path component.
+std::string OutputInFolder(const std::string& outDir, std::string_view input);
 
 // args without the program name.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);

@@ -1,10 +1,13 @@
 // colorop-batch: one workbench operation on a BMP file, for scripts.
+#include <unistd.h>
+
 #include <iostream>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "tools/batch/batch_command.h"
+#include "tools/batch/batch_files.h"
 #include "tools/batch/batch_run.h"
 #include "tools/batch/prepare_command.h"
 
@@ -17,7 +20,6 @@ int main(int argc, char** argv) {
     }
     if (parsed.Version) {
         std::cout << kVersionText;
-        return 0;
         return 0;
     }
     if (!args.empty() && args[0] == kPrepareName) {
@@ -32,5 +34,6 @@ int main(int argc, char** argv) {
         std::cerr << "colorop-batch: " << parsed.Error << '\n' << kUsageText;
         return 2;
     }
+    if (parsed.ManyFiles) return RunBatchFiles(parsed.Files, std::cerr, isatty(STDERR_FILENO) == 1);
     return RunBatchCommand(parsed.Command, std::cout, std::cerr);
 }

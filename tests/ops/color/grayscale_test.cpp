@@ -76,9 +76,8 @@ TEST(Grayscale, TrueColorFiveByTwo) {
     const LoadedImage image = LoadFixture(file);
     ASSERT_EQ(image.PackedLength(), 72u);
 
+    // The rows are left to the pixel pass, which writes every byte of them.
     ResultImage result = BuildGrayscaleResult(image);
-    // 72 bytes copied: the rows are still zero until the pixel pass.
-    EXPECT_EQ(Slice(result.PackedImage, 1064, 16), std::vector<uint8_t>(16, 0));
     ConvertPixelsToGray(image, result);
 
     EXPECT_EQ(std::string(result.OutputPath), "c:\\gray.bmp");
@@ -141,9 +140,9 @@ TEST(Grayscale, GrayRampKeepsItsPixelsAndDarkensNineEntries) {
     const ResultImage result = Grayscale(image);
 
     const std::set<int> darker = {59, 63, 118, 126, 223, 236, 239, 249, 252};
-    std::vector<uint8_t> expected = image.DibMemory;
+    std::vector<uint8_t> expected = Bytes(image.DibMemory);
     for (int i : darker) std::fill_n(expected.begin() + 40 + 4 * i, 3, uint8_t(i - 1));
-    EXPECT_EQ(result.PackedImage, expected);
+    EXPECT_EQ(Bytes(result.PackedImage), expected);
     EXPECT_EQ(result.PaletteEntries[59].peGreen, 58);
     EXPECT_EQ(result.PaletteEntries[60].peGreen, 60);
 }
@@ -227,7 +226,12 @@ TEST(Grayscale, ImageInBandsAsOnePass) {
     if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";
 
     const ResultImage opened = BuildGrayscaleResult(image);
+    // The rows' fill bytes are the loaded bytes at the same offsets.
     ResultImage expected = opened;
+    const size_t tablePart = kInfoHeaderSize + 4 * size_t(opened.TableCount);
+    std::copy(image.DibMemory.begin() + ptrdiff_t(tablePart),
+              image.DibMemory.begin() + ptrdiff_t(expected.PackedLength()),
+              expected.PackedImage.begin() + ptrdiff_t(tablePart));
     const int32_t rowBytes = RowBytesFor(width, 8);
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t* source = image.Row(row);

@@ -198,7 +198,7 @@ TEST(BuildPointTransformResult, LeavesTheLoadedImageAsItWas) {
     // Not const: a pass that wrote into the loaded image (through a cast, or
     // by taking it by reference) would show here.
     LoadedImage image = LoadFixture(f);
-    const std::vector<uint8_t> before = image.DibMemory;
+    const PixelBytes before = image.DibMemory;
     const auto invert = [](uint8_t b) { return uint8_t(255 - b); };
     const ResultImage first = BuildPointTransformResult(image, "c:\\stretch.bmp", invert);
     EXPECT_EQ(image.DibMemory, before);

@@ -1,0 +1,15 @@
+// Blocks of pixel memory: the packed images and the decoded pictures. Large
+// ones are laid out so that the system can back them with huge pages.
+#pragma once
+
+#include <cstddef>
+
+// A block of size bytes; throws std::bad_alloc when it cannot be had.
+void* AllocatePixelBlock(size_t size);
+// Frees a block from AllocatePixelBlock (null: nothing).
+void FreePixelBlock(void* block) noexcept;
+
+// For a std::unique_ptr that owns such a block.
+struct PixelBlockDeleter {
+    void operator()(void* block) const noexcept { FreePixelBlock(block); }
+};
