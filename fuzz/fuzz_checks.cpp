@@ -37,7 +37,7 @@ bool LoadWithin(std::span<const uint8_t> file, int64_t maxPackedLength, LoadedIm
 
 // As the platform layer decodes it: the table and the rows only as far as
 // the block really holds them, whatever the header claims.
-void DecodeAsDisplayed(const std::vector<uint8_t>& packed, uint32_t tableCount) {
+void DecodeAsDisplayed(std::span<const uint8_t> packed, uint32_t tableCount) {
     const size_t bitsOffset = kInfoHeaderSize + size_t(kTableEntrySize) * tableCount;
     if (packed.size() < bitsOffset) return;
     const BitmapInfoHeader info = ParseInfoHeader(packed.data());

@@ -31,7 +31,7 @@ bool LoadWithin(std::span<const uint8_t> file, int64_t maxPackedLength, LoadedIm
 // so it takes the table and the rows the info header implies, with the bits
 // where the caller puts them (after tableCount entries). Both must lie inside
 // the packed image, which AddressSanitizer checks.
-void DecodeAsDisplayed(const std::vector<uint8_t>& packed, uint32_t tableCount);
+void DecodeAsDisplayed(std::span<const uint8_t> packed, uint32_t tableCount);
 
 // What every presented result must be: a written file whose headers agree
 // with its buffer, whose headers the loader takes again with the same picture

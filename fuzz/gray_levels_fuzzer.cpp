@@ -63,8 +63,8 @@ std::vector<OperationParamsRecord> ParameterSets(std::span<const uint8_t> file) 
 void CheckOnlyTableRewritten(const LoadedImage& image, const ResultImage& result,
                              const std::function<uint8_t(uint8_t)>& level) {
     const size_t tableEnd = kInfoHeaderSize + kTableEntrySize * kGrayTableCount;
-    const std::vector<uint8_t>& source = image.DibMemory;
-    const std::vector<uint8_t>& packed = result.PackedImage;
+    const std::span<const uint8_t> source = image.DibMemory;
+    const std::span<const uint8_t> packed = result.PackedImage;
     Require(packed.size() == source.size() && result.PaletteEntries.size() == kGrayTableCount);
     Require(std::equal(packed.begin(), packed.begin() + kInfoHeaderSize, source.begin()));
     Require(std::equal(packed.begin() + tableEnd, packed.end(), source.begin() + tableEnd));
