@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dib/dib_decode.h"
 #include "platform/win32.h"
 
 // The word a surface holds for color, opaque.
 uint32_t DevicePixel(COLORREF color);
 
-// The decoder's 0xFFRRGGBB words (platform/dib/dib_decode.h) turned into
-// the surface's, in place.
-void ToDevicePixels(uint32_t* pixels, size_t count);
+// The order device bitmaps are decoded in: the surface's, with no second pass.
+extern const DibPixelOrder kDevicePixelOrder;

@@ -183,7 +183,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
     input.Bits = static_cast<const uint8_t*>(bits);
     input.BitsLength = PackedBlock::BytesFrom(bits);
     try {
-        std::optional<DibPicture> decoded = DecodeDib(input);
+        std::optional<DibPicture> decoded = DecodeDib(input, kDevicePixelOrder);
         if (!decoded) return nullptr;
         auto bitmap = std::make_unique<Bitmap>();
         if (decoded->Width > 0 && decoded->Height > 0) {
@@ -191,7 +191,6 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
             picture.Width = decoded->Width;
             picture.Height = decoded->Height;
             picture.Pixels = std::move(decoded->Pixels);
-            ToDevicePixels(picture.Pixels.get(), picture.Count());
         }
         return HandleOf<HBITMAP>(bitmap.release());
     } catch (const std::bad_alloc&) {

@@ -10,19 +10,24 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;
 
+template <DibPixelOrder kOrder>
 uint32_t Pixel(uint8_t red, uint8_t green, uint8_t blue) {
-    return kBlack | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    if constexpr (kOrder == DibPixelOrder::Rgb)
+        return kBlack | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    else
+        return kBlack | uint32_t(blue) << 16 | uint32_t(green) << 8 | red;
 }
 
 // A 256-entry lookup: entries the table lacks stay black.
-std::array<uint32_t, 256> IndexColors(const DibInput& input) {
+std::array<uint32_t, 256> IndexColors(const DibInput& input, DibPixelOrder order) {
     std::array<uint32_t, 256> colors;
     colors.fill(kBlack);
     const uint32_t usable =
         std::min({DibTableCount(input.Header), input.TableEntries, uint32_t(colors.size())});
     for (uint32_t i = 0; i < usable; ++i) {
         const DibTableEntry& e = input.Table[i];
-        colors[i] = Pixel(e.Red, e.Green, e.Blue);
+        colors[i] = order == DibPixelOrder::Rgb ? Pixel<DibPixelOrder::Rgb>(e.Red, e.Green, e.Blue)
+                                                : Pixel<DibPixelOrder::Bgr>(e.Red, e.Green, e.Blue);
     }
     return colors;
 }
@@ -43,8 +48,9 @@ void DecodeIndexRow(const uint8_t* row, int32_t width, const std::array<uint32_t
     }
 }
 
+template <DibPixelOrder kOrder>
 void DecodeTrueColorRow(const uint8_t* row, int32_t width, uint32_t* out) {
-    for (int32_t x = 0; x < width; ++x, row += 3) out[x] = Pixel(row[2], row[1], row[0]);
+    for (int32_t x = 0; x < width; ++x, row += 3) out[x] = Pixel<kOrder>(row[2], row[1], row[0]);
 }
 
 }  // namespace
@@ -70,7 +76,7 @@ std::optional<uint64_t> DibPixelBytes(const DibHeader& header) {
     return pixelBytes;
 }
 
-std::optional<DibPicture> DecodeDib(const DibInput& input) {
+std::optional<DibPicture> DecodeDib(const DibInput& input, DibPixelOrder order) {
     const DibHeader& h = input.Header;
     const std::optional<uint64_t> pixelBytes = DibPixelBytes(h);
     if (!pixelBytes || input.BitsLength < *pixelBytes) return std::nullopt;
@@ -88,7 +94,7 @@ std::optional<DibPicture> DecodeDib(const DibInput& input) {
     if (h.Width == 0 || h.Height == 0) return picture;
 
     const size_t rowBytes = size_t(*pixelBytes / uint64_t(h.Height));
-    const std::array<uint32_t, 256> colors = IndexColors(input);
+    const std::array<uint32_t, 256> colors = IndexColors(input, order);
     // In bands of rows on several threads: most of the time goes to first
     // touching the fresh picture (100 megapixels: 430 ms on one, 120 on eight).
     uint32_t* const pixels = picture.Pixels.get();
@@ -101,7 +107,12 @@ std::optional<DibPicture> DecodeDib(const DibInput& input) {
                 case 1: DecodeIndexRow<1>(row, h.Width, colors, out); break;
                 case 4: DecodeIndexRow<4>(row, h.Width, colors, out); break;
                 case 8: DecodeIndexRow<8>(row, h.Width, colors, out); break;
-                default: DecodeTrueColorRow(row, h.Width, out); break;
+                default:
+                    if (order == DibPixelOrder::Rgb)
+                        DecodeTrueColorRow<DibPixelOrder::Rgb>(row, h.Width, out);
+                    else
+                        DecodeTrueColorRow<DibPixelOrder::Bgr>(row, h.Width, out);
+                    break;
             }
         }
     });

@@ -1,5 +1,6 @@
 // Decoding a packed device-independent bitmap (1, 4, 8 or 24 bits per pixel,
-// rows bottom-up) into 0xFFRRGGBB pixels, top row first. No window system.
+// rows bottom-up) into opaque 32-bit pixels, top row first, in the order the
+// surface that shows them takes. No window system.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,10 @@ struct DibInput {
     uint64_t BitsLength = 0;
 };
 
+// The words a picture is decoded into: 0xFFRRGGBB, or 0xFFBBGGRR (red,
+// green, blue and alpha bytes in memory order on a little-endian machine).
+enum class DibPixelOrder { Rgb, Bgr };
+
 struct DibPicture {
     int32_t Width = 0;
     int32_t Height = 0;
@@ -47,4 +52,4 @@ std::optional<uint64_t> DibPixelBytes(const DibHeader& header);
 // The picture, or none when DibPixelBytes refuses the header or BitsLength is
 // shorter than the rows. Indices with no entry in the table (beyond
 // TableEntries, or beyond DibTableCount) are black; 24 bits ignores the table.
-std::optional<DibPicture> DecodeDib(const DibInput& input);
+std::optional<DibPicture> DecodeDib(const DibInput& input, DibPixelOrder order = DibPixelOrder::Rgb);

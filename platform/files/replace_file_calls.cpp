@@ -65,7 +65,17 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
     return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the disk is the page's storage, to which the page saves
+// drive c: after every command, every change in one transaction: a name there
+// holds the earlier file or the whole new one. Syncing here would store each
+// result twice and keep the command waiting for it (a 72 MB result: 400 ms).
+BOOL WINAPI FlushFileBuffers(HANDLE file) {
+    return fcntl(int(reinterpret_cast<intptr_t>(file)), F_GETFD) != -1;
+}
+#else
 BOOL WINAPI FlushFileBuffers(HANDLE file) { return fsync(int(reinterpret_cast<intptr_t>(file))) == 0; }
+#endif
 
 // Only the form the system uses: replacing newName if it exists. A folder of
 // that name is not replaced (rename() refuses it).

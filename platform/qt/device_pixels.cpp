@@ -6,4 +6,4 @@
 
 uint32_t DevicePixel(COLORREF color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
-void ToDevicePixels(uint32_t*, size_t) {}
+const DibPixelOrder kDevicePixelOrder = DibPixelOrder::Rgb;

@@ -4,9 +4,4 @@
 
 uint32_t DevicePixel(COLORREF color) { return 0xFF000000u | (color & 0x00FFFFFFu); }
 
-void ToDevicePixels(uint32_t* pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = pixels[i];
-        pixels[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
-}
+const DibPixelOrder kDevicePixelOrder = DibPixelOrder::Bgr;

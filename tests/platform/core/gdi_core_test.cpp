@@ -11,14 +11,10 @@
 #include "platform/core/window_handle.h"
 #include "platform/packed_blocks.h"
 
-// The test's pixel order is the decoder's with a mark in the top byte, so
-// that a call that skips the backend's conversion shows.
-uint32_t DevicePixel(COLORREF color) {
-    return 0xAA000000u | (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu);
-}
-void ToDevicePixels(uint32_t* pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) pixels[i] = 0xAA000000u | (pixels[i] & 0x00FFFFFFu);
-}
+// The test's pixel order is not the decoder's default, so that a call that
+// decodes in another order than the backend's shows.
+uint32_t DevicePixel(COLORREF color) { return 0xFF000000u | (color & 0x00FFFFFFu); }
+const DibPixelOrder kDevicePixelOrder = DibPixelOrder::Bgr;
 
 namespace {
 

@@ -16,9 +16,9 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr DibTableEntry kRed = {0, 0, 255, 0}, kGreen = {0, 255, 0, 0}, kBlue = {255, 0, 0, 0};
 
 std::vector<uint32_t> Decode(DibHeader header, const std::vector<DibTableEntry>& table,
-                             const std::vector<uint8_t>& bits) {
+                             const std::vector<uint8_t>& bits, DibPixelOrder order = DibPixelOrder::Rgb) {
     DibInput input{header, table.data(), uint32_t(table.size()), bits.data(), bits.size()};
-    std::optional<DibPicture> picture = DecodeDib(input);
+    std::optional<DibPicture> picture = DecodeDib(input, order);
     if (!picture) return {};
     EXPECT_EQ(picture->Width, header.Width);
     EXPECT_EQ(picture->Height, header.Height);
@@ -86,6 +86,20 @@ TEST(DecodeDib, TrueColorIsBlueGreenRedAndIgnoresAnyTable) {
     };
     EXPECT_EQ(Decode({2, 2, 24, 3}, {kRed, kGreen, kBlue}, bits),
               (std::vector<uint32_t>{0xFF090807, 0xFF0C0B0A, 0xFF030201, 0xFF060504}));
+}
+
+// The canvas's order: red, green, blue, alpha in memory, from the table as
+// from the pixels, black where the table has no entry.
+TEST(DecodeDib, BgrOrderHoldsRedInTheLowByteForEveryDepth) {
+    const std::vector<uint8_t> trueColor = {1, 2, 3, 4, 5, 6, 0xAA, 0xAA, 7, 8, 9, 10, 11, 12, 0xAA, 0xAA};
+    EXPECT_EQ(Decode({2, 2, 24, 0}, {}, trueColor, DibPixelOrder::Bgr),
+              (std::vector<uint32_t>{0xFF070809, 0xFF0A0B0C, 0xFF010203, 0xFF040506}));
+    EXPECT_EQ(Decode({4, 1, 8, 3}, {kRed, kGreen, kBlue}, {0, 1, 2, 3}, DibPixelOrder::Bgr),
+              (std::vector<uint32_t>{0xFF0000FF, 0xFF00FF00, 0xFFFF0000, kBlack}));
+    EXPECT_EQ(Decode({2, 1, 4, 2}, {kRed, kBlue}, {0x10, 0, 0, 0}, DibPixelOrder::Bgr),
+              (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF}));
+    EXPECT_EQ(Decode({2, 1, 1, 2}, {kRed, kBlue}, {0x80, 0, 0, 0}, DibPixelOrder::Bgr),
+              (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF}));
 }
 
 TEST(DecodeDib, EmptyImagesDecodeToNoPixels) {
