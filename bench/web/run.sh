@@ -12,7 +12,8 @@
 #
 # BUILD_DIR is the native build (default build-release), WEB_BUILD the
 # site's (default build-web), WEB_BENCH_BUILD the WebAssembly build of
-# core_timings (default build-web-bench; the site is not built there).
+# core_timings (default build-web-bench; the site is not built there);
+# JOBS the builds' parallel jobs (default 6).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${1:-5}"
@@ -23,13 +24,14 @@ command -v npm >/dev/null || need_packages npm
 build="${BUILD_DIR:-$root/build-release}"
 web_build="${WEB_BUILD:-$root/build-web}"
 web_bench_build="${WEB_BENCH_BUILD:-$root/build-web-bench}"
+jobs="${JOBS:-6}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLOROP_TESTS=OFF -DCOLOROP_BENCH=ON >/dev/null
-cmake --build "$build" --target colorop-sample operations_bench device_bitmap_bench core_timings >/dev/null
-WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >/dev/null
+cmake --build "$build" --target colorop-sample operations_bench device_bitmap_bench core_timings -j "$jobs" >/dev/null
+JOBS="$jobs" WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >/dev/null
 # Debian's emscripten finds its JavaScript modules (acorn, ...) only here.
 NODE_PATH=/usr/share/nodejs emcmake cmake -S "$root" -B "$web_bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCOLOROP_TESTS=OFF -DCOLOROP_BENCH=ON >/dev/null
-NODE_PATH=/usr/share/nodejs cmake --build "$web_bench_build" --target core_timings >/dev/null
+NODE_PATH=/usr/share/nodejs cmake --build "$web_bench_build" --target core_timings -j "$jobs" >/dev/null
 node_dir="$web_build/node"
 [ -f "$node_dir/node_modules/puppeteer-core/package.json" ] ||
     (mkdir -p "$node_dir" && cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund \
