@@ -15,6 +15,7 @@
 
 #include "image/result_file.h"
 #include "image/warning.h"
+#include "platform/files/drive_path.h"
 #include "platform/files/temporary_file_guard.h"
 #include "tools/batch/batch_run.h"
 
@@ -38,7 +39,8 @@ class FilesRun {
         while (more) {
             // syncfs() reports the errors of writes back to the disk since
             // this was opened, so it is opened before the batch is written.
-            const int folder = open(command_.OutDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int folder =
+                open(HostPath(command_.OutDir.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             while (batch.size() < batchSize && (more = WriteOne(batch))) {
             }
             const bool synced = batch.empty() || (folder >= 0 && syncfs(folder) == 0);
