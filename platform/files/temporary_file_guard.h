@@ -14,7 +14,7 @@
 // How many files may be watched at once: one for each thread writing a
 // single result, and colorop-batch --out-dir's batches (files written, then
 // synced together, then renamed) from each of its threads.
-constexpr size_t kWatchedFilesCapacity = 512;
+constexpr size_t kWatchedFilesCapacity = 1024;
 
 // Watches hostPath, which is about to be created: a signal from now until
 // ForgetTemporaryFile ends the process as the signal would, removing the file

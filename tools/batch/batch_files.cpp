@@ -32,7 +32,7 @@ class FilesRun {
 
     // Up to batchSize files are written to temporary files, put on the disk
     // with one syncfs(), then renamed: a sync per file cost three times the
-    // writing itself (5,000 small files: 2.1-2.9 s against 0.71 s).
+    // writing itself (5,000 files of 320 x 240: 2.8-2.9 s, 0.79-0.84 s so).
     void Work(size_t batchSize) {
         std::vector<Written> batch;
         bool more = true;
@@ -140,7 +140,8 @@ int RunBatchFiles(const BatchFilesCommand& command, std::ostream& err, bool prog
     const size_t threads =
         std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), command.Inputs.size());
     // Every temporary file of every thread's batch stays watched until renamed.
-    const size_t batchSize = std::clamp<size_t>(kWatchedFilesCapacity / std::max<size_t>(threads, 1), 1, 32);
+    // 64 files a batch were faster than 32 or 128 (0.8 s, 0.9 s, 1.0 s).
+    const size_t batchSize = std::clamp<size_t>(kWatchedFilesCapacity / std::max<size_t>(threads, 1), 1, 64);
     std::vector<std::thread> helpers;
     try {
         for (size_t i = 1; i < threads; ++i) helpers.emplace_back([&run, batchSize] { run.Work(batchSize); });
