@@ -1,6 +1,7 @@
 #include "image/result_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -34,11 +35,11 @@ bool WriteStaged(HFILE file, const uint8_t* header, const uint8_t* packed, size_
     }
 }
 
-// Writes the header and the packed image to a new file at path, on the disk
-// before it is closed: renamed over the output name before its bytes reach
-// the disk, a crash of the machine could leave that name holding an empty or
-// partial file.
-bool WriteWholeFile(const char* path, const ResultImage& result) {
+// Writes the header and the packed image to a new file at path, with flush on
+// the disk before it is closed: renamed over the output name before its bytes
+// reach the disk, a crash of the machine could leave that name holding an
+// empty or partial file. Without flush the caller puts it on the disk.
+bool WriteWholeFile(const char* path, const ResultImage& result, bool flush) {
     HFILE file = _lcreat(path, 0);
     if (file == HFILE_ERROR) return false;
     uint8_t header[kFileHeaderSize];
@@ -52,7 +53,7 @@ bool WriteWholeFile(const char* path, const ResultImage& result) {
         complete = WriteBytes(file, header, kFileHeaderSize);
         complete = WriteBytes(file, packed, length) && complete;
     }
-    complete = complete && FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file)));
+    complete = complete && (!flush || FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file))));
     return _lclose(file) != HFILE_ERROR && complete;
 }
 
@@ -68,6 +69,25 @@ bool MayReplace(const char* path) {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
+bool WriteTemporary(const ResultImage& result, bool flush, PendingResultFile& pending) {
+    const std::string path = result.OutputPath;
+    if (!MayReplace(path.c_str())) return false;
+    const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 for a bare name
+    const std::string folder = nameStart == 0 ? "." : path.substr(0, nameStart);
+    // The temporary name is the folder, the first three characters of the
+    // output's name, four hex digits and ".TMP".
+    std::string temporary(std::max<size_t>(MAX_PATH, folder.size() + 16), '\0');
+    if (GetTempFileNameA(folder.c_str(), path.c_str() + nameStart, 0, temporary.data()) == 0) return false;
+    temporary.resize(std::strlen(temporary.c_str()));
+    if (!WriteWholeFile(temporary.c_str(), result, flush)) {
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    pending.Temporary = std::move(temporary);
+    pending.Output = path;
+    return true;
+}
+
 }  // namespace
 
 // The result goes to a temporary file in the output's folder (so that the
@@ -79,20 +99,22 @@ bool MayReplace(const char* path) {
 // catch, and a process that is terminated runs no code, so its temporary file
 // may stay, next to an output name that is still whole.
 bool WriteResultFile(const ResultImage& result) {
-    const std::string path = result.OutputPath;
-    if (!MayReplace(path.c_str())) return false;
-    const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 for a bare name
-    const std::string folder = nameStart == 0 ? "." : path.substr(0, nameStart);
-    // The temporary name is the folder, the first three characters of the
-    // output's name, four hex digits and ".TMP".
-    std::string temporary(std::max<size_t>(MAX_PATH, folder.size() + 16), '\0');
-    if (GetTempFileNameA(folder.c_str(), path.c_str() + nameStart, 0, temporary.data()) == 0) return false;
-    if (WriteWholeFile(temporary.c_str(), result) &&
-        MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    PendingResultFile pending;
+    return WriteTemporary(result, true, pending) && CommitResultFile(pending);
+}
+
+bool WriteResultTemporary(const ResultImage& result, PendingResultFile& pending) {
+    return WriteTemporary(result, false, pending);
+}
+
+bool CommitResultFile(const PendingResultFile& pending) {
+    if (MoveFileExA(pending.Temporary.c_str(), pending.Output.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
-    DeleteFileA(temporary.c_str());
+    DiscardResultFile(pending);
     return false;
 }
+
+void DiscardResultFile(const PendingResultFile& pending) { DeleteFileA(pending.Temporary.c_str()); }
 
 std::string WriteFailureMessage(const ResultImage& result) {
     return "Cannot write " + std::string(result.OutputPath) + "!";

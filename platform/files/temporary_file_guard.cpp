@@ -15,16 +15,16 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // What the handler may rely on, read with no lock: a slot's path is written
 // only while its state is kClaimed, and read by the handler only when it is
-// kCreated. Each thread writing a result has a slot of its own.
+// kCreated. Each file being written has a slot of its own.
 enum WatchState : int { kNone, kClaimed, kCreating, kCreated };
 struct Slot {
     std::atomic<int> state{kNone};
     char path[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free state");
-// More than the threads that write at once (colorop-batch writes from at
-// most one per core); a file no slot is free for is not watched.
-Slot slots[64];
+// A file no slot is free for is not watched. Never touched, the slots' pages
+// cost no memory.
+Slot slots[kWatchedFilesCapacity];
 std::atomic<int> deferredSignal{0};
 // Set by the first signal: the process is ending, and no thread may create
 // another file, which a scan of the slots already done would miss.

@@ -8,7 +8,13 @@
 // and nothing is left installed between writes.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// How many files may be watched at once: one for each thread writing a
+// single result, and colorop-batch --out-dir's batches (files written, then
+// synced together, then renamed) from each of its threads.
+constexpr size_t kWatchedFilesCapacity = 1024;
 
 // Watches hostPath, which is about to be created: a signal from now until
 // ForgetTemporaryFile ends the process as the signal would, removing the file

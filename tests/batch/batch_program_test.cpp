@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -109,6 +110,56 @@ TEST(BatchProgram, OutDirWritesEachGoesOnAfterARefusalAndExitsOne) {
     EXPECT_EQ(nowhere.Status, 1);
     EXPECT_NE(nowhere.Err.find("a.bmp: Error Message: Cannot write missing/a.bmp!\n"), std::string::npos);
     EXPECT_NE(nowhere.Err.find("sub/b.bmp: Error Message: Cannot write missing/b.bmp!\n"), std::string::npos);
+}
+
+// Files are written in batches, synced together and then renamed: a refused
+// input, an output name that is a folder and a read-only earlier output, in
+// the middle of many files, are each told and leave everything else written,
+// the folder and the read-only file as they were, and no temporary file.
+TEST(BatchProgram, OutDirRefusalsInABatchLeaveTheOthersWritten) {
+    BatchFolder folder;
+    BmpFixture gray;
+    gray.Width = 3;
+    gray.Height = 2;
+    gray.BitCount = 8;
+    gray.Table = GrayRamp();
+    std::filesystem::create_directory(folder.Folder() / "out");
+    std::string args = "invert --out-dir out";
+    for (int i = 0; i < 100; ++i) {
+        gray.Rows = {uint8_t(i), 100, 200, 0, 50, 60, uint8_t(255 - i), 0};
+        std::vector<uint8_t> bytes = BuildBmp(gray);
+        if (i == 40) bytes[28] = 16;  // "Invalid color numbers!"
+        const std::string name = "f" + std::to_string(i) + ".bmp";
+        folder.Write(name, bytes);
+        args += " " + name;
+    }
+    std::filesystem::create_directory(folder.Folder() / "out/f50.bmp");
+    const std::vector<uint8_t> earlier = {'o', 'l', 'd'};
+    folder.Write("out/f60.bmp", earlier);
+    std::filesystem::permissions(folder.Folder() / "out/f60.bmp", std::filesystem::perms::owner_read);
+
+    const ProgramRun many = RunProgram(folder, args);
+    EXPECT_EQ(many.Status, 1);
+    EXPECT_NE(many.Err.find("f40.bmp: Error Message: Invalid color numbers!\n"), std::string::npos);
+    EXPECT_NE(many.Err.find("f50.bmp: Error Message: Cannot write out/f50.bmp!\n"), std::string::npos);
+    EXPECT_NE(many.Err.find("f60.bmp: Error Message: Cannot write out/f60.bmp!\n"), std::string::npos);
+    EXPECT_EQ(std::count(many.Err.begin(), many.Err.end(), '\n'), 3) << many.Err;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Folder() / "out/f50.bmp"));
+    EXPECT_EQ(folder.Read("out/f60.bmp"), earlier);
+    EXPECT_FALSE(folder.Exists("out/f40.bmp"));
+    for (int i : {0, 39, 41, 49, 51, 59, 61, 99}) {
+        SCOPED_TRACE(i);
+        const std::string name = "f" + std::to_string(i) + ".bmp";
+        ASSERT_EQ(RunProgram(folder, "invert " + name + " one.bmp").Status, 0);
+        EXPECT_EQ(folder.Read("out/" + name), folder.Read("one.bmp"));
+    }
+    size_t outputs = 0;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder.Folder() / "out")) {
+        EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+        ++outputs;
+    }
+    EXPECT_EQ(outputs, 99u);  // every input but the refused one, the folder and the read-only file among them
 }
 
 // On a terminal (a pseudo-terminal made by script) the progress line shows

@@ -1,5 +1,8 @@
 #include "tools/batch/batch_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "image/result_file.h"
+#include "image/warning.h"
+#include "platform/files/drive_path.h"
+#include "platform/files/temporary_file_guard.h"
 #include "tools/batch/batch_run.h"
 
 namespace {
@@ -23,15 +30,27 @@ class FilesRun {
     FilesRun(const BatchFilesCommand& command, std::ostream& err, bool progress)
         : command_(command), err_(err), progress_(progress), start_(Clock::now()) {}
 
-    void Work() {
-        while (const std::string* input = Take()) {
-            BatchCommand each = command_.Each;
-            each.Input = *input;
-            each.Output = OutputInFolder(command_.OutDir, *input);
-            std::ostringstream messages;
-            std::ostringstream unused;  // only the histogram prints, and it takes no --out-dir
-            const bool refused = RunBatchCommand(each, unused, messages) != 0;
-            Finish(*input, refused ? messages.str() : std::string());
+    // Up to batchSize files are written to temporary files, put on the disk
+    // with one syncfs(), then renamed: a sync per file cost three times the
+    // writing itself (5,000 files of 320 x 240: 2.8-2.9 s, 0.79-0.84 s so).
+    void Work(size_t batchSize) {
+        std::vector<Written> batch;
+        bool more = true;
+        while (more) {
+            // syncfs() reports the errors of writes back to the disk since
+            // this was opened, so it is opened before the batch is written.
+            const int folder =
+                open(HostPath(command_.OutDir.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            while (batch.size() < batchSize && (more = WriteOne(batch))) {
+            }
+            const bool synced = batch.empty() || (folder >= 0 && syncfs(folder) == 0);
+            if (folder >= 0) close(folder);
+            for (const Written& written : batch) {
+                if (!synced) DiscardResultFile(written.File);
+                Finish(*written.Input,
+                       synced && CommitResultFile(written.File) ? std::string() : written.Failure);
+            }
+            batch.clear();
         }
     }
 
@@ -45,6 +64,35 @@ class FilesRun {
     }
 
   private:
+    struct Written {
+        const std::string* Input;
+        PendingResultFile File;
+        std::string Failure;  // what is told if it cannot be put in place
+    };
+
+    // Takes the next file, writes its result to a temporary file added to
+    // batch or tells its refusal. False when no file was left to take.
+    bool WriteOne(std::vector<Written>& batch) {
+        const std::string* input = Take();
+        if (!input) return false;
+        BatchCommand each = command_.Each;
+        each.Input = *input;
+        each.Output = OutputInFolder(command_.OutDir, *input);
+        std::ostringstream messages;
+        ResultImage result;
+        if (LoadBatchResult(each, result, messages) != 0) {
+            Finish(*input, messages.str());
+            return true;
+        }
+        const std::string failure = std::string(kErrorCaption) + ": " + WriteFailureMessage(result) + '\n';
+        Written written{input, {}, failure};
+        if (WriteResultTemporary(result, written.File))
+            batch.push_back(std::move(written));
+        else
+            Finish(*input, failure);
+        return true;
+    }
+
     const std::string* Take() {
         const std::lock_guard<std::mutex> lock(mutex_);
         return next_ < command_.Inputs.size() ? &command_.Inputs[next_++] : nullptr;
@@ -91,12 +139,15 @@ int RunBatchFiles(const BatchFilesCommand& command, std::ostream& err, bool prog
     FilesRun run(command, err, progress);
     const size_t threads =
         std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), command.Inputs.size());
+    // Every temporary file of every thread's batch stays watched until renamed.
+    // 64 files a batch were faster than 32 or 128 (0.8 s, 0.9 s, 1.0 s).
+    const size_t batchSize = std::clamp<size_t>(kWatchedFilesCapacity / std::max<size_t>(threads, 1), 1, 64);
     std::vector<std::thread> helpers;
     try {
-        for (size_t i = 1; i < threads; ++i) helpers.emplace_back([&run] { run.Work(); });
+        for (size_t i = 1; i < threads; ++i) helpers.emplace_back([&run, batchSize] { run.Work(batchSize); });
     } catch (const std::system_error&) {  // fewer threads: the files still all run
     }
-    run.Work();
+    run.Work(batchSize);
     for (std::thread& helper : helpers) helper.join();
     run.EndProgress();
     return run.AnyRefused() ? 1 : 0;

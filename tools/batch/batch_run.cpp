@@ -84,22 +84,19 @@ void PrintHistogram(const HistogramStatsRecord& stats, std::ostream& out) {
     out << text;
 }
 
+int LoadInput(const BatchCommand& command, LoadedImage& image, std::ostream& err) {
+    const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image);
+    if (status == LoadStatus::Loaded) return 0;
+    // As in the workbench, the not-found message names c:\test.bmp.
+    const LoadMessage message = LoadFailureMessage(status);
+    return Refuse(err, message.Caption, message.Text);
+}
+
 }  // namespace
 
-int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
+int LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err) {
     LoadedImage image;
-    const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image);
-    if (status != LoadStatus::Loaded) {
-        // As in the workbench, the not-found message names c:\test.bmp.
-        const LoadMessage message = LoadFailureMessage(status);
-        return Refuse(err, message.Caption, message.Text);
-    }
-    if (command.Operation == BatchOperation::Histogram) {
-        PrintHistogram(CountHistogram(image), out);
-        return 0;
-    }
-
-    ResultImage result;
+    if (LoadInput(command, image, err) != 0) return 1;
     try {
         if (const char* refusal = BuildBatchResult(image, command, result))
             return Refuse(err, kErrorCaption, refusal);
@@ -107,6 +104,18 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
         return Refuse(err, kErrorCaption, kAllocFailed);
     }
     result.OutputPath = command.Output.c_str();
+    return 0;
+}
+
+int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
+    if (command.Operation == BatchOperation::Histogram) {
+        LoadedImage image;
+        if (LoadInput(command, image, err) != 0) return 1;
+        PrintHistogram(CountHistogram(image), out);
+        return 0;
+    }
+    ResultImage result;
+    if (LoadBatchResult(command, result, err) != 0) return 1;
     if (!WriteResultFile(result)) return Refuse(err, kErrorCaption, WriteFailureMessage(result));
     return 0;
 }

@@ -14,6 +14,11 @@
 // untouched then), or none. Not for the histogram.
 const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result);
 
+// Loads command.Input and builds its result as RunBatchCommand does, its
+// output path command.Output, the file not written. Refusals go to err as
+// there. Returns 0 with result built, or 1. Not for the histogram.
+int LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err);
+
 // Loads command.Input as "Open" does, runs the operation as its menu command
 // does with the dialog answered by command.Texts, and writes the result to
 // command.Output, or prints the histogram to out. Whatever the workbench
