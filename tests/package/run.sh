@@ -21,20 +21,12 @@ linux_build="$(cd "$1" && pwd)" || exit 2
 win_build="${2:-$linux_build/win32}"
 web_build="${3:-$linux_build/web}"
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "PASS: $*"; }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+source "$root/tests/support/run_results.sh"
 check() { # check NAME COMMAND...: passes when COMMAND succeeds
     local name="$1"
     shift
     if "$@"; then pass "$name"; else fail "$name"; fi
 }
-finish() {
-    echo "$passed passed, $failed failed"
-    exit $((failed > 0))
-}
-setup_failed() { fail "setup: $*"; finish; }
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -62,8 +54,7 @@ web_zip="$root/dist/colorop-$version-web.zip"
 for made in "$deb" "$zip" "$web_zip"; do
     [ -f "$made" ] || setup_failed "scripts/package.sh wrote no $made"
 done
-batch="$linux_build/tools/colorop-batch"
-sample="$linux_build/tools/colorop-sample"
+need_linux_tools "$linux_build"
 
 # ---- the .deb as a file -------------------------------------------------------
 echo "The Debian package $(basename "$deb")"

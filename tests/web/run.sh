@@ -17,7 +17,7 @@ root="$(cd "$here/../.." && pwd)"
 [ $# -ge 1 ] || { echo "usage: $0 LINUX_BUILD_DIR [WEB_BUILD_DIR]" >&2; exit 2; }
 linux_build="$(cd "$1" && pwd)" || exit 2
 web_build="${2:-$linux_build/web}"
-setup_failed() { echo "FAIL: setup: $*"; echo "0 passed, 1 failed"; exit 1; }
+source "$root/tests/support/run_results.sh"
 
 source "$root/scripts/packages.sh"
 need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy imagemagick ||
@@ -35,11 +35,7 @@ fi
 WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >"$web_build.log" 2>&1 ||
     { tail -30 "$web_build.log"; setup_failed "building the site"; }
 
-batch="$linux_build/tools/colorop-batch"
-sample="$linux_build/tools/colorop-sample"
-for tool in "$batch" "$sample"; do
-    [ -x "$tool" ] || setup_failed "$tool is missing: build the Linux tree first"
-done
+need_linux_tools "$linux_build"
 
 work="$(mktemp -d /tmp/colorop-web.XXXXXX)"
 server_pid=""

@@ -21,16 +21,7 @@ linux_build="$(cd "$1" && pwd)" || exit 2
 win_build="${2:-$linux_build/win32}"
 python=/usr/bin/python3  # Debian's, which sees python3-pil and python3-numpy
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "PASS: $*"; }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
-finish() {
-    echo "$passed passed, $failed failed"
-    exit $((failed > 0))
-}
-# A broken setup fails the whole run at once.
-setup_failed() { fail "setup: $*"; finish; }
+source "$root/tests/support/run_results.sh"
 
 # ---- packages ---------------------------------------------------------------
 source "$root/scripts/packages.sh"
@@ -51,11 +42,7 @@ cmake -S "$root" -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mi
     { cat "$build_log"; setup_failed "the Windows build failed"; }
 exe="$win_build/app/colorop.exe"
 [ -f "$exe" ] || setup_failed "$exe was not built"
-batch="$linux_build/tools/colorop-batch"
-sample="$linux_build/tools/colorop-sample"
-for tool in "$batch" "$sample"; do
-    [ -x "$tool" ] || setup_failed "$tool is missing: build the Linux tree first"
-done
+need_linux_tools "$linux_build"
 
 # ---- X display, window manager and wine prefix, all our own ----------------
 work="$(mktemp -d /tmp/colorop-windows.XXXXXX)"
