@@ -18,7 +18,11 @@ constexpr size_t kBandBytes = size_t(1) << 20;
 // fast as one; twelve gained little more.
 constexpr size_t kMaxBands = 8;
 
-size_t HardwareThreads() { return std::max<size_t>(1, std::thread::hardware_concurrency()); }
+// Asked once: asking reads a system file each time, and every pass asks.
+size_t HardwareThreads() {
+    static const size_t threads = std::max<size_t>(1, std::thread::hardware_concurrency());
+    return threads;
+}
 
 RowBand Band(int32_t rows, size_t count, size_t k) {
     return {int32_t(int64_t(rows) * int64_t(k) / int64_t(count)),
@@ -105,9 +109,6 @@ size_t RowBandCount(int32_t rows, size_t rowBytes) {
     if (rows <= 0) return 1;
     const uint64_t bytes = uint64_t(rows) * rowBytes;
     const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, kMaxBands));
-    // Asking for the processor count reads a system file each time: not for
-    // an image of one band.
-    if (byBytes == 1) return 1;
     return std::min({byBytes, HardwareThreads(), size_t(rows)});
 }
 

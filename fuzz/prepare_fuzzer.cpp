@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "fuzz/fuzz_checks.h"
 #include "image/bmp_loader.h"
 #include "tools/prepare/picture_decoder.h"
 #include "tools/prepare/prepare_picture.h"
@@ -18,12 +19,6 @@ namespace {
 // below that a few bytes of header can ask for a gigabyte of pixels, which
 // would only spend the fuzzer's memory and time on zeros.
 constexpr int64_t kMaxFuzzedPixels = int64_t(1) << 20;
-
-volatile uint32_t sink;
-
-void Require(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 void Check(const PreparedPicture& prepared, PictureSize claimed) {
     if (!prepared.Refusal.empty()) {
@@ -38,9 +33,7 @@ void Check(const PreparedPicture& prepared, PictureSize claimed) {
     Require(ReadBitmapHeaders(headers, reopened) == LoadStatus::Loaded);
     Require(reopened.FileHeader.bfSize == result.PackedLength() + kFileHeaderSize);
     Require(reopened.Width == claimed.Width && reopened.Height == claimed.Height);
-    uint32_t h = sink;
-    for (size_t i = 0; i < result.PackedImage.size(); i += 61) h = h * 31 + result.PackedImage[i];
-    sink = h;
+    Fold(result.PackedImage.data(), result.PackedImage.size());
 }
 
 }  // namespace

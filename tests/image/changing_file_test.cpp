@@ -42,8 +42,6 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) { return UINT(_hread(file, buffer, LONG(bytes))); }
 
-LONG WINAPI _llseek(HFILE file, LONG offset, int origin) { return LONG(lseek(file, offset, origin)); }
-
 HFILE WINAPI _lclose(HFILE file) { return close(file); }
 
 namespace {
