@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/picture.h"
+#include "platform/core/window_handle.h"
 #include "platform/core/window_classes.h"
 #include "platform/win32.h"
 
@@ -36,6 +37,34 @@ class TopWindow {
     virtual void GrowTo(int64_t right, int64_t bottom) = 0;
     // Drawing through a device context ended: the toolkit shows the surface.
     virtual void Drawn() = 0;
+
+  protected:
+    // The paint state both backends keep: invalid (and whether to erase)
+    // until painting begins, and no second WM_PAINT while one runs.
+    void MarkInvalid(bool erase) {
+        invalid_ = true;
+        erase_ = erase_ || erase;
+    }
+    bool PaintPending() const { return invalid_ && !inPaintMessage_; }
+    // Validates: whether an erase was asked for.
+    bool Validate() {
+        const bool erase = erase_;
+        invalid_ = false;
+        erase_ = false;
+        return erase;
+    }
+    // WM_PAINT to self (this window's handle), which may destroy it.
+    void SendPaint(WindowHandle& self) {
+        inPaintMessage_ = true;
+        const HWND handle = self.Handle();
+        self.Receive(WM_PAINT, 0, 0);
+        if (WindowHandle::Live(handle)) inPaintMessage_ = false;
+    }
+
+  private:
+    bool invalid_ = false;
+    bool erase_ = false;
+    bool inPaintMessage_ = false;
 };
 
 // CreateWindowExA's window, made by the backend: its handle.

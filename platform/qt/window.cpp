@@ -78,32 +78,21 @@ void Window::ApplyOuterGeometry() {
 }
 
 void Window::Invalidate(bool erase) {
-    invalid_ = true;
-    erase_ = erase_ || erase;
+    MarkInvalid(erase);
     if (client_) client_->update();
 }
 
-bool Window::NeedsPaint() const { return invalid_ && !inPaintMessage_ && frame_ && frame_->isVisible(); }
+bool Window::NeedsPaint() const { return PaintPending() && frame_ && frame_->isVisible(); }
 
 void Window::PaintNow() {
-    if (!NeedsPaint()) return;
-    inPaintMessage_ = true;
-    const HWND handle = Handle();
-    Receive(WM_PAINT, 0, 0);
-    if (WindowBase::Live(handle)) inPaintMessage_ = false;
+    if (NeedsPaint()) SendPaint(*this);
 }
 
 bool Window::BeginPainting() {
-    bool callerErases = false;
-    if (erase_) {
-        if (class_.Background)
-            surface_.Fill(BrushPixel(class_.Background));
-        else
-            callerErases = true;
-    }
-    invalid_ = false;
-    erase_ = false;
-    return callerErases;
+    if (!Validate()) return false;
+    if (!class_.Background) return true;
+    surface_.Fill(BrushPixel(class_.Background));
+    return false;
 }
 
 void Window::Drawn() { client_->update(); }

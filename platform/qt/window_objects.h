@@ -57,9 +57,6 @@ class Window : public WindowBase, public TopWindow {
     QPointer<FrameWidget> frame_;
     ClientWidget* client_ = nullptr;
     Picture surface_;
-    bool invalid_ = false;
-    bool erase_ = false;
-    bool inPaintMessage_ = false;
     bool destroying_ = false;
     bool awaitingFirstExposure_ = false;
     CreateGeometry geometry_;

@@ -55,38 +55,25 @@ LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     return class_.Procedure ? class_.Procedure(Handle(), message, wParam, lParam) : 0;
 }
 
-bool Window::NeedsPaint() const { return invalid_ && shown_ && !inPaintMessage_; }
+bool Window::NeedsPaint() const { return PaintPending() && shown_; }
 
-void Window::Invalidate(bool erase) {
-    invalid_ = true;
-    erase_ = erase_ || erase;
-}
+void Window::Invalidate(bool erase) { MarkInvalid(erase); }
 
 void Window::PaintNow() {
-    if (!NeedsPaint()) return;
-    inPaintMessage_ = true;
-    const HWND handle = Handle();
-    Receive(WM_PAINT, 0, 0);
-    if (WindowHandle::Live(handle)) inPaintMessage_ = false;
+    if (NeedsPaint()) SendPaint(*this);
 }
 
 bool Window::BeginPainting() {
-    bool callerErases = false;
-    if (erase_) {
-        // Erasing starts from the page's client area again; blits grow it.
-        // The pixels stay allocated until the page is shown the new size,
-        // so that repainting the same picture allocates nothing.
-        extentWidth_ = clientWidth_;
-        extentHeight_ = clientHeight_;
-        if (class_.Background)
-            surface_.Fill(BrushPixel(class_.Background));
-        else
-            callerErases = true;
-        changed_ = true;
-    }
-    invalid_ = false;
-    erase_ = false;
-    return callerErases;
+    if (!Validate()) return false;
+    // Erasing starts from the page's client area again; blits grow it.
+    // The pixels stay allocated until the page is shown the new size,
+    // so that repainting the same picture allocates nothing.
+    extentWidth_ = clientWidth_;
+    extentHeight_ = clientHeight_;
+    changed_ = true;
+    if (!class_.Background) return true;
+    surface_.Fill(BrushPixel(class_.Background));
+    return false;
 }
 
 void Window::GrowTo(int64_t width, int64_t height) {

@@ -46,10 +46,7 @@ class Window : public WindowHandle, public TopWindow {
     int clientWidth_ = 0, clientHeight_ = 0;  // what the page gives it
     int extentWidth_ = 0, extentHeight_ = 0;  // the client area and what was blitted beyond it
     bool shown_ = false;
-    bool invalid_ = false;
-    bool erase_ = false;
     bool changed_ = false;
-    bool inPaintMessage_ = false;
     bool destroying_ = false;
 };
 
