@@ -188,7 +188,6 @@ typedef struct tagLOGPEN {
 #define SRCCOPY (DWORD)0x00CC0020
 
 #define OF_READ 0x00000000
-#define FILE_BEGIN 0
 #define HFILE_ERROR ((HFILE)-1)
 #define MAX_PATH 260
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
@@ -249,7 +248,6 @@ HFILE WINAPI _lcreat(LPCSTR path, int attribute);
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes);
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes);
 UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes);
-LONG WINAPI _llseek(HFILE file, LONG offset, int origin);
 HFILE WINAPI _lclose(HFILE file);
 
 // ---- kernel: replacing a file whole ---------------------------------------

@@ -58,10 +58,4 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
         Repeat(LONG(bytes), [&](LONG done, size_t left) { return write(file, buffer + done, left); }));
 }
 
-LONG WINAPI _llseek(HFILE file, LONG offset, int origin) {
-    // FILE_BEGIN, FILE_CURRENT and FILE_END have the values of SEEK_SET, SEEK_CUR and SEEK_END.
-    const off_t position = lseek(file, offset, origin);
-    return position < 0 ? HFILE_ERROR : LONG(position);
-}
-
 HFILE WINAPI _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
