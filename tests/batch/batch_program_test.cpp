@@ -1,7 +1,6 @@
 // The colorop-batch program as a script sees it: exit statuses and what goes
 // to standard output and standard error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,25 +8,10 @@
 #include <utility>
 
 #include "tests/batch/batch_files.h"
+#include "tests/batch/batch_program.h"
 #include "tests/fixtures/bmp_builder.h"
 
 namespace {
-
-struct ProgramRun {
-    int Status;
-    std::string Out, Err;
-};
-
-ProgramRun RunProgram(const BatchFolder& folder, const std::string& args) {
-    const std::string command = std::string("cd '") + folder.Path("") + "' && '" COLOROP_BATCH "' " + args +
-                                " > stdout.txt 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    const auto text = [&](const char* name) {
-        const std::vector<uint8_t> bytes = folder.Read(name);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text("stdout.txt"), text("stderr.txt")};
-}
 
 // An 8-bit picture on the gray ramp with the rows as stored.
 BmpFixture Gray8(int32_t width, int32_t height, std::vector<uint8_t> rows = {}) {
