@@ -1,41 +1,32 @@
 // The colorop-batch program as a script sees it: exit statuses and what goes
 // to standard output and standard error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "tests/batch/batch_files.h"
+#include "tests/batch/batch_program.h"
 #include "tests/fixtures/bmp_builder.h"
 
 namespace {
 
-struct ProgramRun {
-    int Status;
-    std::string Out, Err;
-};
-
-ProgramRun RunProgram(const BatchFolder& folder, const std::string& args) {
-    const std::string command = std::string("cd '") + folder.Path("") + "' && '" COLOROP_BATCH "' " + args +
-                                " > stdout.txt 2> stderr.txt";
-    const int raw = std::system(command.c_str());
-    const auto text = [&](const char* name) {
-        const std::vector<uint8_t> bytes = folder.Read(name);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text("stdout.txt"), text("stderr.txt")};
+// An 8-bit picture on the gray ramp with the rows as stored.
+BmpFixture Gray8(int32_t width, int32_t height, std::vector<uint8_t> rows = {}) {
+    BmpFixture gray;
+    gray.Width = width;
+    gray.Height = height;
+    gray.BitCount = 8;
+    gray.Table = GrayRamp();
+    gray.Rows = std::move(rows);
+    return gray;
 }
 
 TEST(BatchProgram, ExitStatusesAndStreams) {
     BatchFolder folder;
-    BmpFixture gray;
-    gray.Width = 1;
-    gray.Height = 1;
-    gray.BitCount = 8;
-    gray.Table = GrayRamp();
-    gray.Rows = {7, 0, 0, 0};
+    const BmpFixture gray = Gray8(1, 1, {7, 0, 0, 0});
     folder.Write("in.bmp", BuildBmp(gray));
 
     const ProgramRun done = RunProgram(folder, "invert in.bmp out.bmp");
@@ -72,12 +63,7 @@ TEST(BatchProgram, ExitStatusesAndStreams) {
 // with its name, no progress line when standard error is a file, and exit 1.
 TEST(BatchProgram, OutDirWritesEachGoesOnAfterARefusalAndExitsOne) {
     BatchFolder folder;
-    BmpFixture gray;
-    gray.Width = 3;
-    gray.Height = 2;
-    gray.BitCount = 8;
-    gray.Table = GrayRamp();
-    gray.Rows = {7, 100, 200, 0, 50, 60, 70, 0};
+    BmpFixture gray = Gray8(3, 2, {7, 100, 200, 0, 50, 60, 70, 0});
     folder.Write("a.bmp", BuildBmp(gray));
     gray.Rows = {1, 2, 3, 0, 4, 5, 6, 0};
     std::filesystem::create_directory(folder.Folder() / "sub");
@@ -118,11 +104,7 @@ TEST(BatchProgram, OutDirWritesEachGoesOnAfterARefusalAndExitsOne) {
 // the folder and the read-only file as they were, and no temporary file.
 TEST(BatchProgram, OutDirRefusalsInABatchLeaveTheOthersWritten) {
     BatchFolder folder;
-    BmpFixture gray;
-    gray.Width = 3;
-    gray.Height = 2;
-    gray.BitCount = 8;
-    gray.Table = GrayRamp();
+    BmpFixture gray = Gray8(3, 2);
     std::filesystem::create_directory(folder.Folder() / "out");
     std::string args = "invert --out-dir out";
     for (int i = 0; i < 100; ++i) {
@@ -166,12 +148,7 @@ TEST(BatchProgram, OutDirRefusalsInABatchLeaveTheOthersWritten) {
 // the files done of how many, ending in a newline.
 TEST(BatchProgram, OutDirShowsProgressOnATerminal) {
     BatchFolder folder;
-    BmpFixture gray;
-    gray.Width = 1;
-    gray.Height = 1;
-    gray.BitCount = 8;
-    gray.Table = GrayRamp();
-    gray.Rows = {7, 0, 0, 0};
+    const BmpFixture gray = Gray8(1, 1, {7, 0, 0, 0});
     folder.Write("a.bmp", BuildBmp(gray));
     folder.Write("b.bmp", BuildBmp(gray));
     std::filesystem::create_directory(folder.Folder() / "out");

@@ -102,10 +102,7 @@ TEST_F(EqualizeFlow, ScaleAbove255IsRefusedAfterTheDialogAndChangesNothing) {
         user.AnswerNextDialog(TypedScale(typed));
         EXPECT_EQ(EqualizeHistogram(window), 0);
         EXPECT_EQ(user.Dialogs().size(), 1u);
-        ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].Text, "The new scale can not be larger than 255");
-        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+        ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, "The new scale can not be larger than 255"));
         EXPECT_EQ(OperationParams.NewScale, std::stoi(typed));  // the value stays
     }
     EXPECT_EQ(Document.Palette, palette);
@@ -129,10 +126,7 @@ TEST_F(EqualizeFlow, ImageWithoutA256EntryTableIsRefusedWithoutTheDialog) {
         ScriptedUser user;
         EXPECT_EQ(EqualizeHistogram(window), 0);
         EXPECT_TRUE(user.Dialogs().empty());
-        ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].Text, "Must be a 256 grayscale bitmap!");
-        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+        ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, "Must be a 256 grayscale bitmap!"));
     }
     EXPECT_TRUE(Output().empty());
 }

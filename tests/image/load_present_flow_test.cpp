@@ -58,10 +58,7 @@ TEST_F(LoadPresentFlow, RefusalsShowTheirMessageAndLeaveTheDocumentEmpty) {
 
         ScriptedUser user;
         EXPECT_EQ(Open(), 0);
-        ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].Text, c.Text);
-        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+        ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, c.Text));
         EXPECT_FALSE(Document.IsLoaded());
         EXPECT_EQ(Document.Palette, nullptr);
         EXPECT_EQ(Document.Bitmap, nullptr);

@@ -6,13 +6,13 @@
 // true-color output. Hostile and unreadable inputs are refused with one line
 // and no output file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "image/bmp_loader.h"
+#include "tests/batch/batch_program.h"
 #include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/temp_folder.h"
 #include "tools/prepare/prepare_picture.h"
@@ -27,11 +27,6 @@ const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
 // 2 for 4:4:4, 1 for gray. (4:2:2, not tested here, differed by up to 23 at
 // sharp color edges: the decoders upsample its chroma differently.)
 constexpr int kJpegTolerance = 3;
-
-struct BatchRun {
-    int Status;
-    std::string Out, Err;
-};
 
 class PrepareProgram : public testing::Test {
   protected:
@@ -48,20 +43,9 @@ class PrepareProgram : public testing::Test {
         ASSERT_EQ(std::system(line.c_str()), 0) << command;
     }
 
-    BatchRun Batch(const std::string& args) {
-        const std::string line =
-            "cd '" + folder.Path("") + "' && '" COLOROP_BATCH "' " + args + " > stdout.txt 2> stderr.txt";
-        const int raw = std::system(line.c_str());
-        const auto text = [&](const char* name) {
-            const std::vector<uint8_t> bytes = ReadFileBytes(folder.Path(name));
-            return std::string(bytes.begin(), bytes.end());
-        };
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text("stdout.txt"), text("stderr.txt")};
-    }
-
     // The output of prepare, as the workbench's loader opens it.
     LoadedImage Prepared(const std::string& input, const std::string& output, const char* options = "") {
-        const BatchRun run = Batch("prepare '" + input + "' " + output + " " + options);
+        const ProgramRun run = RunProgram(folder, "prepare '" + input + "' " + output + " " + options);
         EXPECT_EQ(run.Status, 0) << input << ": " << run.Err;
         EXPECT_EQ(run.Err, "");
         LoadedImage image;
@@ -160,7 +144,7 @@ TEST_F(PrepareProgram, PixelsAreTheIndependentDecodingOverWhite) {
 
         // --gray: exactly the pixels "gray" makes of the true-color output.
         const LoadedImage gray = Prepared(input, "prepared-gray.bmp", "--gray");
-        ASSERT_EQ(Batch("gray out.bmp gray.bmp").Status, 0);
+        ASSERT_EQ(RunProgram(folder, "gray out.bmp gray.bmp").Status, 0);
         LoadedImage converted;
         ASSERT_EQ(LoadBitmapBytes(ReadFileBytes(folder.Path("gray.bmp")), converted), LoadStatus::Loaded);
         EXPECT_EQ(gray.InfoHeader.biBitCount, 8);
@@ -268,7 +252,8 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Input);
         for (const char* options : {"", "--gray"}) {
-            const BatchRun run = Batch(std::string("prepare ") + c.Input + " out.bmp " + options);
+            const ProgramRun run =
+                RunProgram(folder, std::string("prepare ") + c.Input + " out.bmp " + options);
             EXPECT_EQ(run.Status, 1);
             EXPECT_TRUE(run.Err.starts_with(std::string("colorop-batch prepare: ") + c.Input + ": "))
                 << run.Err;
@@ -278,15 +263,15 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
             EXPECT_FALSE(std::filesystem::exists(folder.Folder() / "new.bmp"));
         }
     }
-    const BatchRun help = Batch("prepare --help");
+    const ProgramRun help = RunProgram(folder, "prepare --help");
     EXPECT_EQ(help.Status, 0);
     const std::string& helpText = help.Out;
     for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray]", "no color profile",
                              "over white", "16777216", "268435456", "Invalid bitmap size!"})
         EXPECT_NE(helpText.find(part), std::string::npos) << part;
     // A command line prepare cannot take.
-    EXPECT_EQ(Batch("prepare rgb.png").Status, 2);
-    EXPECT_EQ(Batch("prepare rgb.png out.bmp --grey").Status, 2);
+    EXPECT_EQ(RunProgram(folder, "prepare rgb.png").Status, 2);
+    EXPECT_EQ(RunProgram(folder, "prepare rgb.png out.bmp --grey").Status, 2);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and key presses), and records what they showed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -42,3 +44,12 @@ class ScriptedUser {
     struct Watch;
     std::unique_ptr<Watch> watch_;
 };
+
+// The one message box seen was the warning "Error Message" with this text.
+// Call through ASSERT_NO_FATAL_FAILURE to stop where the box count is wrong.
+inline void ExpectOneErrorMessage(const ScriptedUser& user, const std::string& text) {
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].Text, text);
+    EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
+    EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+}

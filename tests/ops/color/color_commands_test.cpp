@@ -159,10 +159,7 @@ TEST_F(ColorFlow, TrueTo256RefusesAnImageWithAColorTable) {
 
     ScriptedUser user;
     EXPECT_EQ(ConvertTrueTo256(window), 0);
-    ASSERT_EQ(user.MessageBoxes().size(), 1u);
-    EXPECT_EQ(user.MessageBoxes()[0].Text, "Must be a true color bitmap!");
-    EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
-    EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, "Must be a true color bitmap!"));
     EXPECT_EQ(Document.Palette, palette);
     EXPECT_EQ(Document.Bitmap, bitmap);
     EXPECT_EQ(BitmapPicture(Document.Bitmap), shown);

@@ -189,10 +189,7 @@ TEST_F(PointTransforms, ParameterTestsShowTheFirstFailureAndChangeNothing) {
         user.AnswerNextDialog({.Typed = c.Typed});
         EXPECT_EQ(c.Flow.Run(window), 0);
         EXPECT_EQ(user.Dialogs().size(), 1u);
-        ASSERT_EQ(user.MessageBoxes().size(), 1u);
-        EXPECT_EQ(user.MessageBoxes()[0].Text, c.Message);
-        EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
-        EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+        ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, c.Message));
         EXPECT_EQ(OperationParams.FirstPoint, std::stoi(c.Typed.at(308)));  // the typed values stay
         EXPECT_EQ(OperationParams.SecondPoint, std::stoi(c.Typed.at(306)));
         EXPECT_TRUE(Output(c.Flow).empty());
@@ -218,10 +215,7 @@ TEST_F(PointTransforms, ImageWithoutA256EntryTableIsRefusedBeforeTheDialog) {
             ScriptedUser user;
             EXPECT_EQ(command.Run(window), 0);
             EXPECT_TRUE(user.Dialogs().empty());
-            ASSERT_EQ(user.MessageBoxes().size(), 1u);
-            EXPECT_EQ(user.MessageBoxes()[0].Text, "Must be a 256 grayscale bitmap!");
-            EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");
-            EXPECT_TRUE(user.MessageBoxes()[0].WarningIcon);
+            ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, "Must be a 256 grayscale bitmap!"));
             EXPECT_TRUE(Output(command).empty());
         }
     }
