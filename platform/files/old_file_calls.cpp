@@ -53,9 +53,18 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) { return UINT(_hread(file, buffer, LONG(bytes))); }
 
+// Each write also starts the disk on what is written and not yet on its way
+// (Linux): every result is flushed before it takes its name, and flushed at
+// the end alone the disk started only then (72 MB: 21 ms of flush after 11 ms
+// of writing; begun with the writing, 22 ms in all). Only a hint: where the
+// call is not supported, nothing changes.
 UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
-    return UINT(
-        Repeat(LONG(bytes), [&](LONG done, size_t left) { return write(file, buffer + done, left); }));
+    const LONG written =
+        Repeat(LONG(bytes), [&](LONG done, size_t left) { return write(file, buffer + done, left); });
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (written > 0) sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return UINT(written);
 }
 
 HFILE WINAPI _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }

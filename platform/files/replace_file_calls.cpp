@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -44,8 +45,13 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
         snprintf(digits, sizeof digits, "%04X.TMP", number);
         return folder + digits;
     };
-    // Start where another process is unlikely to be.
-    const UINT start = UINT(getpid()) * 7919u + UINT(time(nullptr));
+    // Start where another process is unlikely to be, and each call past where
+    // the one before started: with a fixed start, the threads writing many
+    // results with one prefix into one folder tried every name still held
+    // before finding a free one (5,000 files: 231,604 opens that failed).
+    static const UINT seed = UINT(getpid()) * 7919u + UINT(time(nullptr));
+    static std::atomic<UINT> calls{0};
+    const UINT start = seed + calls.fetch_add(1, std::memory_order_relaxed);
     for (UINT attempt = 0; attempt < 0xFFFF; ++attempt) {
         const UINT number = (start + attempt) % 0xFFFF + 1;
         const std::string name = nameFor(number);
