@@ -19,12 +19,14 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 enum WatchState : int { kNone, kClaimed, kCreating, kCreated };
 struct Slot {
     std::atomic<int> state{kNone};
-    char path[PATH_MAX];
+    char path[PATH_MAX] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free state");
-// A file no slot is free for is not watched. Never touched, the slots' pages
-// cost no memory.
-Slot slots[kWatchedFilesCapacity];
+// A file no slot is free for is not watched. All zeros from the start
+// (constinit: no initializer runs, which would write to every slot's page,
+// 4 MB of memory in every process), the slots' pages cost memory only once
+// used.
+constinit Slot slots[kWatchedFilesCapacity];
 std::atomic<int> deferredSignal{0};
 // Set by the first signal: the process is ending, and no thread may create
 // another file, which a scan of the slots already done would miss.
