@@ -51,7 +51,9 @@ LevelMapTable BuildLevelMap(const ShareTable& cumulative, int32_t newScale) {
 }
 
 EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
-    EqualizePlan plan{OpenResult(image, image.PackedLength(), kLevels, kEqualizePath), {}};
+    // Unwritten: the header part is copied here, and RemapPixels writes every
+    // byte of every row.
+    EqualizePlan plan{OpenUnwrittenResult(image, image.PackedLength(), kLevels, kEqualizePath), {}};
     ResultImage& result = plan.Result;
     std::copy_n(image.DibMemory.begin(), kHeaderPart, result.PackedImage.begin());
 
@@ -77,10 +79,12 @@ void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, Result
     for (uint32_t k = 0; k < kLevels; ++k) byteOf[k] = uint8_t(levelMap[k]);
 
     // Result rows lie at the same offsets as the loaded ones: the result is
-    // as long as the image.
+    // as long as the image. Fill bytes become 0.
     const size_t pixels = PixelBytesPerRow(image);
+    const size_t rowBytes = size_t(image.RowBytes);
     ForEachSourceAndResultRow(image, result, image.RowBytes,
-                              [&byteOf, pixels](const uint8_t* source, uint8_t* target) {
+                              [&byteOf, pixels, rowBytes](const uint8_t* source, uint8_t* target) {
                                   for (size_t i = 0; i < pixels; ++i) target[i] = byteOf[source[i]];
+                                  std::fill(target + pixels, target + rowBytes, 0);
                               });
 }

@@ -35,7 +35,7 @@ ShareTable CumulativeShares(const LevelCounts& counts, int32_t width, int32_t he
 LevelMapTable BuildLevelMap(const ShareTable& cumulative, int32_t newScale);
 
 struct EqualizePlan {
-    ResultImage Result;  // headers and color table set, pixel rows still zero
+    ResultImage Result;  // headers and color table set, pixel rows not yet written
     LevelMapTable LevelMap;
 };
 
@@ -48,6 +48,6 @@ struct EqualizePlan {
 EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale);
 
 // The pixel pass: every pixel byte of the loaded image written to the same
-// place of the result as LevelMap[byte] (its low 8 bits). Bytes after a row's
-// pixels stay as they are in the result (zero).
+// place of the result as LevelMap[byte] (its low 8 bits), the bytes after a
+// row's pixels 0.
 void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, ResultImage& result);

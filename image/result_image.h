@@ -44,19 +44,6 @@ inline ResultImage OpenUnwrittenResult(const LoadedImage& image, size_t packedLe
     return result;
 }
 
-// The shared opening's allocation: a zero-filled packed image of packedLength
-// bytes, with the document's file header as output header. Throws
-// std::bad_alloc when the buffer cannot be had.
-inline ResultImage OpenResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount,
-                              const char* outputPath) {
-    ResultImage result;
-    result.OutputHeader = image.FileHeader;
-    result.PackedImage.assign(packedLength, 0);
-    result.TableCount = tableCount;
-    result.OutputPath = outputPath;
-    return result;
-}
-
 // The shared opening of a result that starts as a copy of the first
 // packedLength bytes of the packed image, zeros past its end: copied at once
 // in bands, not zero-filled first and then copied over. Throws

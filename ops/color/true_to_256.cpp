@@ -1,5 +1,6 @@
 #include "ops/color/true_to_256.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -93,7 +94,9 @@ KeyIndexTable IndexOfKeys(const RankTable& table) {
 ResultImage OpenTrueTo256Result(const LoadedImage& image) {
     const size_t packedLength = size_t(image.Height) * size_t(ResultRowBytes(image)) + kInfoHeaderSize +
                                 kTableEntrySize * kReducedPaletteSize;
-    ResultImage result = OpenResult(image, packedLength, kReducedPaletteSize, k256Path);
+    // Unwritten: the info header is stored here, BuildTrueTo256Palette writes
+    // all 256 table entries and MapTrueTo256Pixels every byte of every row.
+    ResultImage result = OpenUnwrittenResult(image, packedLength, kReducedPaletteSize, k256Path);
     result.OutputHeader.bfSize = uint32_t(packedLength + kFileHeaderSize);
     result.OutputHeader.bfOffBits = kHeadersSize + kTableEntrySize * kReducedPaletteSize;
     BitmapInfoHeader info = image.InfoHeader;  // biSizeImage is not recomputed
@@ -118,9 +121,11 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
 
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
     const int32_t width = image.Width;
-    ForEachSourceAndResultRow(image, result, ResultRowBytes(image),
-                              [&indexOfKey, width](const uint8_t* pixel, uint8_t* target) {
+    const int32_t rowBytes = ResultRowBytes(image);
+    ForEachSourceAndResultRow(image, result, rowBytes,
+                              [&indexOfKey, width, rowBytes](const uint8_t* pixel, uint8_t* target) {
                                   for (int32_t x = 0; x < width; ++x, pixel += 3)
                                       target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
+                                  std::fill(target + width, target + rowBytes, 0);  // fill bytes
                               });
 }

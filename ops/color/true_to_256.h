@@ -66,8 +66,9 @@ void AssignNearestEntries(RankTable& table, const std::vector<PaletteEntry>& pal
 // table, so one lookup gives what a search of the ranking from row 0 gives.
 KeyIndexTable IndexOfKeys(const RankTable& table);
 
-// The result buffer and headers: 8 bits, 256 entries, biClrUsed 0, every
-// other info header field as loaded. Throws std::bad_alloc when the buffer
+// The result buffer and its info header: 8 bits, 256 entries, biClrUsed 0,
+// every other field as loaded; table and rows are left to the two calls
+// below, which write all of them. Throws std::bad_alloc when the buffer
 // cannot be had.
 ResultImage OpenTrueTo256Result(const LoadedImage& image);
 
@@ -76,5 +77,5 @@ ResultImage OpenTrueTo256Result(const LoadedImage& image);
 KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& result);
 
 // The pixel pass: one palette index byte per pixel; the rest of each row
-// stays 0.
+// 0.
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result);
