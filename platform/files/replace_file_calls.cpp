@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/files/drive_path.h"
 #include "platform/files/temporary_file_guard.h"
@@ -83,12 +85,45 @@ BOOL WINAPI FlushFileBuffers(HANDLE file) {
 BOOL WINAPI FlushFileBuffers(HANDLE file) { return fsync(int(reinterpret_cast<intptr_t>(file))) == 0; }
 #endif
 
+namespace {
+
+// Blocks of the replaced file worth freeing off the caller's thread: on a
+// file system that discards freed blocks, the rename that dropped the last
+// link to a 300 MB result took 75-90 ms to free them, most of the window's
+// wait for the next result of the same command. Smaller files free quickly.
+constexpr blkcnt_t kReleasedAsideBlocks = (blkcnt_t(8) << 20) / 512;
+
+// Closes held, the last hold on a file whose name is gone, so that its
+// blocks are freed now: for a large file on a thread of its own.
+void ReleaseReplacedFile(int held) {
+    if (held < 0) return;
+#ifndef __EMSCRIPTEN__
+    struct stat status;
+    if (fstat(held, &status) == 0 && status.st_blocks >= kReleasedAsideBlocks) {
+        try {
+            std::thread([held] { close(held); }).detach();
+            return;
+        } catch (const std::system_error&) {  // no thread to be had: here, then
+        }
+    }
+#endif
+    close(held);
+}
+
+}  // namespace
+
 // Only the form the system uses: replacing newName if it exists. A folder of
-// that name is not replaced (rename() refuses it).
+// that name is not replaced (rename() refuses it). The file replaced is held
+// across the rename (O_PATH: whatever it is, nothing of it is opened, and a
+// symbolic link is held itself) and released after.
 BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     if (flags != MOVEFILE_REPLACE_EXISTING) return FALSE;
     const std::string from = HostPath(existingName);
-    if (rename(from.c_str(), HostPath(newName).c_str()) != 0) return FALSE;
+    const std::string to = HostPath(newName);
+    const int held = open(to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const bool renamed = rename(from.c_str(), to.c_str()) == 0;
+    ReleaseReplacedFile(held);
+    if (!renamed) return FALSE;
     ForgetTemporaryFile(from);
     return TRUE;
 }

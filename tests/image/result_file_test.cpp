@@ -40,14 +40,16 @@ std::set<std::string> Names(const fs::path& folder) {
 }
 
 // The writer goes out in pieces of 512 KiB, the 14 header bytes first: the
-// lengths around each piece's end, and one of several pieces. Each replaces
-// the one before, longer or shorter, and leaves nothing else in the folder.
+// lengths around each piece's end, one of several pieces, and one of 9 MiB,
+// large enough that the rename after it frees it on a thread of its own. Each
+// replaces the one before, longer or shorter, and leaves nothing else in the
+// folder.
 TEST(WriteResultFile, WritesTheHeaderThenEveryPackedByte) {
     const TempFolder folder("result-file");
     const std::string path = folder.Path("out.bmp");
     constexpr size_t kPiece = size_t(512) << 10;
-    for (const size_t length :
-         {3 * kPiece + 7, size_t(0), size_t(1), kPiece - 15, kPiece - 14, kPiece - 13, kPiece}) {
+    for (const size_t length : {3 * kPiece + 7, size_t(9) << 20, size_t(0), size_t(1), kPiece - 15,
+                                kPiece - 14, kPiece - 13, kPiece}) {
         SCOPED_TRACE(length);
         ResultImage result = PatternResult(length);
         result.OutputPath = path.c_str();
