@@ -53,6 +53,11 @@ struct KeptBlock {
 // them all first, so that keeping them never adds to the peak of what the
 // blocks in use took.
 constexpr size_t kKeptBlocks = 2;
+#ifdef __linux__
+constexpr bool kKeepsBlocks = true;
+#else
+constexpr bool kKeepsBlocks = false;
+#endif
 
 class KeptBlocks {
   public:
@@ -132,8 +137,10 @@ void* NewBlock(size_t size) {
 
 // A kept block is handed out as it was left: callers write every byte they
 // read, as they must with fresh memory from operator new.
+// Only on Linux, where the zeroing was measured: a 32-bit Windows process
+// has no address space to spare for blocks kept idle.
 void* AllocatePixelBlock(size_t size) {
-    if (size < kLargeBlock) return NewBlock(size);
+    if (!kKeepsBlocks || size < kLargeBlock) return NewBlock(size);
     if (void* kept = Kept().Take(size)) return kept;
     while (void* unfit = Kept().TakeAny()) ReleaseBlock(unfit);
     return NewBlock(size);
@@ -142,5 +149,5 @@ void* AllocatePixelBlock(size_t size) {
 void FreePixelBlock(void* block) noexcept {
     if (!block) return;
     const size_t size = StoredWord(block, 1);
-    ReleaseBlock(size < kLargeBlock ? block : Kept().Keep(block, size));
+    ReleaseBlock(!kKeepsBlocks || size < kLargeBlock ? block : Kept().Keep(block, size));
 }
