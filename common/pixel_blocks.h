@@ -1,10 +1,12 @@
 // Blocks of pixel memory: the packed images and the decoded pictures. Large
-// ones are laid out so that the system can back them with huge pages.
+// ones are laid out so that the system can back them with huge pages, and a
+// freed large one is kept for the next large request of about its size.
 #pragma once
 
 #include <cstddef>
 
-// A block of size bytes; throws std::bad_alloc when it cannot be had.
+// A block of size bytes, its contents unspecified (fresh or left by an
+// earlier user); throws std::bad_alloc when it cannot be had.
 void* AllocatePixelBlock(size_t size);
 // Frees a block from AllocatePixelBlock (null: nothing).
 void FreePixelBlock(void* block) noexcept;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "common/row_bands.h"
@@ -50,7 +52,19 @@ void DecodeIndexRow(const uint8_t* row, int32_t width, const std::array<uint32_t
 
 template <DibPixelOrder kOrder>
 void DecodeTrueColorRow(const uint8_t* row, int32_t width, uint32_t* out) {
-    for (int32_t x = 0; x < width; ++x, row += 3) out[x] = Pixel<kOrder>(row[2], row[1], row[0]);
+    int32_t x = 0;
+    if constexpr (kOrder == DibPixelOrder::Rgb && std::endian::native == std::endian::little) {
+        // Blue, green and red as stored are the low three bytes of a
+        // little-endian word: one load a pixel, the byte past it made alpha.
+        // The last pixel is read byte by byte, as the byte past it may lie
+        // past the block.
+        for (; x + 1 < width; ++x) {
+            uint32_t word;
+            std::memcpy(&word, row + 3 * size_t(x), sizeof word);
+            out[x] = word | kBlack;
+        }
+    }
+    for (row += 3 * size_t(x); x < width; ++x, row += 3) out[x] = Pixel<kOrder>(row[2], row[1], row[0]);
 }
 
 }  // namespace

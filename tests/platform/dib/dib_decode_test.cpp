@@ -102,6 +102,33 @@ TEST(DecodeDib, BgrOrderHoldsRedInTheLowByteForEveryDepth) {
               (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF}));
 }
 
+// Every width from 1 to 9 (rows with 0 to 3 fill bytes), in both orders:
+// each pixel is its own three bytes, the fill bytes and the next pixel's
+// bytes play no part. The rows are exactly as long as the header implies,
+// so that a read past the top row, the last stored, leaves the buffer
+// (AddressSanitizer catches it).
+TEST(DecodeDib, TrueColorOfEveryWidthReadsEachPixelsOwnBytes) {
+    constexpr int32_t kHeight = 3;
+    for (int32_t width = 1; width <= 9; ++width) {
+        SCOPED_TRACE(width);
+        const DibHeader header{width, kHeight, 24, 0};
+        const size_t rowBytes = size_t(*DibPixelBytes(header) / kHeight);
+        std::vector<uint8_t> packed(rowBytes * kHeight);
+        for (size_t i = 0; i < packed.size(); ++i) packed[i] = uint8_t(255 - 37 * i);
+        for (const DibPixelOrder order : {DibPixelOrder::Rgb, DibPixelOrder::Bgr}) {
+            std::vector<uint32_t> expected;
+            for (int32_t y = 0; y < kHeight; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint8_t* p = packed.data() + size_t(kHeight - 1 - y) * rowBytes + 3 * size_t(x);
+                    const uint32_t low = order == DibPixelOrder::Rgb ? p[0] : p[2];
+                    const uint32_t high = order == DibPixelOrder::Rgb ? p[2] : p[0];
+                    expected.push_back(kBlack | high << 16 | uint32_t(p[1]) << 8 | low);
+                }
+            EXPECT_EQ(Decode(header, {}, packed, order), expected);
+        }
+    }
+}
+
 TEST(DecodeDib, EmptyImagesDecodeToNoPixels) {
     EXPECT_TRUE(DecodeDib({{0, 5, 8, 0}, nullptr, 0, nullptr, 0}).has_value());
     EXPECT_TRUE(DecodeDib({{5, 0, 24, 0}, nullptr, 0, nullptr, 0}).has_value());
