@@ -79,12 +79,15 @@ std::vector<Quad> SixteenColors() {
 }
 
 TEST(UnwrittenBytes, EveryOperationWritesEveryByteOfItsResult) {
+    // The two large ones span several bands of rows, and stay under 4 MiB:
+    // larger freed blocks are kept and handed out again, not new from
+    // operator new.
     const std::vector<BmpFixture> pictures = {
         Picture(1, 1, 24, {}),
         Picture(5, 3, 24, {}),
-        Picture(1001, 1500, 24, {}),  // several bands of rows
+        Picture(1001, 1100, 24, {}),
         Picture(3, 2, 8, GrayRamp()),
-        Picture(2001, 2500, 8, MarkedTable()),
+        Picture(2001, 1500, 8, MarkedTable()),
         Picture(7, 3, 4, SixteenColors()),
         Picture(0, 4, 24, {}),
     };
