@@ -53,16 +53,21 @@ LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) { return UINT(_hread(file, buffer, LONG(bytes))); }
 
-// Each write also starts the disk on what is written and not yet on its way
-// (Linux): every result is flushed before it takes its name, and flushed at
-// the end alone the disk started only then (72 MB: 21 ms of flush after 11 ms
-// of writing; begun with the writing, 22 ms in all). Only a hint: where the
-// call is not supported, nothing changes.
+// Each write also starts the disk on the bytes it wrote (Linux): every result
+// is flushed before it takes its name, and flushed at the end alone the disk
+// started only then (72 MB: 21 ms of flush after 11 ms of writing; begun
+// with the writing, 22 ms in all). Only the range just written: asked for the
+// whole file, every call walked all the pages written so far (a 300 MB
+// result: 45 ms of such walks). Only a hint: where it is not supported,
+// nothing changes.
 UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    const off_t start = lseek(file, 0, SEEK_CUR);
+#endif
     const LONG written =
         Repeat(LONG(bytes), [&](LONG done, size_t left) { return write(file, buffer + done, left); });
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    if (written > 0) sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (start >= 0 && written > 0) sync_file_range(file, start, written, SYNC_FILE_RANGE_WRITE);
 #endif
     return UINT(written);
 }
