@@ -87,11 +87,14 @@ BOOL WINAPI FlushFileBuffers(HANDLE file) { return fsync(int(reinterpret_cast<in
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Blocks of the replaced file worth freeing off the caller's thread: on a
 // file system that discards freed blocks, the rename that dropped the last
 // link to a 300 MB result took 75-90 ms to free them, most of the window's
 // wait for the next result of the same command. Smaller files free quickly.
+// (The browser's build has no threads, and its files live in memory.)
 constexpr blkcnt_t kReleasedAsideBlocks = (blkcnt_t(8) << 20) / 512;
+#endif
 
 // Closes held, the last hold on a file whose name is gone, so that its
 // blocks are freed now: for a large file on a thread of its own.
