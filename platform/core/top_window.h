@@ -15,9 +15,11 @@ struct CreateGeometry {
 
 class TopWindow {
   public:
+    explicit TopWindow(TopWindow* owner = nullptr) : owner_(owner) {}
     virtual ~TopWindow() = default;
 
     static TopWindow* Live(HWND handle);  // null for a destroyed or foreign handle
+    TopWindow* Owner() const { return owner_; }
 
     // ShowWindow; whether the window was visible before.
     virtual bool Show(int command) = 0;
@@ -60,8 +62,15 @@ class TopWindow {
         self.Receive(WM_PAINT, 0, 0);
         if (WindowHandle::Live(handle)) inPaintMessage_ = false;
     }
+    // The start of Destroy, as DestroyWindow orders it: the windows this one
+    // owns are destroyed, then self (this window's handle) gets WM_DESTROY.
+    // False, with nothing done, when the window is being destroyed already;
+    // else the backend removes its toolkit's window and deletes the object.
+    bool BeginDestroy(WindowHandle& self);
 
   private:
+    TopWindow* owner_;
+    bool destroying_ = false;
     bool invalid_ = false;
     bool erase_ = false;
     bool inPaintMessage_ = false;

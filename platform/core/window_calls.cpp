@@ -1,5 +1,7 @@
 // The window calls: creation, showing, painting, device contexts of
 // windows, icons and cursors, on any backend's top-level windows.
+#include <vector>
+
 #include "platform/core/gdi_objects.h"
 #include "platform/core/top_window.h"
 #include "platform/core/window_classes.h"
@@ -13,6 +15,21 @@ HICON__ arrowCursor;
 }  // namespace
 
 TopWindow* TopWindow::Live(HWND handle) { return dynamic_cast<TopWindow*>(WindowHandle::Live(handle)); }
+
+bool TopWindow::BeginDestroy(WindowHandle& self) {
+    if (destroying_) return false;
+    destroying_ = true;
+    // Destroying one changes the list of windows and may take others with
+    // it: all are found first, and each is destroyed only while it lives.
+    std::vector<HWND> owned;
+    for (WindowHandle* handle : WindowHandle::All())
+        if (auto* window = dynamic_cast<TopWindow*>(handle); window && window->Owner() == this)
+            owned.push_back(handle->Handle());
+    for (HWND handle : owned)
+        if (TopWindow* window = Live(handle)) window->Destroy();
+    self.Receive(WM_DESTROY, 0, 0);
+    return true;
+}
 
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, int x, int y, int width,
                             int height, HWND parent, HMENU, HINSTANCE, LPVOID) {

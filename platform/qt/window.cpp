@@ -36,7 +36,7 @@ void BuildMenu(QMenuBar* bar, HWND window, const MenuResource& menu) {
 WindowBase* WindowBase::Live(HWND handle) { return dynamic_cast<WindowBase*>(WindowHandle::Live(handle)); }
 
 Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
-    : class_(windowClass), owner_(owner), geometry_(geometry) {
+    : TopWindow(owner), class_(windowClass), geometry_(geometry) {
     QGuiApplication::setQuitOnLastWindowClosed(false);  // WM_QUIT ends the program
     frame_ = new FrameWidget(this, owner ? owner->Widget() : nullptr);
     frame_->setWindowTitle(QString::fromLatin1(title ? title : ""));
@@ -130,15 +130,7 @@ bool Window::Show(int command) {
 }
 
 void Window::Destroy() {
-    if (destroying_) return;
-    destroying_ = true;
-    std::vector<HWND> owned;
-    for (WindowHandle* w : WindowHandle::All())
-        if (auto* window = dynamic_cast<Window*>(w); window && window->Owner() == this)
-            owned.push_back(window->Handle());
-    for (HWND handle : owned)
-        if (Window* window = LiveWindow(handle)) window->Destroy();
-    Receive(WM_DESTROY, 0, 0);
+    if (!BeginDestroy(*this)) return;
     if (frame_) {
         frame_->Detach();
         client_->Detach();

@@ -31,7 +31,6 @@ class Window : public WindowBase, public TopWindow {
     QWidget* Widget() const override;
     static Window* LiveWindow(HWND handle);
 
-    Window* Owner() const { return owner_; }
     ClientWidget* Client() const { return client_; }
 
     bool Show(int command) override;
@@ -53,11 +52,9 @@ class Window : public WindowBase, public TopWindow {
 
   private:
     WindowClass class_;
-    Window* owner_;
     QPointer<FrameWidget> frame_;
     ClientWidget* client_ = nullptr;
     Picture surface_;
-    bool destroying_ = false;
     bool awaitingFirstExposure_ = false;
     CreateGeometry geometry_;
     QMargins appliedMargins_;

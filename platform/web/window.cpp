@@ -34,7 +34,7 @@ bool HasMainWindowBesides(const Window* self) {
 }  // namespace
 
 Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
-    : class_(windowClass), owner_(owner) {
+    : TopWindow(owner), class_(windowClass) {
     const bool main = !owner && !HasMainWindowBesides(this);
     page::CreateWindow(Handle(), title ? title : "", main, geometry.X, geometry.Y, geometry.Width,
                        geometry.Height);
@@ -118,15 +118,7 @@ void Window::PresentIfChanged() {
 }
 
 void Window::Destroy() {
-    if (destroying_) return;
-    destroying_ = true;
-    std::vector<HWND> owned;
-    for (WindowHandle* handle : WindowHandle::All())
-        if (auto* window = dynamic_cast<Window*>(handle); window && window->Owner() == this)
-            owned.push_back(window->Handle());
-    for (HWND handle : owned)
-        if (Window* window = LiveWindow(handle)) window->Destroy();
-    Receive(WM_DESTROY, 0, 0);
+    if (!BeginDestroy(*this)) return;
     page::DestroyWindow(Handle());
     delete this;
 }

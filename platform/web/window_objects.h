@@ -18,8 +18,6 @@ class Window : public WindowHandle, public TopWindow {
     bool NeedsPaint() const override;  // invalid and shown, and not being painted now
     static Window* LiveWindow(HWND handle);
 
-    Window* Owner() const { return owner_; }
-
     bool Show(int command) override;
     void PaintNow() override;
     void Invalidate(bool erase) override;
@@ -41,13 +39,11 @@ class Window : public WindowHandle, public TopWindow {
 
   private:
     WindowClass class_;
-    Window* owner_;
     Picture surface_;
     int clientWidth_ = 0, clientHeight_ = 0;  // what the page gives it
     int extentWidth_ = 0, extentHeight_ = 0;  // the client area and what was blitted beyond it
     bool shown_ = false;
     bool changed_ = false;
-    bool destroying_ = false;
 };
 
 // Sends WM_PAINT to every window that needs it and shows every changed

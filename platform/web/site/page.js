@@ -322,11 +322,14 @@ const ColorOpPage = (() => {
 
   // ---- dialogs --------------------------------------------------------------
 
-  const dialogFont = (points) => `${points * dpr}pt system-ui, "DejaVu Sans", sans-serif`;
+  // The template's font (8 points when it gives none), one for measuring the
+  // layout (scale dpr: in device pixels) and showing the dialog, so that the
+  // dialog shows the font its layout was measured in.
+  const dialogFont = (points, scale = 1) => `${(points || 8) * scale}pt system-ui, "DejaVu Sans", sans-serif`;
   const LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz';
 
   function dialogFontMetrics(points) {
-    scratch.font = dialogFont(points || 8);
+    scratch.font = dialogFont(points, dpr);
     const m = scratch.measureText(LETTERS);
     return { lettersWidth: Math.round(m.width), height: Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) };
   }
@@ -341,7 +344,7 @@ const ColorOpPage = (() => {
     const client = element('div', { class: 'dialog-client' });
     client.style.width = css(width);
     client.style.height = css(height);
-    client.style.font = `${points || 8}pt system-ui, "DejaVu Sans", sans-serif`;
+    client.style.font = dialogFont(points);
     box.append(bar, client);
     const d = { element: box, client, controls: [], defaultId: IDOK, owner, x, y };
     dialogs.set(handle, d);
