@@ -22,8 +22,7 @@ struct OperationOutput {
 };
 
 struct OperationEntry {
-    int CommandId;           // the menu command (resources/resource.h)
-    const char* OutputPath;  // the file it writes; null for the histogram, which writes none
+    int CommandId;  // the menu command (resources/resource.h)
     // The check before the dialog: its message, or none. Null: no check.
     const char* (*CheckImage)(const LoadedImage& image);
     bool AsksForParams;  // runs the InputBox

@@ -62,19 +62,16 @@ void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     const int32_t rowBytes = ResultRowBytes(image);
     const uint8_t* const loaded = image.DibMemory.data();
     const size_t loadedLength = image.PackedLength();
-    uint8_t* const packed = result.PackedImage.data();
-    const size_t length = result.PackedImage.size();
-    ForEachRowBandOf(image, [&](RowBand band) {
-        for (int32_t row = band.First; row < band.Last; ++row) {
-            const uint8_t* source = image.Row(row);
-            const size_t offset = RowOffset(length, rowBytes, row);
-            uint8_t* target = packed + offset;
+    const uint8_t* const packed = result.PackedImage.data();
+    ForEachSourceAndResultRow(
+        image, result, rowBytes,
+        [&gray, width, rowBytes, loaded, loadedLength, packed](const uint8_t* source, uint8_t* target) {
             for (int32_t x = 0; x < width; ++x, source += 3)
                 target[x] = gray(source[2], source[1], source[0]);
             // The fill bytes hold what a copy of the loaded packed image
             // would put there: its byte at the same offset, zero past its end.
-            for (size_t o = offset + size_t(width); o < offset + size_t(rowBytes); ++o)
-                packed[o] = o < loadedLength ? loaded[o] : 0;
-        }
-    });
+            const size_t offset = size_t(target - packed);
+            for (size_t o = size_t(width); o < size_t(rowBytes); ++o)
+                target[o] = offset + o < loadedLength ? loaded[offset + o] : 0;
+        });
 }

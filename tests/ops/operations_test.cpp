@@ -1,9 +1,10 @@
-// The table of operations: one entry per menu item, each writing the file
-// it names, and the order RunOperation keeps with any front end.
+// The table of operations: one entry per menu item, each writing its own
+// file, and the order RunOperation keeps with any front end.
 #include "ops/operations.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +71,19 @@ LoadedImage TrueColorImage() {
     return LoadFixture(f);
 }
 
-TEST(RunOperation, EveryEntryPresentsTheFileItNamesOnAnImageItTakes) {
+TEST(RunOperation, EveryEntryPresentsItsOwnFileOnAnImageItTakes) {
+    const std::map<int, std::vector<std::string>> expected = {
+        {IDM_TRUE_TO_256, {"present c:\\256.bmp"}},
+        {IDM_GRAYSCALE, {"present c:\\gray.bmp"}},
+        {IDM_INVERT, {"present c:\\invert.bmp"}},
+        {IDM_STRETCH, {"ask", "present c:\\stretch.bmp"}},
+        {IDM_CLIP, {"ask", "present c:\\cliping.bmp"}},
+        {IDM_THRESHOLD, {"ask", "present c:\\threshold.bmp"}},
+        {IDM_SLICE, {"ask", "present c:\\slice.bmp"}},
+        {IDM_SLICE_BACKGROUND, {"ask", "present c:\\sliceb.bmp"}},
+        {IDM_HISTOGRAM, {"histogram"}},
+        {IDM_EQUALIZE, {"ask", "present c:\\equa.bmp"}},
+    };
     const LoadedImage gray = GrayImage(), trueColor = TrueColorImage();
     for (const OperationEntry& entry : Operations()) {
         SCOPED_TRACE(entry.CommandId);
@@ -78,10 +91,8 @@ TEST(RunOperation, EveryEntryPresentsTheFileItNamesOnAnImageItTakes) {
         frontEnd.Params = {0, 100, 1.0f, 16};  // passes every parameter check
         const LoadedImage& image = entry.CommandId == IDM_TRUE_TO_256 ? trueColor : gray;
         EXPECT_EQ(RunOperation(entry, image, frontEnd), 1);
-        std::vector<std::string> expected;
-        if (entry.AsksForParams) expected.push_back("ask");
-        expected.push_back(entry.OutputPath ? std::string("present ") + entry.OutputPath : "histogram");
-        EXPECT_EQ(frontEnd.Calls, expected);
+        ASSERT_EQ(expected.count(entry.CommandId), 1u);
+        EXPECT_EQ(frontEnd.Calls, expected.at(entry.CommandId));
     }
 }
 

@@ -5,25 +5,28 @@
 #include <set>
 #include <vector>
 
+#include "ops/operations.h"
+#include "resources/resource.h"
+
 namespace {
 
 struct OperationName {
     std::string_view Name;
     BatchOperation Operation;
-    bool OpensDialog;  // takes the InputBox texts
+    int CommandId;  // the menu command it stands for
 };
 
 constexpr std::array<OperationName, 10> kOperations{{
-    {"invert", BatchOperation::Invert, false},
-    {"gray", BatchOperation::Gray, false},
-    {"true256", BatchOperation::TrueTo256, false},
-    {"stretch", BatchOperation::Stretch, true},
-    {"clip", BatchOperation::Clip, true},
-    {"threshold", BatchOperation::Threshold, true},
-    {"slice", BatchOperation::Slice, true},
-    {"sliceb", BatchOperation::SliceBackground, true},
-    {"equalize", BatchOperation::Equalize, true},
-    {"histogram", BatchOperation::Histogram, false},
+    {"invert", BatchOperation::Invert, IDM_INVERT},
+    {"gray", BatchOperation::Gray, IDM_GRAYSCALE},
+    {"true256", BatchOperation::TrueTo256, IDM_TRUE_TO_256},
+    {"stretch", BatchOperation::Stretch, IDM_STRETCH},
+    {"clip", BatchOperation::Clip, IDM_CLIP},
+    {"threshold", BatchOperation::Threshold, IDM_THRESHOLD},
+    {"slice", BatchOperation::Slice, IDM_SLICE},
+    {"sliceb", BatchOperation::SliceBackground, IDM_SLICE_BACKGROUND},
+    {"equalize", BatchOperation::Equalize, IDM_EQUALIZE},
+    {"histogram", BatchOperation::Histogram, IDM_HISTOGRAM},
 }};
 
 std::string* TextOfOption(std::string_view option, DialogTexts& texts) {
@@ -71,6 +74,12 @@ ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, Parsed
 }
 
 }  // namespace
+
+int CommandOf(BatchOperation operation) {
+    return std::find_if(kOperations.begin(), kOperations.end(),
+                        [operation](const OperationName& o) { return o.Operation == operation; })
+        ->CommandId;
+}
 
 std::string OutputInFolder(const std::string& outDir, std::string_view input) {
     return outDir + "/" + std::string(LastComponent(input));
@@ -152,7 +161,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             return parsed;
         }
         // An option the operation has no dialog for would be ignored silently.
-        if (!named->OpensDialog) {
+        if (!FindOperation(named->CommandId)->AsksForParams) {
             parsed.Error =
                 std::string(named->Name) + " opens no dialog, so " + std::string(arg) + " does not apply";
             return parsed;

@@ -22,6 +22,9 @@ enum class BatchOperation {
     Histogram,        // "Histogram Display...": prints, writes no file
 };
 
+// The menu command the operation stands for, whose table entry it runs.
+int CommandOf(BatchOperation operation);
+
 // The four InputBox fields as typed; unset ones keep the dialog's defaults.
 struct DialogTexts {
     std::string FirstPoint = kFirstPointDefaultText;    // field 308, --first

@@ -8,30 +8,12 @@
 #include "image/result_file.h"
 #include "image/warning.h"
 #include "ops/operations.h"
-#include "resources/resource.h"
 
 namespace {
 
 int Refuse(std::ostream& err, const char* caption, const std::string& text) {
     err << caption << ": " << text << '\n';
     return 1;
-}
-
-// The menu command each batch operation stands for.
-int CommandOf(BatchOperation operation) {
-    switch (operation) {
-        case BatchOperation::Invert: return IDM_INVERT;
-        case BatchOperation::Gray: return IDM_GRAYSCALE;
-        case BatchOperation::TrueTo256: return IDM_TRUE_TO_256;
-        case BatchOperation::Stretch: return IDM_STRETCH;
-        case BatchOperation::Clip: return IDM_CLIP;
-        case BatchOperation::Threshold: return IDM_THRESHOLD;
-        case BatchOperation::Slice: return IDM_SLICE;
-        case BatchOperation::SliceBackground: return IDM_SLICE_BACKGROUND;
-        case BatchOperation::Equalize: return IDM_EQUALIZE;
-        case BatchOperation::Histogram: break;
-    }
-    return IDM_HISTOGRAM;
 }
 
 // The dialog answered by the command's texts; the result, pixel pass

@@ -109,11 +109,9 @@ PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors 
         BitmapInfoHeader info = headers.InfoHeader;
         info.biSizeImage = uint32_t(headers.Height) * uint32_t(headers.RowBytes);
         StoreInfoHeader(info, result.PackedImage.data());
-        for (uint32_t i = 0; i < layout.TableCount; ++i) {
-            uint8_t* entry = result.PackedImage.data() + kInfoHeaderSize + kTableEntrySize * i;
-            entry[0] = entry[1] = entry[2] = uint8_t(i);
-            result.PaletteEntries.push_back({uint8_t(i), uint8_t(i), uint8_t(i), 0});
-        }
+        result.PaletteEntries.resize(layout.TableCount);
+        for (uint32_t i = 0; i < layout.TableCount; ++i)
+            result.SetTableEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
         WriteRows(decoded, headers, layout, result);
         return prepared;
     } catch (const std::bad_alloc&) {

@@ -13,6 +13,7 @@
 #include "ops/gray/input_box.h"
 #include "ops/gray/point_maps.h"
 #include "tests/fixtures/fixture_bytes.h"
+#include "tests/ops/gray/worked_levels.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
 
@@ -71,8 +72,8 @@ struct ResultCase {
     const char* What;
     Command Flow;
     std::map<int, std::string> Typed;
-    std::function<uint8_t(uint8_t)> Level;    // the whole table
-    std::vector<std::pair<int, int>> Worked;  // b, g: checked on the file itself
+    std::function<uint8_t(uint8_t)> Level;  // the whole table
+    WorkedLevels Worked;                    // checked on the file itself
 };
 
 TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
@@ -85,30 +86,12 @@ TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
         {"defaults", kThreshold, {}, white, {}},
         {"defaults", kSlice, {}, black, {}},
         {"defaults", kSliceBackground, {}, [](uint8_t b) { return b == 0 ? uint8_t(255) : b; }, {}},
-        {"50 150 2.0",
-         kStretch,
-         Typed("50", "150", "2.0"),
-         [](uint8_t b) { return StretchLevel(b, Params(50, 150, 2.0f)); },
-         {{0, 0},
-          {49, 17},
-          {50, 17},
-          {51, 19},
-          {100, 117},
-          {149, 215},
-          {150, 217},
-          {200, 235},
-          {254, 254},
-          {255, 255}}},
-        {"0 45 0.5: single-precision s takes 255 to 254",
-         kStretch,
-         Typed("0", "45", "0.5"),
-         [](uint8_t b) { return StretchLevel(b, Params(0, 45, 0.5f)); },
-         {{44, 22}, {45, 22}, {46, 23}, {199, 192}, {227, 223}, {250, 249}, {255, 254}}},
-        {"0 100 -1.0 wraps",
-         kStretch,
-         Typed("0", "100", "-1.0"),
-         [](uint8_t b) { return StretchLevel(b, Params(0, 100, -1.0f)); },
-         {{1, 255}, {2, 254}, {100, 156}, {255, 255}}},
+        {"50 150 2.0", kStretch, Typed("50", "150", "2.0"),
+         [](uint8_t b) { return StretchLevel(b, Params(50, 150, 2.0f)); }, kStretch50To150By2},
+        {"0 45 0.5: single-precision s takes 255 to 254", kStretch, Typed("0", "45", "0.5"),
+         [](uint8_t b) { return StretchLevel(b, Params(0, 45, 0.5f)); }, kStretch0To45ByHalf},
+        {"0 100 -1.0 wraps", kStretch, Typed("0", "100", "-1.0"),
+         [](uint8_t b) { return StretchLevel(b, Params(0, 100, -1.0f)); }, kStretch0To100ByMinus1},
         {"P = 255 passes",
          kStretch,
          Typed("0", "170", "1.5"),
@@ -117,11 +100,8 @@ TEST_F(PointTransforms, WorkedExamplesWriteTheImageWithItsTableRemapped) {
         {"0 254 1.0", kStretch, Typed("0", "254", "1.0"), identity, {}},
         // D * ratio is NaN and passes; NaN levels give 0.
         {"0 0 1e39", kStretch, Typed("0", "0", "1e39"), black, {}},
-        {"100 200",
-         kClip,
-         Typed("100", "200"),
-         [](uint8_t b) { return ClipLevel(b, Params(100, 200)); },
-         {{0, 0}, {100, 0}, {101, 2}, {150, 127}, {199, 252}, {200, 255}, {255, 255}}},
+        {"100 200", kClip, Typed("100", "200"), [](uint8_t b) { return ClipLevel(b, Params(100, 200)); },
+         kClip100To200},
         {"0 255", kClip, Typed("0", "255"), identity, {}},
         {"128", kThreshold, Typed("128", "0"), [](uint8_t b) { return uint8_t(b < 128 ? 0 : 255); }, {}},
         {"-5", kThreshold, Typed("-5", "0"), white, {}},

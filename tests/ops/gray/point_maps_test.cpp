@@ -11,6 +11,7 @@
 #include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
+#include "tests/ops/gray/worked_levels.h"
 
 namespace {
 
@@ -92,33 +93,18 @@ TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
 struct MapCase {
     std::string Name;
     std::function<uint8_t(uint8_t)> Map;
-    std::vector<std::pair<int, int>> Levels;  // b, g
+    WorkedLevels Levels;
 };
 
 TEST(GrayLevelMaps, WorkedExamples) {
     const std::vector<MapCase> cases = {
-        {"stretch 50 150 2.0",
-         [](uint8_t b) { return StretchLevel(b, Params(50, 150, 2.0f)); },
-         {{0, 0},
-          {49, 17},
-          {50, 17},
-          {51, 19},
-          {100, 117},
-          {149, 215},
-          {150, 217},
-          {200, 235},
-          {254, 254},
-          {255, 255}}},
-        // s held in single precision (1.1071428) takes 255 to 254.
-        {"stretch 0 45 0.5",
-         [](uint8_t b) { return StretchLevel(b, Params(0, 45, 0.5f)); },
-         {{44, 22}, {45, 22}, {46, 23}, {199, 192}, {227, 223}, {250, 249}, {255, 254}}},
-        {"stretch 0 100 -1.0 wraps below 0",
-         [](uint8_t b) { return StretchLevel(b, Params(0, 100, -1.0f)); },
-         {{0, 0}, {1, 255}, {2, 254}, {99, 157}, {100, 156}, {255, 255}}},
-        {"clip 100 200",
-         [](uint8_t b) { return ClipLevel(b, Params(100, 200)); },
-         {{0, 0}, {99, 0}, {100, 0}, {101, 2}, {150, 127}, {199, 252}, {200, 255}, {255, 255}}},
+        {"stretch 50 150 2.0", [](uint8_t b) { return StretchLevel(b, Params(50, 150, 2.0f)); },
+         kStretch50To150By2},
+        {"stretch 0 45 0.5", [](uint8_t b) { return StretchLevel(b, Params(0, 45, 0.5f)); },
+         kStretch0To45ByHalf},
+        {"stretch 0 100 -1.0 wraps below 0", [](uint8_t b) { return StretchLevel(b, Params(0, 100, -1.0f)); },
+         kStretch0To100ByMinus1},
+        {"clip 100 200", [](uint8_t b) { return ClipLevel(b, Params(100, 200)); }, kClip100To200},
         {"threshold 128",
          [](uint8_t b) { return ThresholdLevel(b, Params(128, 0)); },
          {{0, 0}, {127, 0}, {128, 255}, {255, 255}}},
