@@ -76,16 +76,17 @@ void EqualizePixels(const LoadedImage& image, const PassTable& table, ResultImag
 }
 
 constexpr std::array<OperationEntry, 10> kOperations{{
-    {IDM_TRUE_TO_256, TrueTo256Refusal, false, nullptr, TrueTo256, TrueTo256Pixels},
-    {IDM_GRAYSCALE, nullptr, false, nullptr, Grayscale, GrayscalePixels},
-    {IDM_INVERT, nullptr, false, nullptr, Invert, nullptr},
-    {IDM_STRETCH, GrayTableRefusal, true, StretchParamsRefusal, Stretch, nullptr},
-    {IDM_CLIP, GrayTableRefusal, true, AreaParamsRefusal, Clip, nullptr},
-    {IDM_THRESHOLD, GrayTableRefusal, true, PointParamsRefusal, Threshold, nullptr},
-    {IDM_SLICE, GrayTableRefusal, true, AreaParamsRefusal, Slice, nullptr},
-    {IDM_SLICE_BACKGROUND, GrayTableRefusal, true, AreaParamsRefusal, SliceBackground, nullptr},
-    {IDM_HISTOGRAM, nullptr, false, nullptr, nullptr, nullptr},
-    {IDM_EQUALIZE, GrayTableRefusal, true, EqualizeParamsRefusal, Equalize, EqualizePixels},
+    {IDM_TRUE_TO_256, k256Path, TrueTo256Refusal, false, nullptr, TrueTo256, TrueTo256Pixels},
+    {IDM_GRAYSCALE, kGrayPath, nullptr, false, nullptr, Grayscale, GrayscalePixels},
+    {IDM_INVERT, kInvertPath, nullptr, false, nullptr, Invert, nullptr},
+    {IDM_STRETCH, kStretchPath, GrayTableRefusal, true, StretchParamsRefusal, Stretch, nullptr},
+    {IDM_CLIP, kClipPath, GrayTableRefusal, true, AreaParamsRefusal, Clip, nullptr},
+    {IDM_THRESHOLD, kThresholdPath, GrayTableRefusal, true, PointParamsRefusal, Threshold, nullptr},
+    {IDM_SLICE, kSlicePath, GrayTableRefusal, true, AreaParamsRefusal, Slice, nullptr},
+    {IDM_SLICE_BACKGROUND, kSliceBackgroundPath, GrayTableRefusal, true, AreaParamsRefusal, SliceBackground,
+     nullptr},
+    {IDM_HISTOGRAM, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {IDM_EQUALIZE, kEqualizePath, GrayTableRefusal, true, EqualizeParamsRefusal, Equalize, EqualizePixels},
 }};
 
 }  // namespace

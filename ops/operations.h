@@ -22,7 +22,8 @@ struct OperationOutput {
 };
 
 struct OperationEntry {
-    int CommandId;  // the menu command (resources/resource.h)
+    int CommandId;           // the menu command (resources/resource.h)
+    const char* OutputPath;  // the file it writes; null for the histogram, which writes none
     // The check before the dialog: its message, or none. Null: no check.
     const char* (*CheckImage)(const LoadedImage& image);
     bool AsksForParams;  // runs the InputBox

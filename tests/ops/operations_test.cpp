@@ -1,5 +1,5 @@
-// The table of operations: one entry per menu item, each writing its own
-// file, and the order RunOperation keeps with any front end.
+// The table of operations: one entry per menu item, each writing the file
+// it names, and the order RunOperation keeps with any front end.
 #include "ops/operations.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ LoadedImage TrueColorImage() {
     return LoadFixture(f);
 }
 
-TEST(RunOperation, EveryEntryPresentsItsOwnFileOnAnImageItTakes) {
+TEST(RunOperation, EveryEntryPresentsTheFileItNamesOnAnImageItTakes) {
     const std::map<int, std::vector<std::string>> expected = {
         {IDM_TRUE_TO_256, {"present c:\\256.bmp"}},
         {IDM_GRAYSCALE, {"present c:\\gray.bmp"}},
@@ -93,6 +93,9 @@ TEST(RunOperation, EveryEntryPresentsItsOwnFileOnAnImageItTakes) {
         EXPECT_EQ(RunOperation(entry, image, frontEnd), 1);
         ASSERT_EQ(expected.count(entry.CommandId), 1u);
         EXPECT_EQ(frontEnd.Calls, expected.at(entry.CommandId));
+        // The entry names the file its core writes.
+        EXPECT_EQ(frontEnd.Calls.back(),
+                  entry.OutputPath ? std::string("present ") + entry.OutputPath : "histogram");
     }
 }
 
