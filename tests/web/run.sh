@@ -46,14 +46,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The same pictures as the wine test: odd widths, so that rows carry padding.
-# And one larger than the page, which grows the canvas.
-"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray &&
-    "$sample" "$work/large.bmp" 1500 1000 ||
-    setup_failed "colorop-sample failed"
-/usr/bin/python3 -c 'import sys; from PIL import Image
-ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
-    setup_failed "writing ramp.bmp failed"
+# The same pictures as the wine test, and one larger than the page, which
+# grows the canvas.
+make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 || setup_failed "colorop-sample failed"
+make_ramp "$work" || setup_failed "writing ramp.bmp failed"
 
 # Everyday pictures from an independent encoder, for the page to make into
 # test.bmp: a PNG with a gradient of alpha, a JPEG and a GIF; a truncated PNG

@@ -78,13 +78,8 @@ drive_c="$WINEPREFIX/drive_c"
 cp "$exe" "$drive_c/colorop.exe"
 
 # ---- input images, of our own making ----------------------------------------
-# Odd widths, so that rows carry padding: 317 x 3 bytes and 250 bytes.
-"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray ||
-    setup_failed "colorop-sample failed"
-# Every gray level three times: MaxCount equals MinCount, so every bar is full.
-"$python" -c 'import sys; from PIL import Image
-ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
-    setup_failed "writing ramp.bmp failed"
+make_test_pictures "$work" || setup_failed "colorop-sample failed"
+make_ramp "$work" || setup_failed "writing ramp.bmp failed"
 
 # ---- driving the program ----------------------------------------------------
 app_pid=""
