@@ -54,6 +54,15 @@ void DecodeAsDisplayed(std::span<const uint8_t> packed, uint32_t tableCount) {
     Fold(reinterpret_cast<const uint8_t*>(picture->Pixels.get()), pixels * sizeof(uint32_t));
 }
 
+LoadedImage ReopenedHeaders(const ResultImage& result) {
+    uint8_t headers[kHeadersSize];
+    StoreFileHeader(result.OutputHeader, headers);
+    std::memcpy(headers + kFileHeaderSize, result.PackedImage.data(), kInfoHeaderSize);
+    LoadedImage reopened;
+    Require(ReadBitmapHeaders(headers, reopened) == LoadStatus::Loaded);
+    return reopened;
+}
+
 void CheckResult(const LoadedImage& image, const ResultImage& result) {
     Require(result.OutputHeader.bfSize == result.PackedLength() + kFileHeaderSize);
     Require(result.OutputHeader.bfOffBits == kHeadersSize + kTableEntrySize * result.TableCount);
@@ -61,11 +70,7 @@ void CheckResult(const LoadedImage& image, const ResultImage& result) {
     for (const PaletteEntry& e : result.PaletteEntries) Fold(e.peRed | e.peGreen << 8 | e.peBlue << 16);
     DecodeAsDisplayed(result.PackedImage, result.TableCount);
 
-    uint8_t headers[kHeadersSize];
-    StoreFileHeader(result.OutputHeader, headers);
-    std::memcpy(headers + kFileHeaderSize, result.PackedImage.data(), kInfoHeaderSize);
-    LoadedImage reopened;
-    Require(ReadBitmapHeaders(headers, reopened) == LoadStatus::Loaded);
+    const LoadedImage reopened = ReopenedHeaders(result);
     Require(reopened.Width == image.Width && reopened.Height == image.Height);
     Require(reopened.ColorCount == result.TableCount);
     Require(reopened.FileHeader.bfSize == result.OutputHeader.bfSize);

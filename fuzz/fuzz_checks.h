@@ -33,6 +33,10 @@ bool LoadWithin(std::span<const uint8_t> file, int64_t maxPackedLength, LoadedIm
 // the packed image, which AddressSanitizer checks.
 void DecodeAsDisplayed(std::span<const uint8_t> packed, uint32_t tableCount);
 
+// The headers result is written with, read again by the loader's header
+// tests, which must take them.
+LoadedImage ReopenedHeaders(const ResultImage& result);
+
 // What every presented result must be: a written file whose headers agree
 // with its buffer, whose headers the loader takes again with the same picture
 // size and packed length (the rest of a load is a copy), and that the display

@@ -3,7 +3,6 @@
 // the sanitizers' checks, every file made must be one the loader takes with
 // the decoded size.
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -26,11 +25,7 @@ void Check(const PreparedPicture& prepared, PictureSize claimed) {
         return;
     }
     const ResultImage& result = prepared.Result;
-    uint8_t headers[kHeadersSize];
-    StoreFileHeader(result.OutputHeader, headers);
-    std::memcpy(headers + kFileHeaderSize, result.PackedImage.data(), kInfoHeaderSize);
-    LoadedImage reopened;
-    Require(ReadBitmapHeaders(headers, reopened) == LoadStatus::Loaded);
+    const LoadedImage reopened = ReopenedHeaders(result);
     Require(reopened.FileHeader.bfSize == result.PackedLength() + kFileHeaderSize);
     Require(reopened.Width == claimed.Width && reopened.Height == claimed.Height);
     Fold(result.PackedImage.data(), result.PackedImage.size());

@@ -10,6 +10,7 @@
 # test command passes its own), the Linux one set to install under /usr;
 # missing ones are made as Release builds, by default build-package/,
 # build-package/win32/ and build-package/web/.
+# JOBS caps the builds' parallel jobs (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -19,7 +20,7 @@ linux_build="$(realpath -m "${1:-$root/build-package}")"
 win_build="$(realpath -m "${2:-$linux_build/win32}")"
 web_build="$(realpath -m "${3:-$linux_build/web}")"
 dist="$root/dist"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 # ---- the Debian package -------------------------------------------------------
 [ -f "$linux_build/CMakeCache.txt" ] ||

@@ -5,13 +5,14 @@
 # failing test.
 #
 #   scripts/sanitize.sh     (build folder: $COLOROP_ASAN_BUILD, default
-#                            build-asan in the repository)
+#                            build-asan in the repository; parallel jobs:
+#                            $JOBS, default all cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils imagemagick
 
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 build="${COLOROP_ASAN_BUILD:-$root/build-asan}"
 rm -rf "$build"
 mkdir -p "$build"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds from scratch and runs every test.
+# Installs what is missing, builds from scratch and runs every test. JOBS
+# caps the parallel jobs of every build, test run and the fuzzing (default:
+# all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -17,7 +19,7 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     $sudo locale-gen
 fi
 
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 build="$root/build-test"
 rm -rf "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -27,7 +29,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a minute of fuzzing from the real BMP corpus.
 "$root/scripts/sanitize.sh"
-"$root/fuzz/run.sh" "$root/tests/corpus" 60
+COLOROP_FUZZ_CORES="${COLOROP_FUZZ_CORES:-$jobs}" "$root/fuzz/run.sh" "$root/tests/corpus" 60
 
 # The same application as a 32-bit Windows program, under wine.
 "$root/tests/windows/run.sh" "$build"

@@ -19,7 +19,6 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${1:-5}"
 source "$root/scripts/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium nodejs util-linux
-command -v npm >/dev/null || need_packages npm
 
 build="${BUILD_DIR:-$root/build-release}"
 web_build="${WEB_BUILD:-$root/build-web}"
@@ -33,9 +32,7 @@ NODE_PATH=/usr/share/nodejs emcmake cmake -S "$root" -B "$web_bench_build" -G Ni
     -DCOLOROP_TESTS=OFF -DCOLOROP_BENCH=ON >/dev/null
 NODE_PATH=/usr/share/nodejs cmake --build "$web_bench_build" --target core_timings -j "$jobs" >/dev/null
 node_dir="$web_build/node"
-[ -f "$node_dir/node_modules/puppeteer-core/package.json" ] ||
-    (mkdir -p "$node_dir" && cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund \
-        --loglevel=error puppeteer-core@24 >/dev/null)
+need_puppeteer "$node_dir"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/colorop-web-bench.XXXXXX")"
 server_pid=""

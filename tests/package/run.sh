@@ -116,10 +116,8 @@ done
     pass "colorop-batch --version: colorop-batch $version" ||
     fail "colorop-batch --version: $(/usr/bin/colorop-batch --version 2>&1)"
 
-# The installed colorop-batch writes what the build tree's writes. Odd
-# widths, so that rows carry padding.
-"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray ||
-    setup_failed "colorop-sample failed"
+# The installed colorop-batch writes what the build tree's writes.
+make_test_pictures "$work" || setup_failed "colorop-sample failed"
 same_bytes() { # same_bytes INPUT OP [OPTIONS...]
     local input="$1" op="$2"
     shift 2

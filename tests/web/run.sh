@@ -22,15 +22,8 @@ source "$root/tests/support/run_results.sh"
 source "$root/scripts/packages.sh"
 need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy imagemagick ||
     setup_failed "installing packages"
-# Some node packages bring their own npm; Debian's is a package of its own.
-command -v npm >/dev/null || need_packages npm || setup_failed "installing npm"
-
 node_dir="$web_build/node"
-if [ ! -f "$node_dir/node_modules/puppeteer-core/package.json" ]; then
-    mkdir -p "$node_dir"
-    (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error \
-        puppeteer-core@24 >/dev/null) || setup_failed "npm install puppeteer-core@24"
-fi
+need_puppeteer "$node_dir" || setup_failed "npm install puppeteer-core@24"
 
 WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >"$web_build.log" 2>&1 ||
     { tail -30 "$web_build.log"; setup_failed "building the site"; }
@@ -46,14 +39,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The same pictures as the wine test: odd widths, so that rows carry padding.
-# And one larger than the page, which grows the canvas.
-"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray &&
-    "$sample" "$work/large.bmp" 1500 1000 ||
-    setup_failed "colorop-sample failed"
-/usr/bin/python3 -c 'import sys; from PIL import Image
-ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
-    setup_failed "writing ramp.bmp failed"
+# The same pictures as the wine test, and one larger than the page, which
+# grows the canvas.
+make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 || setup_failed "colorop-sample failed"
+make_ramp "$work" || setup_failed "writing ramp.bmp failed"
 
 # Everyday pictures from an independent encoder, for the page to make into
 # test.bmp: a PNG with a gradient of alpha, a JPEG and a GIF; a truncated PNG

@@ -9,9 +9,10 @@
 #
 # The Linux build provides colorop-sample (the input images) and
 # colorop-batch (the reference files). The Windows build goes to
-# WINDOWS_BUILD_DIR, by default LINUX_BUILD_DIR/win32. Installs what is
-# missing with apt-get (the i386 architecture included). Ends with the line
-# "N passed, N failed" and a non-zero status on any failure.
+# WINDOWS_BUILD_DIR, by default LINUX_BUILD_DIR/win32, with JOBS parallel
+# jobs (default all cores). Installs what is missing with apt-get (the i386
+# architecture included). Ends with the line "N passed, N failed" and a
+# non-zero status on any failure.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -38,7 +39,7 @@ mkdir -p "$win_build"
 build_log="$win_build/run-build.log"
 cmake -S "$root" -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build_log" 2>&1 &&
-    cmake --build "$win_build" -j "$(nproc)" >>"$build_log" 2>&1 ||
+    cmake --build "$win_build" -j "${JOBS:-$(nproc)}" >>"$build_log" 2>&1 ||
     { cat "$build_log"; setup_failed "the Windows build failed"; }
 exe="$win_build/app/colorop.exe"
 [ -f "$exe" ] || setup_failed "$exe was not built"
@@ -77,13 +78,8 @@ drive_c="$WINEPREFIX/drive_c"
 cp "$exe" "$drive_c/colorop.exe"
 
 # ---- input images, of our own making ----------------------------------------
-# Odd widths, so that rows carry padding: 317 x 3 bytes and 250 bytes.
-"$sample" "$work/photo.bmp" 317 223 && "$sample" "$work/gray.bmp" 250 170 --gray ||
-    setup_failed "colorop-sample failed"
-# Every gray level three times: MaxCount equals MinCount, so every bar is full.
-"$python" -c 'import sys; from PIL import Image
-ramp = Image.new("L", (256, 3)); ramp.putdata(list(range(256)) * 3); ramp.save(sys.argv[1])' "$work/ramp.bmp" ||
-    setup_failed "writing ramp.bmp failed"
+make_test_pictures "$work" || setup_failed "colorop-sample failed"
+make_ramp "$work" || setup_failed "writing ramp.bmp failed"
 
 # ---- driving the program ----------------------------------------------------
 app_pid=""
