@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/prepare_picture.h"
 
 namespace {
 

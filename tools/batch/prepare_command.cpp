@@ -8,7 +8,7 @@
 #include "image/result_file.h"
 #include "image/warning.h"
 #include "platform/win32.h"
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/prepare_picture.h"
 
 namespace {
 

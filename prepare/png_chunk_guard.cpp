@@ -1,4 +1,4 @@
-#include "tools/prepare/png_chunk_guard.h"
+#include "prepare/png_chunk_guard.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/prepare/run_length_bmp.h"
+#include "prepare/run_length_bmp.h"
 
 #include <algorithm>
 #include <new>

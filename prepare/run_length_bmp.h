@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "tools/prepare/decoded_picture.h"
+#include "prepare/decoded_picture.h"
 
 // A "BM" file with an info header of 40 bytes or more whose rows are
 // run-length compressed.

@@ -1,4 +1,4 @@
-#include "tools/prepare/picture_decoder.h"
+#include "prepare/picture_decoder.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,10 +7,10 @@
 #include <new>
 #include <string_view>
 
-#include "tools/prepare/jpeg_huffman_guard.h"
-#include "tools/prepare/png_chunk_guard.h"
-#include "tools/prepare/run_length_bmp.h"
-#include "tools/prepare/stb_config.h"
+#include "prepare/jpeg_huffman_guard.h"
+#include "prepare/png_chunk_guard.h"
+#include "prepare/run_length_bmp.h"
+#include "prepare/stb_config.h"
 
 namespace {
 

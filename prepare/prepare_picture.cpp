@@ -1,10 +1,10 @@
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/prepare_picture.h"
 
 #include <new>
 
 #include "image/bmp_loader.h"
 #include "ops/color/gray_level.h"
-#include "tools/prepare/picture_decoder.h"
+#include "prepare/picture_decoder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "tools/prepare/decoded_picture.h"
+#include "prepare/decoded_picture.h"
 
 // The size the picture's header claims, read without decoding its pixels;
 // false with the reason when the file is not a picture read here or its

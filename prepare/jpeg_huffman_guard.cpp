@@ -1,4 +1,4 @@
-#include "tools/prepare/jpeg_huffman_guard.h"
+#include "prepare/jpeg_huffman_guard.h"
 
 #include <cstddef>
 
