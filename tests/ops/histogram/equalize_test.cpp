@@ -1,4 +1,4 @@
-#include "histogram/equalize.h"
+#include "ops/histogram/equalize.h"
 
 #include <gtest/gtest.h>
 

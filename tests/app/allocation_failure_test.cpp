@@ -13,8 +13,8 @@
 #include <new>
 
 #include "app/main_window.h"
-#include "image/app_instance.h"
-#include "image/image_document.h"
+#include "app/app_instance.h"
+#include "app/image_document.h"
 #include "platform/core/picture.h"
 #include "resources/resource.h"
 #include "tests/fixtures/bmp_builder.h"

@@ -1,10 +1,10 @@
-#include "image/image_document.h"
+#include "app/image_document.h"
 
 #include <new>
 
 #include "image/bmp_file_reader.h"
-#include "image/display_objects.h"
-#include "image/warning.h"
+#include "app/display_objects.h"
+#include "app/warning.h"
 
 ImageDocument Document;
 

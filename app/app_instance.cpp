@@ -1,4 +1,4 @@
-#include "image/app_instance.h"
+#include "app/app_instance.h"
 
 // Null until WinMain saves it; tests that run without the shell keep it so
 // or set the platform's instance.

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "tests/batch/batch_files.h"
-#include "tests/batch/batch_program.h"
+#include "tests/tools/batch/batch_files.h"
+#include "tests/tools/batch/batch_program.h"
 #include "tests/fixtures/bmp_builder.h"
 
 namespace {

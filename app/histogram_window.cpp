@@ -1,11 +1,11 @@
-#include "histogram/histogram_window.h"
+#include "app/histogram_window.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
-#include "histogram/histogram_command.h"
+#include "app/histogram_command.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "image/bmp_loader.h"
-#include "image/present_result.h"
+#include "app/present_result.h"
 #include "ops/color/invert_command.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"

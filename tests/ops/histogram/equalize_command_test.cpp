@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "histogram/equalize_command.h"
-#include "ops/gray/input_box.h"
+#include "ops/histogram/equalize_command.h"
+#include "app/input_box.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
 

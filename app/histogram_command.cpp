@@ -1,8 +1,8 @@
-#include "histogram/histogram_command.h"
+#include "app/histogram_command.h"
 
-#include "histogram/histogram_window.h"
-#include "image/app_instance.h"
-#include "image/image_document.h"
+#include "app/histogram_window.h"
+#include "app/app_instance.h"
+#include "app/image_document.h"
 
 HistogramStatsRecord HistogramStats;
 

@@ -1,4 +1,4 @@
-#include "histogram/histogram_stats.h"
+#include "ops/histogram/histogram_stats.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 // The InputBox on the platform layer: opened by RunInputBox, typed into and
 // closed the ways a user closes it.
-#include "ops/gray/input_box.h"
+#include "app/input_box.h"
 
 #include <gtest/gtest.h>
 

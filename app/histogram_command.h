@@ -1,6 +1,6 @@
 #pragma once
 
-#include "histogram/histogram_stats.h"
+#include "ops/histogram/histogram_stats.h"
 #include "platform/win32.h"
 
 // The counts of the last "Histogram Display...", which every histogram

@@ -1,8 +1,8 @@
-#include "ops/gray/input_box.h"
+#include "app/input_box.h"
 
 #include <string>
 
-#include "image/app_instance.h"
+#include "app/app_instance.h"
 #include "resources/resource.h"
 
 OperationParamsRecord OperationParams;

@@ -1,4 +1,4 @@
-#include "image/display_objects.h"
+#include "app/display_objects.h"
 
 #include <cstring>
 #include <new>

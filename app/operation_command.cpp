@@ -1,10 +1,10 @@
-#include "ops/operation_command.h"
+#include "app/operation_command.h"
 
-#include "histogram/histogram_command.h"
-#include "image/image_document.h"
-#include "image/present_result.h"
-#include "image/warning.h"
-#include "ops/gray/input_box.h"
+#include "app/histogram_command.h"
+#include "app/image_document.h"
+#include "app/present_result.h"
+#include "app/warning.h"
+#include "app/input_box.h"
 
 namespace {
 

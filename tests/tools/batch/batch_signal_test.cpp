@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/batch/batch_files.h"
+#include "tests/tools/batch/batch_files.h"
 #include "tests/fixtures/bmp_builder.h"
 
 namespace {

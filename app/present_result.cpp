@@ -1,11 +1,11 @@
-#include "image/present_result.h"
+#include "app/present_result.h"
 
 #include <string>
 
-#include "image/display_objects.h"
-#include "image/image_document.h"
+#include "app/display_objects.h"
+#include "app/image_document.h"
 #include "image/result_file.h"
-#include "image/warning.h"
+#include "app/warning.h"
 
 int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
     bool shown = true;

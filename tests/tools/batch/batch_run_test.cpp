@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "tests/batch/batch_files.h"
+#include "tests/tools/batch/batch_files.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tools/batch/batch_run.h"
 
