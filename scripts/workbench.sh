@@ -3,7 +3,7 @@
 # the folder that stands for drive c: (seeded with a sample test.bmp).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}"
 
 build="$root/build"

@@ -7,17 +7,17 @@
 # found. Exits non-zero on any finding (crash, sanitizer report, failed check,
 # timeout or memory limit), naming the target and the input that caused it.
 #
-#   fuzz/run.sh CORPUS_DIR [SECONDS]     (build folder: $COLOROP_FUZZ_BUILD,
+#   fuzz/fuzz.sh CORPUS_DIR [SECONDS]     (build folder: $COLOROP_FUZZ_BUILD,
 #                                         default build-fuzz in the repository;
 #                                         cores: $COLOROP_FUZZ_CORES, default all)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-corpus="${1:?usage: fuzz/run.sh CORPUS_DIR [SECONDS]}"
+corpus="${1:?usage: fuzz/fuzz.sh CORPUS_DIR [SECONDS]}"
 seconds="${2:-60}"
 build="${COLOROP_FUZZ_BUILD:-$root/build-fuzz}"
 [ -d "$corpus" ] || { echo "fuzz: no corpus folder $corpus" >&2; exit 2; }
 
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages cmake ninja-build clang-14 libclang-rt-14-dev
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null

@@ -5,11 +5,11 @@
 # the desktop entry's command in a fresh home, the terminal's command, and
 # the removal; the zip's Windows program; and the browser edition's zip.
 #
-#   tests/package/run.sh LINUX_BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]
+#   tests/package/package_test.sh LINUX_BUILD_DIR [WINDOWS_BUILD_DIR [WEB_BUILD_DIR]]
 #
 # The Windows build folder is by default LINUX_BUILD_DIR/win32, where
-# tests/windows/run.sh builds, the browser one LINUX_BUILD_DIR/web, where
-# tests/web/run.sh builds. Installs the package system-wide for the run
+# tests/windows/wine_test.sh builds, the browser one LINUX_BUILD_DIR/web, where
+# tests/web/browser_test.sh builds. Installs the package system-wide for the run
 # (as root or through sudo) and purges it at the end. Ends with the line
 # "N passed, N failed" and a non-zero status on any failure.
 set -uo pipefail

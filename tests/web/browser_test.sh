@@ -4,7 +4,7 @@
 # the site is built, served from loopback, and every result compared with the
 # Linux build's colorop-batch.
 #
-#   tests/web/run.sh LINUX_BUILD_DIR [WEB_BUILD_DIR]
+#   tests/web/browser_test.sh LINUX_BUILD_DIR [WEB_BUILD_DIR]
 #
 # The Linux build provides colorop-sample and colorop-batch. The site is built
 # in WEB_BUILD_DIR, by default LINUX_BUILD_DIR/web; puppeteer-core goes to
@@ -19,7 +19,7 @@ linux_build="$(cd "$1" && pwd)" || exit 2
 web_build="${2:-$linux_build/web}"
 source "$root/tests/support/run_results.sh"
 
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy imagemagick ||
     setup_failed "installing packages"
 node_dir="$web_build/node"

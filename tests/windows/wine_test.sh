@@ -5,7 +5,7 @@
 # the Linux build's for the same input and texts, and its main window must
 # show the expected picture at the top-left of the client area.
 #
-#   tests/windows/run.sh LINUX_BUILD_DIR [WINDOWS_BUILD_DIR]
+#   tests/windows/wine_test.sh LINUX_BUILD_DIR [WINDOWS_BUILD_DIR]
 #
 # The Linux build provides colorop-sample (the input images) and
 # colorop-batch (the reference files). The Windows build goes to
@@ -25,7 +25,7 @@ python=/usr/bin/python3  # Debian's, which sees python3-pil and python3-numpy
 source "$root/tests/support/run_results.sh"
 
 # ---- packages ---------------------------------------------------------------
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # wine32 is an i386 package: wine64 alone cannot run a 32-bit program.

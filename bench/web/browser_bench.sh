@@ -8,7 +8,7 @@
 # Invert, Color to Grayscale and True to 256, cold and warm, in chromium
 # beside native on one core. A measurement, not a test: it asserts nothing.
 #
-#   bench/web/run.sh [RUNS]        (default 5)
+#   bench/web/browser_bench.sh [RUNS]        (default 5)
 #
 # BUILD_DIR is the native build (default build-release), WEB_BUILD the
 # site's (default build-web), WEB_BENCH_BUILD the WebAssembly build of
@@ -17,7 +17,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${1:-5}"
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium nodejs util-linux
 
 build="${BUILD_DIR:-$root/build-release}"
