@@ -26,6 +26,6 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$build/lsan.supp"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCOLOROP_SANITIZE=ON -DCOLOROP_BENCH=OFF
+    -DCOLOROP_SANITIZE=ON -DCOLOROP_BENCH=OFF -DCOLOROP_WERROR=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure --stop-on-failure -j "$jobs"

@@ -22,9 +22,17 @@ fi
 jobs="${JOBS:-$(nproc)}"
 build="$root/build-test"
 rm -rf "$build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLOROP_WERROR=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The suite again as a Release build (-O3), which the packages are made as and
+# whose optimizer warns of more.
+release="$root/build-test-release"
+rm -rf "$release"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLOROP_WERROR=ON -DCOLOROP_BENCH=OFF
+cmake --build "$release" -j "$jobs"
+ctest --test-dir "$release" --output-on-failure -j "$jobs"
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a minute of fuzzing from the real BMP corpus.

@@ -5,7 +5,8 @@
 #
 #   scripts/web.sh [--build-only]
 #
-# WEB_BUILD names another build folder (the site goes to WEB_BUILD/site).
+# WEB_BUILD names another build folder (the site goes to WEB_BUILD/site);
+# COLOROP_WERROR=ON makes warnings errors, as the tests build it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/packages.sh"
@@ -15,7 +16,7 @@ build="${WEB_BUILD:-$root/build-web}"
 # Debian's emscripten finds its JavaScript modules (acorn, ...) only here.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCOLOROP_TESTS=OFF -DCOLOROP_BENCH=OFF >/dev/null
+    -DCOLOROP_TESTS=OFF -DCOLOROP_BENCH=OFF -DCOLOROP_WERROR="${COLOROP_WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target colorop -j "${JOBS:-$(nproc)}"
 
 site="$build/site"

@@ -188,12 +188,13 @@ std::vector<uint8_t> OverfullHuffmanTable(size_t fillBytes = 0) {
 // A PNG of one chunk after its header whose length claims more than the
 // file holds; the decoder would allocate that length first.
 std::vector<uint8_t> PngChunkClaiming(uint32_t length) {
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0,    0,
-                                 13,   'I', 'H', 'D', 'R',  0,    0,    0,    6,    0,    0,
-                                 0,    5,   8,   2,   0,    0,    0,    0xE9, 0x3A, 0x0A, 0xB1};
-    file.insert(file.end(), {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
-                             uint8_t(length), 'I', 'D', 'A', 'T', 0x78, 0x9C, 0, 0, 0, 0});
-    return file;
+    // One list: inserting the chunk after the header warns at -O3 (GCC 12)
+    // of a copy out of bounds that cannot happen.
+    const uint8_t l3 = uint8_t(length >> 24), l2 = uint8_t(length >> 16), l1 = uint8_t(length >> 8),
+                  l0 = uint8_t(length);
+    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0,   0,    0,    13, 'I', 'H',  'D',  'R',
+            0,    0,   0,   6,   0,    0,    0,    5,    8,   2,    0,    0,  0,   0xE9, 0x3A, 0x0A,
+            0xB1, l3,  l2,  l1,  l0,   'I',  'D',  'A',  'T', 0x78, 0x9C, 0,  0,   0,    0};
 }
 
 TEST(PreparePicture, Refusals) {

@@ -25,7 +25,7 @@ need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy ima
 node_dir="$web_build/node"
 need_puppeteer "$node_dir" || setup_failed "npm install puppeteer-core@24"
 
-WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >"$web_build.log" 2>&1 ||
+WEB_BUILD="$web_build" COLOROP_WERROR=ON "$root/scripts/web.sh" --build-only >"$web_build.log" 2>&1 ||
     { tail -30 "$web_build.log"; setup_failed "building the site"; }
 
 need_linux_tools "$linux_build"

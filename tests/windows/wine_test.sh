@@ -38,7 +38,7 @@ echo "Building the Windows program in $win_build"
 mkdir -p "$win_build"
 build_log="$win_build/run-build.log"
 cmake -S "$root" -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build_log" 2>&1 &&
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLOROP_WERROR=ON >"$build_log" 2>&1 &&
     cmake --build "$win_build" -j "${JOBS:-$(nproc)}" >>"$build_log" 2>&1 ||
     { cat "$build_log"; setup_failed "the Windows build failed"; }
 exe="$win_build/app/colorop.exe"
