@@ -11,8 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/core/dialog_layout.h"
-#include "platform/core/embedded_resources.h"
+#include "platform/core/dialog_manager.h"
 #include "platform/qt/qt_bridge.h"
 #include "platform/qt/window_objects.h"
 
@@ -21,118 +20,61 @@ namespace {
 // Where a control widget keeps its dialog item id.
 constexpr const char* kItemIdProperty = "colorop.dialogItemId";
 
-class DialogWindow;
-
 class TemplateDialog : public QDialog {
   public:
-    TemplateDialog(DialogWindow* window, QWidget* owner) : QDialog(owner), window_(window) {}
+    TemplateDialog(DialogWindow& window, QWidget* owner) : QDialog(owner), window_(window) {}
     void reject() override;  // Escape
 
   protected:
     void closeEvent(QCloseEvent* event) override;  // the close box
 
   private:
-    DialogWindow* window_;
-};
-
-// A control's handle: the window handle of a dialog item.
-class ControlWindow : public WindowBase {
-  public:
-    ControlWindow(int id, QWidget* widget) : id_(id), widget_(widget) {}
-    LRESULT Receive(UINT, WPARAM, LPARAM) override { return 0; }
-    QWidget* Widget() const override { return widget_; }
-    int Id() const { return id_; }
-
-  private:
-    int id_;
-    QWidget* widget_;
-};
-
-class DialogWindow : public WindowBase {
-  public:
-    DialogWindow(DLGPROC procedure, WindowBase* owner)
-        : procedure_(procedure), dialog_(new TemplateDialog(this, owner ? owner->Widget() : nullptr)) {}
-    ~DialogWindow() override {
-        controls_.clear();  // their handles go before their widgets
-        dialog_.reset();
-    }
-
-    LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam) override {
-        return procedure_ ? procedure_(Handle(), message, wParam, lParam) : 0;
-    }
-    QWidget* Widget() const override { return dialog_.get(); }
-    TemplateDialog* Dialog() const { return dialog_.get(); }
-
-    ControlWindow* AddControl(int id, QWidget* widget) {
-        widget->setProperty(kItemIdProperty, id);
-        controls_.push_back(std::make_unique<ControlWindow>(id, widget));
-        return controls_.back().get();
-    }
-    ControlWindow* Control(int id) const {
-        for (const auto& control : controls_)
-            if (control->Id() == id) return control.get();
-        return nullptr;
-    }
-
-    void End(INT_PTR result) {
-        ended_ = true;
-        result_ = result;
-        dialog_->done(0);
-    }
-    bool Ended() const { return ended_; }
-    INT_PTR Result() const { return result_; }
-
-  private:
-    DLGPROC procedure_;
-    std::unique_ptr<TemplateDialog> dialog_;
-    std::vector<std::unique_ptr<ControlWindow>> controls_;
-    bool ended_ = false;
-    INT_PTR result_ = 0;
+    DialogWindow& window_;
 };
 
 // Escape and the close box arrive as IDCANCEL; only EndDialog closes.
-void TemplateDialog::reject() { window_->Receive(WM_COMMAND, IDCANCEL, 0); }
+void TemplateDialog::reject() { window_.Receive(WM_COMMAND, IDCANCEL, 0); }
 
 void TemplateDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
-    window_->Receive(WM_COMMAND, IDCANCEL, 0);
+    window_.Receive(WM_COMMAND, IDCANCEL, 0);
 }
 
-// The dialog units of a font (platform/core/dialog_layout.h).
-DialogBaseUnits FontBaseUnits(const QFont& font) {
-    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const QFontMetrics metrics(font);
-    return BaseUnitsOf(metrics.horizontalAdvance(kLetters), metrics.height());
+// The template's font: its face is the platform's dialog font, Qt's default.
+QFont TemplateFont(int pointSize) {
+    QFont font = QApplication::font();
+    if (pointSize > 0) font.setPointSize(pointSize);
+    return font;
 }
 
 QRect RectOf(const PixelRect& r) { return QRect(r.X, r.Y, r.Width, r.Height); }
 
-QWidget* MakeControl(const DialogControl& c, const DialogWindow& window) {
+QWidget* MakeControl(const DialogControl& c, QWidget* dialog) {
     const QString text = QString::fromLatin1(c.Text);
     const bool tabStop = c.Style & rc::kTabStop;
     switch (c.Kind) {
         case ControlKind::Edit: {
-            auto* edit = new QLineEdit(window.Dialog());
+            auto* edit = new QLineEdit(dialog);
             edit->setFrame(c.Style & rc::kBorder);
             edit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
             return edit;
         }
         case ControlKind::DefPushButton:
         case ControlKind::PushButton: {
-            auto* button = new QPushButton(text, window.Dialog());
+            auto* button = new QPushButton(text, dialog);
             button->setDefault(c.Kind == ControlKind::DefPushButton);
             button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
             return button;
         }
         case ControlKind::GroupBox: {
             // Only a frame with a title: it holds no controls and takes no clicks.
-            auto* box = new QGroupBox(text, window.Dialog());
+            auto* box = new QGroupBox(text, dialog);
             box->setFocusPolicy(Qt::NoFocus);
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
             return box;
         }
         case ControlKind::LeftText: {
-            auto* label = new QLabel(text, window.Dialog());
+            auto* label = new QLabel(text, dialog);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
@@ -143,58 +85,118 @@ QWidget* MakeControl(const DialogControl& c, const DialogWindow& window) {
     return nullptr;
 }
 
-// Builds the dialog's widgets; the first tab stop, if any.
-ControlWindow* Build(const DialogResource& resource, DialogWindow& window, WindowBase* owner) {
-    TemplateDialog* dialog = window.Dialog();
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    dialog->setWindowTitle(QString::fromLatin1(resource.Caption));
-    // The template's font face is the platform's dialog font: Qt's default.
-    QFont font = QApplication::font();
-    if (resource.FontPointSize > 0) font.setPointSize(resource.FontPointSize);
-    dialog->setFont(font);
-    const DialogBaseUnits base = FontBaseUnits(font);
+// A dialog's widgets: the dialog and its controls in template order.
+class QtDialogView : public DialogView {
+  public:
+    QtDialogView(DialogWindow& window, QWidget* owner)
+        : window_(window), dialog_(std::make_unique<TemplateDialog>(window, owner)) {}
 
-    // The template gives the client area, placed from the owner's client
-    // area (no DS_ABSALIGN); the frame goes around it, as the real dialog
-    // manager does: setGeometry, unlike move, leaves the frame out.
-    const QRect client = RectOf(ToPixels(base, resource.X, resource.Y, resource.Width, resource.Height));
-    dialog->setFixedSize(client.size());
-    if (auto* ownerWindow = dynamic_cast<Window*>(owner))
-        dialog->setGeometry(QRect(ownerWindow->Client()->mapToGlobal(client.topLeft()), client.size()));
-
-    ControlWindow* firstTabStop = nullptr;
-    QWidget* previousTabStop = nullptr;
-    for (const DialogControl& c : resource.Controls) {
-        QWidget* widget = MakeControl(c, window);
-        widget->setGeometry(RectOf(ToPixels(base, c.X, c.Y, c.Width, c.Height)));
-        ControlWindow* control = window.AddControl(c.Id, widget);
+    void AddControl(const DialogControl& c, int, PixelRect r, HWND control) override {
+        QWidget* widget = MakeControl(c, dialog_.get());
+        widget->setGeometry(RectOf(r));
+        widget->setProperty(kItemIdProperty, c.Id);
+        controls_.push_back(widget);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            const HWND dialogHandle = window.Handle(), buttonHandle = control->Handle();
+            const HWND dialogHandle = window_.Handle();
             const WPARAM id = WPARAM(c.Id);  // notification code 0: clicked
-            QObject::connect(button, &QPushButton::clicked, [dialogHandle, buttonHandle, id] {
-                if (WindowBase* w = WindowBase::Live(dialogHandle))
-                    w->Receive(WM_COMMAND, id, LPARAM(buttonHandle));
+            QObject::connect(button, &QPushButton::clicked, [dialogHandle, control, id] {
+                if (WindowHandle* w = WindowHandle::Live(dialogHandle))
+                    w->Receive(WM_COMMAND, id, LPARAM(control));
             });
         }
         if (c.Kind == ControlKind::GroupBox) widget->lower();
-        if (!(c.Style & rc::kTabStop)) continue;
-        if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
-        previousTabStop = widget;
-        if (!firstTabStop) firstTabStop = control;
+        if (!(c.Style & rc::kTabStop)) return;
+        if (previousTabStop_) QWidget::setTabOrder(previousTabStop_, widget);
+        previousTabStop_ = widget;
     }
-    return firstTabStop;
-}
 
-DialogWindow* LiveDialog(HWND dialog) { return dynamic_cast<DialogWindow*>(WindowBase::Live(dialog)); }
+    void RunModal(const DialogWindow& window, int focusIndex, WindowHandle* owner) override {
+        if (focusIndex >= 0) {
+            QWidget* focused = controls_[size_t(focusIndex)];
+            focused->setFocus(Qt::TabFocusReason);
+            // As the dialog manager does for an edit field it focuses.
+            if (auto* edit = qobject_cast<QLineEdit*>(focused)) edit->selectAll();
+        }
+        ModalScope disabled(owner);
+        if (!window.Ended()) dialog_->exec();
+    }
 
-QWidget* Item(HWND dialog, int id) {
-    DialogWindow* d = LiveDialog(dialog);
-    ControlWindow* control = d ? d->Control(id) : nullptr;
-    return control ? control->Widget() : nullptr;
-}
+    void End() override { dialog_->done(0); }
+
+    void SetText(int index, const char* text) override {
+        QWidget* item = controls_[size_t(index)];
+        const QString string = QString::fromLatin1(text);
+        if (auto* edit = qobject_cast<QLineEdit*>(item))
+            edit->setText(string);
+        else if (auto* button = qobject_cast<QAbstractButton*>(item))
+            button->setText(string);
+        else if (auto* label = qobject_cast<QLabel*>(item))
+            label->setText(string);
+        else if (auto* box = qobject_cast<QGroupBox*>(item))
+            box->setTitle(string);
+    }
+
+    size_t Text(int index, char* buffer, size_t size) override {
+        QWidget* item = controls_[size_t(index)];
+        QString text;
+        if (auto* edit = qobject_cast<QLineEdit*>(item))
+            text = edit->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(item))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(item))
+            text = label->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(item))
+            text = box->title();
+        const QByteArray bytes = text.toLatin1();
+        const size_t count = std::min(size_t(bytes.size()), size - 1);
+        std::memcpy(buffer, bytes.constData(), count);
+        buffer[count] = '\0';
+        return count;
+    }
+
+    TemplateDialog* Dialog() const { return dialog_.get(); }
+    QWidget* Control(int index) const { return controls_[size_t(index)]; }
+
+  private:
+    DialogWindow& window_;
+    std::unique_ptr<TemplateDialog> dialog_;
+    std::vector<QWidget*> controls_;  // children of the dialog
+    QWidget* previousTabStop_ = nullptr;
+};
 
 }  // namespace
+
+DialogBaseUnits DialogFontUnits(int pointSize) {
+    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const QFontMetrics metrics(TemplateFont(pointSize));
+    return BaseUnitsOf(metrics.horizontalAdvance(kLetters), metrics.height());
+}
+
+std::unique_ptr<DialogView> MakeDialogView(DialogWindow& window, const DialogResource& resource,
+                                           WindowHandle* owner, PixelRect client) {
+    auto* ownerWindow = dynamic_cast<Window*>(owner);
+    auto view = std::make_unique<QtDialogView>(window, WidgetOfHandle(owner));
+    TemplateDialog* dialog = view->Dialog();
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowTitle(QString::fromLatin1(resource.Caption));
+    dialog->setFont(TemplateFont(resource.FontPointSize));
+    // The frame goes around the client area, as the real dialog manager
+    // does: setGeometry, unlike move, leaves the frame out.
+    const QRect area = RectOf(client);
+    dialog->setFixedSize(area.size());
+    if (ownerWindow)
+        dialog->setGeometry(QRect(ownerWindow->Client()->mapToGlobal(area.topLeft()), area.size()));
+    return view;
+}
+
+QWidget* DialogWidgetOf(WindowHandle* handle) {
+    if (auto* dialog = dynamic_cast<DialogWindow*>(handle))
+        return static_cast<QtDialogView&>(dialog->View()).Dialog();
+    if (auto* control = dynamic_cast<ControlWindow*>(handle))
+        return static_cast<QtDialogView&>(control->Parent().View()).Control(control->Index());
+    return nullptr;
+}
 
 int DialogItemId(const QWidget* widget) {
     const QVariant id = widget ? widget->property(kItemIdProperty) : QVariant();
@@ -205,68 +207,4 @@ QWidget* DialogItem(QWidget* dialog, int id) {
     for (QWidget* child : dialog->findChildren<QWidget*>())
         if (child->property(kItemIdProperty).isValid() && DialogItemId(child) == id) return child;
     return nullptr;
-}
-
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
-                               LPARAM initParam) {
-    if (IsNumberName(templateName)) return -1;
-    const DialogResource* resource = ApplicationResources().FindDialog(templateName);
-    if (!resource) return -1;
-
-    WindowBase* ownerWindow = WindowBase::Live(owner);
-    DialogWindow window(dialogProc, ownerWindow);
-    ControlWindow* firstTabStop = Build(*resource, window, ownerWindow);
-    const LRESULT focusDefault =
-        window.Receive(WM_INITDIALOG, WPARAM(firstTabStop ? firstTabStop->Handle() : nullptr), initParam);
-    if (focusDefault && firstTabStop) {
-        firstTabStop->Widget()->setFocus(Qt::TabFocusReason);
-        // As the dialog manager does for an edit field it focuses.
-        if (auto* edit = qobject_cast<QLineEdit*>(firstTabStop->Widget())) edit->selectAll();
-    }
-    ModalScope disabled(ownerWindow);
-    if (!window.Ended()) window.Dialog()->exec();
-    return window.Result();
-}
-
-BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
-    DialogWindow* d = LiveDialog(dialog);
-    if (!d) return FALSE;
-    d->End(result);
-    return TRUE;
-}
-
-BOOL WINAPI SetDlgItemTextA(HWND dialog, int itemId, LPCSTR text) {
-    QWidget* item = Item(dialog, itemId);
-    if (!item) return FALSE;
-    const QString string = QString::fromLatin1(text ? text : "");
-    if (auto* edit = qobject_cast<QLineEdit*>(item))
-        edit->setText(string);
-    else if (auto* button = qobject_cast<QAbstractButton*>(item))
-        button->setText(string);
-    else if (auto* label = qobject_cast<QLabel*>(item))
-        label->setText(string);
-    else if (auto* box = qobject_cast<QGroupBox*>(item))
-        box->setTitle(string);
-    return TRUE;
-}
-
-UINT WINAPI GetDlgItemTextA(HWND dialog, int itemId, LPSTR buffer, int bufferSize) {
-    if (!buffer || bufferSize <= 0) return 0;
-    buffer[0] = '\0';
-    QWidget* item = Item(dialog, itemId);
-    if (!item) return 0;
-    QString text;
-    if (auto* edit = qobject_cast<QLineEdit*>(item))
-        text = edit->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(item))
-        text = button->text();
-    else if (auto* label = qobject_cast<QLabel*>(item))
-        text = label->text();
-    else if (auto* box = qobject_cast<QGroupBox*>(item))
-        text = box->title();
-    const QByteArray bytes = text.toLatin1();
-    const size_t count = std::min(size_t(bytes.size()), size_t(bufferSize) - 1);
-    std::memcpy(buffer, bytes.constData(), count);
-    buffer[count] = '\0';
-    return UINT(count);
 }

@@ -11,10 +11,7 @@ HINSTANCE ApplicationInstance() {
     return &instance;
 }
 
-QWidget* WidgetOf(HWND window) {
-    WindowBase* w = WindowBase::Live(window);
-    return w ? w->Widget() : nullptr;
-}
+QWidget* WidgetOf(HWND window) { return WidgetOfHandle(WindowHandle::Live(window)); }
 
 QWidget* ClientWidgetOf(HWND window) {
     Window* w = Window::LiveWindow(window);
@@ -27,15 +24,15 @@ QImage ClientSurfaceOf(HWND window) {
 }
 
 bool WindowEnabled(HWND window) {
-    WindowBase* w = WindowBase::Live(window);
+    WindowHandle* w = WindowHandle::Live(window);
     return w && w->Enabled();
 }
 
 std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> windows;
     for (WindowHandle* handle : WindowHandle::All())
-        if (auto* w = dynamic_cast<WindowBase*>(handle); w && w->Widget() && w->Widget()->isWindow())
-            windows.push_back(w->Handle());
+        if (QWidget* widget = WidgetOfHandle(handle); widget && widget->isWindow())
+            windows.push_back(handle->Handle());
     return windows;
 }
 

@@ -24,7 +24,7 @@ void BuildMenu(QMenuBar* bar, HWND window, const MenuResource& menu) {
             QAction* action = qMenu->addAction(QString::fromLatin1(item.Text));
             const WPARAM id = WPARAM(item.Id);
             QObject::connect(action, &QAction::triggered, [window, id] {
-                WindowBase* target = WindowBase::Live(window);
+                WindowHandle* target = WindowHandle::Live(window);
                 if (target && target->Enabled()) PostToQueue(window, WM_COMMAND, id, 0);
             });
         }
@@ -33,7 +33,10 @@ void BuildMenu(QMenuBar* bar, HWND window, const MenuResource& menu) {
 
 }  // namespace
 
-WindowBase* WindowBase::Live(HWND handle) { return dynamic_cast<WindowBase*>(WindowHandle::Live(handle)); }
+QWidget* WidgetOfHandle(WindowHandle* handle) {
+    if (auto* window = dynamic_cast<Window*>(handle)) return window->Widget();
+    return DialogWidgetOf(handle);
+}
 
 Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
     : TopWindow(owner), class_(windowClass), geometry_(geometry) {
@@ -53,7 +56,7 @@ Window::Window(const WindowClass& windowClass, Window* owner, const char* title,
 
 Window::~Window() { ForgetWindowInDeviceContexts(this); }
 
-Window* Window::LiveWindow(HWND handle) { return dynamic_cast<Window*>(WindowBase::Live(handle)); }
+Window* Window::LiveWindow(HWND handle) { return dynamic_cast<Window*>(WindowHandle::Live(handle)); }
 
 LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     return class_.Procedure ? class_.Procedure(Handle(), message, wParam, lParam) : 0;

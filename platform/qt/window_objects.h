@@ -10,25 +10,22 @@
 #include "platform/core/window_handle.h"
 #include "platform/win32.h"
 
-// Anything an HWND names, with the Qt widget that shows it.
-class WindowBase : public WindowHandle {
-  public:
-    // The Qt widget: the top-level window for windows and dialogs.
-    virtual QWidget* Widget() const = 0;
-
-    static WindowBase* Live(HWND handle);  // null for a destroyed or foreign handle
-};
+// The Qt widget that shows what a handle names: the top-level window for
+// windows and dialogs, a control's widget for a control; null for none.
+QWidget* WidgetOfHandle(WindowHandle* handle);
+// The same for dialogs and their controls (dialog.cpp).
+QWidget* DialogWidgetOf(WindowHandle* handle);
 
 class FrameWidget;
 class ClientWidget;
 
-class Window : public WindowBase, public TopWindow {
+class Window : public WindowHandle, public TopWindow {
   public:
     Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry);
     ~Window() override;
 
     LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam) override;
-    QWidget* Widget() const override;
+    QWidget* Widget() const;
     static Window* LiveWindow(HWND handle);
 
     ClientWidget* Client() const { return client_; }

@@ -1,21 +1,17 @@
 // Modal message boxes, as the page's alert dialogs.
+#include "platform/core/message_box.h"
+
 #include "platform/web/input.h"
 #include "platform/web/page.h"
 
-namespace {
-constexpr UINT kIconBits = 0xF0;
-}
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+void RunMessageBox(WindowHandle* owner, const MessageBoxContent& content) {
     // A token the page answers with; boxes may nest (a box over a dialog).
     static uintptr_t lastToken = 0;
     const HWND token = reinterpret_cast<HWND>(++lastToken);
-    page::ShowMessageBox(token, caption ? caption : "Error",  // Win32's caption for none
-                         text ? text : "", (type & kIconBits) == MB_ICONWARNING);
+    page::ShowMessageBox(token, content.Caption, content.Text, content.Warning);
     {
-        PageModalScope disabled(WindowHandle::Live(owner));
+        PageModalScope disabled(owner);
         while (LastAnsweredBox() != token) RunModalStep();
     }
     page::CloseMessageBox(token);
-    return IDOK;
 }
