@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/core/picture.h"
 #include "platform/core/window_handle.h"
@@ -13,17 +14,25 @@ struct CreateGeometry {
     int X, Y, Width, Height;  // outer geometry; CW_USEDEFAULT where not given
 };
 
-class TopWindow {
+class TopWindow : public WindowHandle {
   public:
-    explicit TopWindow(TopWindow* owner = nullptr) : owner_(owner) {}
-    virtual ~TopWindow() = default;
+    explicit TopWindow(TopWindow* owner = nullptr, WindowClass windowClass = {})
+        : owner_(owner), class_(std::move(windowClass)) {}
+    ~TopWindow() override;  // no device context draws on it any more
 
     static TopWindow* Live(HWND handle);  // null for a destroyed or foreign handle
     TopWindow* Owner() const { return owner_; }
+    const WindowClass& Class() const { return class_; }
+
+    // The class's window procedure.
+    LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ShowWindow; whether the window was visible before.
     virtual bool Show(int command) = 0;
-    virtual void PaintNow() = 0;  // sends WM_PAINT when it needs painting
+    // Sends WM_PAINT when the window needs painting.
+    virtual void PaintNow() {
+        if (NeedsPaint()) SendPaint(*this);
+    }
     virtual void Invalidate(bool erase) = 0;
     // The start of painting: erases if asked (unless the class has no
     // brush: then the caller must, and this returns true), validates.
@@ -33,7 +42,7 @@ class TopWindow {
     virtual void Destroy() = 0;
 
     // The client area's pixels, which its device contexts draw on.
-    virtual Picture& Surface() = 0;
+    Picture& Surface() { return surface_; }
     // A blit reaches (right, bottom) of the client area: the backend may
     // grow the surface before the blit is clipped to it.
     virtual void GrowTo(int64_t right, int64_t bottom) = 0;
@@ -43,6 +52,9 @@ class TopWindow {
   protected:
     // The paint state both backends keep: invalid (and whether to erase)
     // until painting begins, and no second WM_PAINT while one runs.
+    // Fills the surface with the class's brush; true, with nothing done,
+    // when the class has none: then the caller must erase.
+    bool EraseBackground();
     void MarkInvalid(bool erase) {
         invalid_ = true;
         erase_ = erase_ || erase;
@@ -70,6 +82,8 @@ class TopWindow {
 
   private:
     TopWindow* owner_;
+    WindowClass class_;
+    Picture surface_;
     bool destroying_ = false;
     bool invalid_ = false;
     bool erase_ = false;

@@ -16,6 +16,18 @@ HICON__ arrowCursor;
 
 TopWindow* TopWindow::Live(HWND handle) { return dynamic_cast<TopWindow*>(WindowHandle::Live(handle)); }
 
+TopWindow::~TopWindow() { ForgetWindowInDeviceContexts(this); }
+
+LRESULT TopWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+    return class_.Procedure ? class_.Procedure(Handle(), message, wParam, lParam) : 0;
+}
+
+bool TopWindow::EraseBackground() {
+    if (!class_.Background) return true;
+    surface_.Fill(BrushPixel(class_.Background));
+    return false;
+}
+
 bool TopWindow::BeginDestroy(WindowHandle& self) {
     if (destroying_) return false;
     destroying_ = true;

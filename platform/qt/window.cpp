@@ -5,8 +5,8 @@
 #include <QWindow>
 
 #include "platform/core/embedded_resources.h"
-#include "platform/core/message_queue.h"
 #include "platform/core/gdi_objects.h"
+#include "platform/core/message_queue.h"
 #include "platform/qt/window_objects.h"
 
 namespace {
@@ -39,28 +39,22 @@ QWidget* WidgetOfHandle(WindowHandle* handle) {
 }
 
 Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
-    : TopWindow(owner), class_(windowClass), geometry_(geometry) {
+    : TopWindow(owner, windowClass), geometry_(geometry) {
     QGuiApplication::setQuitOnLastWindowClosed(false);  // WM_QUIT ends the program
     frame_ = new FrameWidget(this, owner ? owner->Widget() : nullptr);
     frame_->setWindowTitle(QString::fromLatin1(title ? title : ""));
     client_ = new ClientWidget(this);
     frame_->setCentralWidget(client_);
-    if (!class_.MenuName.empty())
-        if (const MenuResource* menu = ApplicationResources().FindMenu(class_.MenuName))
+    if (!Class().MenuName.empty())
+        if (const MenuResource* menu = ApplicationResources().FindMenu(Class().MenuName))
             BuildMenu(frame_->menuBar(), Handle(), *menu);
-    if (class_.Cursor) client_->setCursor(Qt::ArrowCursor);
+    if (Class().Cursor) client_->setCursor(Qt::ArrowCursor);
     if (geometry.Width == CW_USEDEFAULT) frame_->resize(kDefaultSize);
     ApplyOuterGeometry();
     ResizeSurface(client_->size());
 }
 
-Window::~Window() { ForgetWindowInDeviceContexts(this); }
-
 Window* Window::LiveWindow(HWND handle) { return dynamic_cast<Window*>(WindowHandle::Live(handle)); }
-
-LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
-    return class_.Procedure ? class_.Procedure(Handle(), message, wParam, lParam) : 0;
-}
 
 QWidget* Window::Widget() const { return frame_; }
 
@@ -87,25 +81,19 @@ void Window::Invalidate(bool erase) {
 
 bool Window::NeedsPaint() const { return PaintPending() && frame_ && frame_->isVisible(); }
 
-void Window::PaintNow() {
-    if (NeedsPaint()) SendPaint(*this);
-}
-
 bool Window::BeginPainting() {
     if (!Validate()) return false;
-    if (!class_.Background) return true;
-    surface_.Fill(BrushPixel(class_.Background));
-    return false;
+    return EraseBackground();
 }
 
 void Window::Drawn() { client_->update(); }
 
 void Window::ResizeSurface(QSize size) {
-    if (size.width() == surface_.Width && size.height() == surface_.Height) return;
-    surface_.Resize(size.width(), size.height(), BrushPixel(class_.Background));
+    if (size.width() == Surface().Width && size.height() == Surface().Height) return;
+    Surface().Resize(size.width(), size.height(), BrushPixel(Class().Background));
     // Classes that redraw on resize get the whole client invalid; others
     // keep what they drew and paint the new part.
-    Invalidate((class_.Style & (CS_HREDRAW | CS_VREDRAW)) != 0);
+    Invalidate((Class().Style & (CS_HREDRAW | CS_VREDRAW)) != 0);
 }
 
 // Uncovered: Win32 has the window repaint what was hidden. The surface is
@@ -116,7 +104,7 @@ void Window::Exposed() {
         awaitingFirstExposure_ = false;
         return;
     }
-    if (class_.Style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
+    if (Class().Style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
 }
 
 bool Window::Show(int command) {

@@ -19,23 +19,19 @@ QWidget* DialogWidgetOf(WindowHandle* handle);
 class FrameWidget;
 class ClientWidget;
 
-class Window : public WindowHandle, public TopWindow {
+class Window : public TopWindow {
   public:
     Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry);
-    ~Window() override;
 
-    LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam) override;
     QWidget* Widget() const;
     static Window* LiveWindow(HWND handle);
 
     ClientWidget* Client() const { return client_; }
 
     bool Show(int command) override;
-    void PaintNow() override;
     void Invalidate(bool erase) override;
     bool BeginPainting() override;
     void Destroy() override;
-    Picture& Surface() override { return surface_; }
     void GrowTo(int64_t, int64_t) override {}  // the client area keeps its size; blits are clipped to it
     void Drawn() override;
 
@@ -48,10 +44,8 @@ class Window : public WindowHandle, public TopWindow {
     void Discard();
 
   private:
-    WindowClass class_;
     QPointer<FrameWidget> frame_;
     ClientWidget* client_ = nullptr;
-    Picture surface_;
     bool awaitingFirstExposure_ = false;
     CreateGeometry geometry_;
     QMargins appliedMargins_;

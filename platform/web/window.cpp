@@ -34,34 +34,24 @@ bool HasMainWindowBesides(const Window* self) {
 }  // namespace
 
 Window::Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry)
-    : TopWindow(owner), class_(windowClass) {
+    : TopWindow(owner, windowClass) {
     const bool main = !owner && !HasMainWindowBesides(this);
     page::CreateWindow(Handle(), title ? title : "", main, geometry.X, geometry.Y, geometry.Width,
                        geometry.Height);
-    if (!class_.MenuName.empty())
-        if (const MenuResource* menu = ApplicationResources().FindMenu(class_.MenuName))
+    if (!Class().MenuName.empty())
+        if (const MenuResource* menu = ApplicationResources().FindMenu(Class().MenuName))
             BuildMenu(Handle(), *menu);
     page::ClientSize(Handle(), clientWidth_, clientHeight_);
     extentWidth_ = clientWidth_;
     extentHeight_ = clientHeight_;
-    surface_.Resize(clientWidth_, clientHeight_, BrushPixel(class_.Background));
+    Surface().Resize(clientWidth_, clientHeight_, BrushPixel(Class().Background));
 }
-
-Window::~Window() { ForgetWindowInDeviceContexts(this); }
 
 Window* Window::LiveWindow(HWND handle) { return dynamic_cast<Window*>(WindowHandle::Live(handle)); }
-
-LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
-    return class_.Procedure ? class_.Procedure(Handle(), message, wParam, lParam) : 0;
-}
 
 bool Window::NeedsPaint() const { return PaintPending() && shown_; }
 
 void Window::Invalidate(bool erase) { MarkInvalid(erase); }
-
-void Window::PaintNow() {
-    if (NeedsPaint()) SendPaint(*this);
-}
 
 bool Window::BeginPainting() {
     if (!Validate()) return false;
@@ -71,9 +61,7 @@ bool Window::BeginPainting() {
     extentWidth_ = clientWidth_;
     extentHeight_ = clientHeight_;
     changed_ = true;
-    if (!class_.Background) return true;
-    surface_.Fill(BrushPixel(class_.Background));
-    return false;
+    return EraseBackground();
 }
 
 void Window::GrowTo(int64_t width, int64_t height) {
@@ -82,9 +70,9 @@ void Window::GrowTo(int64_t width, int64_t height) {
     if (width * height > kMaxCanvasArea) return;  // the blit is clipped to what there is
     extentWidth_ = int(width);
     extentHeight_ = int(height);
-    if (width > surface_.Width || height > surface_.Height)
-        surface_.Resize(std::max(int(width), surface_.Width), std::max(int(height), surface_.Height),
-                        BrushPixel(class_.Background));
+    if (width > Surface().Width || height > Surface().Height)
+        Surface().Resize(std::max(int(width), Surface().Width), std::max(int(height), Surface().Height),
+                         BrushPixel(Class().Background));
 }
 
 void Window::ClientResized(int width, int height) {
@@ -94,10 +82,10 @@ void Window::ClientResized(int width, int height) {
     // Never smaller than what was drawn: the picture stays until the next erase.
     extentWidth_ = std::max(width, extentWidth_);
     extentHeight_ = std::max(height, extentHeight_);
-    surface_.Resize(std::max(extentWidth_, surface_.Width), std::max(extentHeight_, surface_.Height),
-                    BrushPixel(class_.Background));
+    Surface().Resize(std::max(extentWidth_, Surface().Width), std::max(extentHeight_, Surface().Height),
+                     BrushPixel(Class().Background));
     changed_ = true;
-    if (class_.Style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
+    if (Class().Style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
 }
 
 // Every show command shows: the page has no minimized or hidden state.
@@ -113,8 +101,8 @@ void Window::PresentIfChanged() {
     if (!changed_ || !shown_) return;
     changed_ = false;
     // What lies beyond the extent was erased: the surface shrinks to it.
-    surface_.Resize(extentWidth_, extentHeight_, BrushPixel(class_.Background));
-    page::Present(Handle(), surface_.Pixels.get(), surface_.Width, surface_.Height);
+    Surface().Resize(extentWidth_, extentHeight_, BrushPixel(Class().Background));
+    page::Present(Handle(), Surface().Pixels.get(), Surface().Width, Surface().Height);
 }
 
 void Window::Destroy() {

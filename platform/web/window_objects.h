@@ -9,21 +9,17 @@
 #include "platform/core/window_classes.h"
 #include "platform/core/window_handle.h"
 
-class Window : public WindowHandle, public TopWindow {
+class Window : public TopWindow {
   public:
     Window(const WindowClass& windowClass, Window* owner, const char* title, CreateGeometry geometry);
-    ~Window() override;
 
-    LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool NeedsPaint() const override;  // invalid and shown, and not being painted now
     static Window* LiveWindow(HWND handle);
 
     bool Show(int command) override;
-    void PaintNow() override;
     void Invalidate(bool erase) override;
     bool BeginPainting() override;
     void Destroy() override;
-    Picture& Surface() override { return surface_; }
     // The client area stretches to what is blitted into it, up to what a
     // canvas holds, so that a picture larger than the page scrolls.
     void GrowTo(int64_t width, int64_t height) override;
@@ -38,8 +34,6 @@ class Window : public WindowHandle, public TopWindow {
     void Discard();
 
   private:
-    WindowClass class_;
-    Picture surface_;
     int clientWidth_ = 0, clientHeight_ = 0;  // what the page gives it
     int extentWidth_ = 0, extentHeight_ = 0;  // the client area and what was blitted beyond it
     bool shown_ = false;

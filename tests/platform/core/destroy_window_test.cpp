@@ -14,7 +14,7 @@ std::vector<HWND> destroyed;  // who got WM_DESTROY, in order
 
 // A top-level window with nothing behind it: DefWindowProcA's WM_CLOSE
 // destroys it, and its WM_DESTROY may run more of the application.
-class PlainWindow : public WindowHandle, public TopWindow {
+class PlainWindow : public TopWindow {
   public:
     explicit PlainWindow(PlainWindow* owner = nullptr) : TopWindow(owner) {}
     LRESULT Receive(UINT message, WPARAM, LPARAM) override {
@@ -30,14 +30,10 @@ class PlainWindow : public WindowHandle, public TopWindow {
     void Destroy() override {
         if (BeginDestroy(*this)) delete this;
     }
-    Picture& Surface() override { return surface_; }
     void GrowTo(int64_t, int64_t) override {}
     void Drawn() override {}
 
     std::function<void()> OnDestroy;
-
-  private:
-    Picture surface_;
 };
 
 void Close(HWND window) { DefWindowProcA(window, WM_CLOSE, 0, 0); }

@@ -21,10 +21,10 @@ namespace {
 constexpr uint32_t kBackground = 0xAAFFFFFFu;
 
 // A window whose surface grows to what is blitted, up to GrowLimit a side.
-class GrowingWindow : public WindowHandle, public TopWindow {
+class GrowingWindow : public TopWindow {
   public:
     GrowingWindow(int width, int height, int limit) : GrowLimit(limit) {
-        surface_.Resize(width, height, kBackground);
+        Surface().Resize(width, height, kBackground);
     }
     LRESULT Receive(UINT, WPARAM, LPARAM) override { return 0; }
     bool NeedsPaint() const override { return false; }
@@ -33,19 +33,15 @@ class GrowingWindow : public WindowHandle, public TopWindow {
     void Invalidate(bool) override {}
     bool BeginPainting() override { return false; }
     void Destroy() override {}
-    Picture& Surface() override { return surface_; }
     void GrowTo(int64_t right, int64_t bottom) override {
         Asked.push_back({int(right), int(bottom)});
-        surface_.Resize(std::max(surface_.Width, int(std::min<int64_t>(right, GrowLimit))),
-                        std::max(surface_.Height, int(std::min<int64_t>(bottom, GrowLimit))), kBackground);
+        Surface().Resize(std::max(Surface().Width, int(std::min<int64_t>(right, GrowLimit))),
+                         std::max(Surface().Height, int(std::min<int64_t>(bottom, GrowLimit))), kBackground);
     }
     void Drawn() override {}
 
     int GrowLimit;
     std::vector<POINT> Asked;
-
-  private:
-    Picture surface_;
 };
 
 // A memory context holding a 24-bit device bitmap of width x height whose
