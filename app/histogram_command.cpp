@@ -1,7 +1,7 @@
 #include "app/histogram_command.h"
 
-#include "app/histogram_window.h"
 #include "app/app_instance.h"
+#include "app/histogram_window.h"
 #include "app/image_document.h"
 
 HistogramStatsRecord HistogramStats;

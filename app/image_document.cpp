@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "image/bmp_file_reader.h"
 #include "app/display_objects.h"
 #include "app/warning.h"
+#include "image/bmp_file_reader.h"
 
 ImageDocument Document;
 

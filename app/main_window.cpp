@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/image_document.h"
-#include "app/warning.h"
 #include "app/operation_command.h"
+#include "app/warning.h"
 #include "resources/resource.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "app/histogram_command.h"
 #include "app/image_document.h"
+#include "app/input_box.h"
 #include "app/present_result.h"
 #include "app/warning.h"
-#include "app/input_box.h"
 
 namespace {
 

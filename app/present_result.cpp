@@ -4,8 +4,8 @@
 
 #include "app/display_objects.h"
 #include "app/image_document.h"
-#include "image/result_file.h"
 #include "app/warning.h"
+#include "image/result_file.h"
 
 int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
     bool shown = true;

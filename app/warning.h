@@ -2,10 +2,8 @@
 // button, owned by the main window.
 #pragma once
 
+#include "ops/messages.h"
 #include "platform/win32.h"
-
-inline constexpr const char* kErrorCaption = "Error Message";
-inline constexpr const char* kAllocFailed = "Error alloc memory!";
 
 inline void ShowWarning(HWND owner, const char* text, const char* caption = kErrorCaption) {
     MessageBoxA(owner, text, caption, MB_OK | MB_ICONWARNING);

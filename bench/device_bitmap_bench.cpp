@@ -3,8 +3,8 @@
 // 8-bit gray one. Throughput is in bytes of the packed image per second.
 #include <benchmark/benchmark.h>
 
-#include "bench/loaded_inputs.h"
 #include "app/display_objects.h"
+#include "bench/loaded_inputs.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "bench/loaded_inputs.h"
-#include "ops/histogram/histogram_stats.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
+#include "ops/histogram/histogram_stats.h"
 #include "tools/batch/batch_run.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/main_window.h"
 #include "app/image_document.h"
+#include "app/main_window.h"
 #include "platform/qt/qt_bridge.h"
 #include "resources/resource.h"
 #include "tools/sample_image.h"

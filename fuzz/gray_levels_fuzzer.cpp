@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
-#include "ops/histogram/equalize.h"
 #include "image/gray_table.h"
 #include "ops/gray/params_text.h"
 #include "ops/gray/point_maps.h"
+#include "ops/histogram/equalize.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <new>
 
 #include "image/gray_table.h"
-#include "app/warning.h"
 #include "ops/color/grayscale.h"
 #include "ops/color/invert.h"
 #include "ops/gray/point_maps.h"
+#include "ops/messages.h"
 #include "resources/resource.h"
 
 namespace {

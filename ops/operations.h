@@ -6,11 +6,11 @@
 #include <span>
 #include <variant>
 
-#include "ops/histogram/equalize.h"
 #include "image/loaded_image.h"
 #include "image/result_image.h"
 #include "ops/color/true_to_256.h"
 #include "ops/gray/params_text.h"
+#include "ops/histogram/equalize.h"
 
 // What a core hands its pixel pass besides the result: the table it maps
 // through, if any.

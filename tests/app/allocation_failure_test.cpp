@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/main_window.h"
 #include "app/app_instance.h"
 #include "app/image_document.h"
+#include "app/main_window.h"
 #include "platform/core/picture.h"
 #include "resources/resource.h"
 #include "tests/fixtures/bmp_builder.h"

@@ -1,7 +1,7 @@
 // ShowHistogram and the histogram window on the platform layer: the chart as
 // the user sees it, the window's place and owner, and its life.
-#include "app/histogram_window.h"
 #include "app/histogram_command.h"
+#include "app/histogram_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <sstream>
 #include <utility>
 
-#include "app/main_window.h"
 #include "app/app_instance.h"
-#include "image/bmp_loader.h"
 #include "app/image_document.h"
+#include "app/main_window.h"
+#include "image/bmp_loader.h"
 #include "resources/resource.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/support/test_window.h"

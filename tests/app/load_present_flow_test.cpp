@@ -13,9 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "image/bmp_loader.h"
+#include "app/operation_command.h"
 #include "app/present_result.h"
-#include "ops/color/invert_command.h"
+#include "image/bmp_loader.h"
+#include "resources/resource.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
 
@@ -165,7 +166,7 @@ TEST_F(LoadPresentFlow, InvertWritesTheResultFileTwiceAlike) {
     WriteFileBytes(drive.Path("test.bmp"), BuildBmp(f));
     ASSERT_EQ(Open(), 1);
 
-    ASSERT_EQ(InvertImage(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_INVERT), 1);
     const std::vector<uint8_t> first = ReadFileBytes(drive.Path("invert.bmp"));
     ASSERT_EQ(first.size(), Document.FileHeader.bfSize);
     EXPECT_EQ(ReadU16(first.data()), 0x4141);  // the input's bfType travels
@@ -174,7 +175,7 @@ TEST_F(LoadPresentFlow, InvertWritesTheResultFileTwiceAlike) {
     EXPECT_EQ(BitmapPicture(Document.Bitmap).pixel(0, 1), qRgb(225, 235, 245));
 
     WriteFileBytes(drive.Path("invert.bmp"), std::vector<uint8_t>(500, 1));  // truncated on rewrite
-    ASSERT_EQ(InvertImage(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_INVERT), 1);
     EXPECT_EQ(ReadFileBytes(drive.Path("invert.bmp")), first);
 }
 
@@ -198,7 +199,7 @@ TEST_F(LoadPresentFlow, UnwritableOutputIsReportedAfterTheResultIsShown) {
         ASSERT_EQ(c.Make(output.c_str()), 0);
         const int reader = c.Type == S_IFIFO ? open(output.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         ScriptedUser user;
-        EXPECT_EQ(InvertImage(window), 1);
+        EXPECT_EQ(RunOperationCommand(window, IDM_INVERT), 1);
         ASSERT_EQ(user.MessageBoxes().size(), 1u);
         EXPECT_EQ(user.MessageBoxes()[0].Text, "Cannot write c:\\invert.bmp!");
         EXPECT_EQ(user.MessageBoxes()[0].Caption, "Error Message");

@@ -9,17 +9,13 @@
 #include <set>
 #include <span>
 
-#include "ops/histogram/equalize_command.h"
-#include "app/histogram_window.h"
-#include "app/histogram_command.h"
 #include "app/app_instance.h"
-#include "image/bmp_loader.h"
+#include "app/histogram_command.h"
+#include "app/histogram_window.h"
 #include "app/image_document.h"
-#include "ops/color/grayscale_command.h"
-#include "ops/color/true_to_256_command.h"
-#include "ops/color/invert_command.h"
-#include "ops/gray/point_map_commands.h"
+#include "image/bmp_loader.h"
 #include "resources/resource.h"
+#include "tests/support/menu_operation.h"
 #include "tests/support/scripted_user.h"
 
 namespace {
@@ -99,16 +95,16 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"Invert", InvertImage, "invert.bmp", false},
-    {"Color to Grayscale", ConvertToGrayscale, "gray.bmp", false},
-    {"True to 256", ConvertTrueTo256, "256.bmp", false},
+    {"Invert", RunMenuOperation<IDM_INVERT>, "invert.bmp", false},
+    {"Color to Grayscale", RunMenuOperation<IDM_GRAYSCALE>, "gray.bmp", false},
+    {"True to 256", RunMenuOperation<IDM_TRUE_TO_256>, "256.bmp", false},
     {"Histogram Display", ShowHistogram, nullptr, false},
-    {"Contrast Stretching", StretchContrast, "stretch.bmp", true},
-    {"Cliping", ClipGrayLevels, "cliping.bmp", true},
-    {"Thresholding", ThresholdGrayLevels, "threshold.bmp", true},
-    {"Slicing without Background", [](HWND w) { return SliceGrayLevels(w, 0); }, "slice.bmp", true},
-    {"Slicing with Background", [](HWND w) { return SliceGrayLevels(w, 1); }, "sliceb.bmp", true},
-    {"Histogram Equalization", EqualizeHistogram, "equa.bmp", true},
+    {"Contrast Stretching", RunMenuOperation<IDM_STRETCH>, "stretch.bmp", true},
+    {"Cliping", RunMenuOperation<IDM_CLIP>, "cliping.bmp", true},
+    {"Thresholding", RunMenuOperation<IDM_THRESHOLD>, "threshold.bmp", true},
+    {"Slicing without Background", RunMenuOperation<IDM_SLICE>, "slice.bmp", true},
+    {"Slicing with Background", RunMenuOperation<IDM_SLICE_BACKGROUND>, "sliceb.bmp", true},
+    {"Histogram Equalization", RunMenuOperation<IDM_EQUALIZE>, "equa.bmp", true},
 };
 
 DialogAnswer Typed(const char* first, const char* second, const char* ratio, const char* scale,

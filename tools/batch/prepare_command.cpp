@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/result_file.h"
-#include "app/warning.h"
+#include "ops/messages.h"
 #include "platform/win32.h"
 #include "prepare/prepare_picture.h"
 

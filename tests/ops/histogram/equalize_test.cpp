@@ -5,8 +5,8 @@
 #include <climits>
 #include <random>
 
-#include "image/bmp_loader.h"
 #include "common/row_bands.h"
+#include "image/bmp_loader.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
 

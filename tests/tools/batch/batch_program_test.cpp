@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "tests/fixtures/bmp_builder.h"
 #include "tests/tools/batch/batch_files.h"
 #include "tests/tools/batch/batch_program.h"
-#include "tests/fixtures/bmp_builder.h"
 
 namespace {
 

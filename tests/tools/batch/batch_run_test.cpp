@@ -7,8 +7,8 @@
 
 #include <sstream>
 
-#include "tests/tools/batch/batch_files.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "tests/tools/batch/batch_files.h"
 #include "tools/batch/batch_run.h"
 
 namespace {

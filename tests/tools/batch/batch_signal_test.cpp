@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/tools/batch/batch_files.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "tests/tools/batch/batch_files.h"
 
 namespace {
 

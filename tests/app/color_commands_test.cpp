@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "ops/color/grayscale_command.h"
-#include "ops/color/true_to_256_command.h"
+#include "app/operation_command.h"
 #include "ops/color/gray_level.h"
 #include "ops/color/grayscale.h"
 #include "ops/color/true_to_256.h"
+#include "resources/resource.h"
 #include "tests/fixtures/fixture_bytes.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/file_picture.h"
@@ -41,7 +41,7 @@ TEST_F(ColorFlow, GrayscaleOfATrueColorImage) {
     Load(BuildBmp(input));
 
     ScriptedUser user;
-    ASSERT_EQ(ConvertToGrayscale(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_GRAYSCALE), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
 
     BmpFixture expected{.Width = 5, .Height = 2, .BitCount = 8, .Table = GrayRamp(), .SizeImage = 32};
@@ -75,7 +75,7 @@ TEST_F(ColorFlow, GrayscaleOfColorTableImages) {
         Load(BuildBmp(input));
 
         ScriptedUser user;
-        ASSERT_EQ(ConvertToGrayscale(window), 1);
+        ASSERT_EQ(RunOperationCommand(window, IDM_GRAYSCALE), 1);
         EXPECT_TRUE(user.MessageBoxes().empty());
 
         const std::vector<uint8_t> file = ReadFileBytes(drive.Path("gray.bmp"));
@@ -103,7 +103,7 @@ TEST_F(ColorFlow, TrueTo256TieExample) {
                    .SizeImage = 777}));
 
     ScriptedUser user;
-    ASSERT_EQ(ConvertTrueTo256(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_TRUE_TO_256), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
 
     BmpFixture expected{.Width = 4, .Height = 1, .BitCount = 8, .Rows = {2, 1, 0, 0}, .SizeImage = 777};
@@ -126,10 +126,10 @@ TEST_F(ColorFlow, TrueTo256TieExample) {
 // both runs start from the loaded image and write the same file.
 TEST_F(ColorFlow, TrueTo256OfAPhotoWithEveryKey) {
     Load(MakePhotoBmp(96, 64));
-    ASSERT_EQ(ConvertToGrayscale(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_GRAYSCALE), 1);
 
     ScriptedUser user;
-    ASSERT_EQ(ConvertTrueTo256(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_TRUE_TO_256), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
     const std::vector<uint8_t> file = ReadFileBytes(drive.Path("256.bmp"));
     ResultImage core = OpenTrueTo256Result(Document);
@@ -144,7 +144,7 @@ TEST_F(ColorFlow, TrueTo256OfAPhotoWithEveryKey) {
         ASSERT_EQ(EntryFields(palette[i]), (std::vector<int>{e.peRed, e.peGreen, e.peBlue, 0})) << i;
     }
 
-    ASSERT_EQ(ConvertTrueTo256(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_TRUE_TO_256), 1);
     EXPECT_EQ(ReadFileBytes(drive.Path("256.bmp")), file);
 }
 
@@ -152,13 +152,13 @@ TEST_F(ColorFlow, TrueTo256RefusesAnImageWithAColorTable) {
     BmpFixture input{.Width = 3, .Height = 2, .BitCount = 8, .Table = GrayRamp()};
     input.Rows = {0, 128, 255, 0, 64, 32, 16, 0};
     Load(BuildBmp(input));
-    ASSERT_EQ(ConvertToGrayscale(window), 1);  // something shown that must stay
+    ASSERT_EQ(RunOperationCommand(window, IDM_GRAYSCALE), 1);  // something shown that must stay
     const HPALETTE palette = Document.Palette;
     const HBITMAP bitmap = Document.Bitmap;
     const QImage shown = BitmapPicture(bitmap);
 
     ScriptedUser user;
-    EXPECT_EQ(ConvertTrueTo256(window), 0);
+    EXPECT_EQ(RunOperationCommand(window, IDM_TRUE_TO_256), 0);
     ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, "Must be a true color bitmap!"));
     EXPECT_EQ(Document.Palette, palette);
     EXPECT_EQ(Document.Bitmap, bitmap);

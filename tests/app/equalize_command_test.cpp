@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "ops/histogram/equalize_command.h"
 #include "app/input_box.h"
+#include "app/operation_command.h"
+#include "resources/resource.h"
 #include "tests/support/document_flow.h"
 #include "tests/support/scripted_user.h"
 
@@ -47,7 +48,7 @@ TEST_F(EqualizeFlow, DefaultScaleWritesTheRemappedImageAndShowsIt) {
     WriteFileBytes(drive.Path("equa.bmp"), std::vector<uint8_t>(5000, 1));  // truncated on rewrite
 
     ScriptedUser user;  // the dialog is answered with OK: NewScale 128
-    ASSERT_EQ(EqualizeHistogram(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
     ASSERT_EQ(user.Dialogs().size(), 1u);
     EXPECT_EQ(OperationParams.NewScale, 128);
@@ -81,7 +82,7 @@ TEST_F(EqualizeFlow, LargestScaleIsAcceptedHoweverTheDialogCloses) {
         Load(ThreeLevels());
         ScriptedUser user;
         user.AnswerNextDialog(TypedScale("255", close));
-        ASSERT_EQ(EqualizeHistogram(window), 1);
+        ASSERT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 1);
         EXPECT_TRUE(user.MessageBoxes().empty());
 
         // 1/3, 2/3 and 1 of 254: 84.67, 169.33, 254.
@@ -100,7 +101,7 @@ TEST_F(EqualizeFlow, ScaleAbove255IsRefusedAfterTheDialogAndChangesNothing) {
     for (const char* typed : {"256", "1000"}) {
         ScriptedUser user;
         user.AnswerNextDialog(TypedScale(typed));
-        EXPECT_EQ(EqualizeHistogram(window), 0);
+        EXPECT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 0);
         EXPECT_EQ(user.Dialogs().size(), 1u);
         ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, "The new scale can not be larger than 255"));
         EXPECT_EQ(OperationParams.NewScale, std::stoi(typed));  // the value stays
@@ -124,7 +125,7 @@ TEST_F(EqualizeFlow, ImageWithoutA256EntryTableIsRefusedWithoutTheDialog) {
     for (const BmpFixture& f : refused) {
         Load(f);
         ScriptedUser user;
-        EXPECT_EQ(EqualizeHistogram(window), 0);
+        EXPECT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 0);
         EXPECT_TRUE(user.Dialogs().empty());
         ASSERT_NO_FATAL_FAILURE(ExpectOneErrorMessage(user, "Must be a 256 grayscale bitmap!"));
     }
@@ -136,7 +137,7 @@ TEST_F(EqualizeFlow, ScaleOfOneOrLessWritesABlackImage) {
         Load(ThreeLevels());
         ScriptedUser user;
         user.AnswerNextDialog(TypedScale(typed));
-        ASSERT_EQ(EqualizeHistogram(window), 1) << typed;
+        ASSERT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 1) << typed;
         EXPECT_TRUE(user.MessageBoxes().empty());
 
         BmpFixture expected = ThreeLevels();
@@ -164,7 +165,7 @@ TEST_F(EqualizeFlow, SingleGrayImageTurnsWhiteAndScaleTwoSplitsAtTheTop) {
         Load(f);
         ScriptedUser user;
         user.AnswerNextDialog(TypedScale(c.Typed));
-        ASSERT_EQ(EqualizeHistogram(window), 1);
+        ASSERT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 1);
 
         BmpFixture expected = f;
         expected.Table = EqualizedTable(std::stoi(c.Typed));
@@ -181,7 +182,7 @@ TEST_F(EqualizeFlow, SinglePrecisionSumMissesTheTopLevel) {
     for (int i = 0; i < 12; ++i) f.Rows.push_back(uint8_t(20 * i));
     Load(f);
     ScriptedUser user;
-    ASSERT_EQ(EqualizeHistogram(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 1);
     const std::vector<uint8_t> file = Output();
     ASSERT_EQ(file.size(), 1078u + 12u);
     EXPECT_EQ(file.back(), 126);
@@ -190,7 +191,7 @@ TEST_F(EqualizeFlow, SinglePrecisionSumMissesTheTopLevel) {
 TEST_F(EqualizeFlow, ImageWithoutPixelsStillWritesItsTable) {
     Load({.Width = 0, .Height = 0, .BitCount = 8, .Table = MarkedTable()});
     ScriptedUser user;
-    ASSERT_EQ(EqualizeHistogram(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 1);
     EXPECT_EQ(Output(), BuildBmp({.Width = 0, .Height = 0, .BitCount = 8, .Table = EqualizedTable(128)}));
 }
 
@@ -204,7 +205,7 @@ TEST_F(EqualizeFlow, FullTableOnAOneBitImageIsTakenAndStaysWithinItsRows) {
                  .Rows = {9, 9, 9, 9, 9, 9, 9, 9}};
     Load(f);
     ScriptedUser user;
-    ASSERT_EQ(EqualizeHistogram(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_EQUALIZE), 1);
     EXPECT_TRUE(user.MessageBoxes().empty());
 
     // 8 of Width x Height = 40 pixels counted: 0.2 x 127 = 25.4.

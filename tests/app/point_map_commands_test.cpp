@@ -1,7 +1,6 @@
 // The palette point transforms on the platform layer: the InputBox answered
 // by a scripted user, the messages in order, the written files byte for byte
 // and the display objects.
-#include "ops/gray/point_map_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +11,11 @@
 
 #include "app/input_box.h"
 #include "ops/gray/point_maps.h"
+#include "resources/resource.h"
 #include "tests/fixtures/fixture_bytes.h"
 #include "tests/ops/gray/worked_levels.h"
 #include "tests/support/document_flow.h"
+#include "tests/support/menu_operation.h"
 #include "tests/support/scripted_user.h"
 
 namespace {
@@ -31,19 +32,17 @@ BmpFixture GrayImage() {
 }
 
 using Operation = int (*)(HWND);
-int SliceWithout(HWND window) { return SliceGrayLevels(window, 0); }
-int SliceWith(HWND window) { return SliceGrayLevels(window, 1); }
 
 struct Command {
     const char* Name;
     Operation Run;
     const char* File;  // the output file on drive c:
 };
-const Command kStretch{"stretch", StretchContrast, "stretch.bmp"};
-const Command kClip{"clip", ClipGrayLevels, "cliping.bmp"};
-const Command kThreshold{"threshold", ThresholdGrayLevels, "threshold.bmp"};
-const Command kSlice{"slice", SliceWithout, "slice.bmp"};
-const Command kSliceBackground{"slice with background", SliceWith, "sliceb.bmp"};
+const Command kStretch{"stretch", RunMenuOperation<IDM_STRETCH>, "stretch.bmp"};
+const Command kClip{"clip", RunMenuOperation<IDM_CLIP>, "cliping.bmp"};
+const Command kThreshold{"threshold", RunMenuOperation<IDM_THRESHOLD>, "threshold.bmp"};
+const Command kSlice{"slice", RunMenuOperation<IDM_SLICE>, "slice.bmp"};
+const Command kSliceBackground{"slice with background", RunMenuOperation<IDM_SLICE_BACKGROUND>, "sliceb.bmp"};
 
 std::map<int, std::string> Typed(const char* first, const char* second, const char* ratio = "2.0") {
     return {{308, first}, {306, second}, {307, ratio}};
@@ -207,7 +206,7 @@ TEST_F(PointTransforms, EscapeAndTheCloseBoxGoOnWithTheTypedValues) {
     for (const DialogClose close : {DialogClose::Escape, DialogClose::CloseBox, DialogClose::Enter}) {
         ScriptedUser user;
         user.AnswerNextDialog({.Typed = {{308, "40"}}, .Close = close});
-        ASSERT_EQ(ThresholdGrayLevels(window), 1) << int(close);
+        ASSERT_EQ(RunOperationCommand(window, IDM_THRESHOLD), 1) << int(close);
         EXPECT_EQ(OperationParams.FirstPoint, 40);
         EXPECT_EQ(Output(kThreshold), Expected(input, [](uint8_t b) { return uint8_t(b < 40 ? 0 : 255); }));
     }
@@ -226,7 +225,7 @@ TEST_F(PointTransforms, ColoredTableIsMappedThroughItsBlueBytes) {
     Load(f);
     ScriptedUser user;
     user.AnswerNextDialog({.Typed = {{308, "128"}}});
-    ASSERT_EQ(ThresholdGrayLevels(window), 1);
+    ASSERT_EQ(RunOperationCommand(window, IDM_THRESHOLD), 1);
 
     const std::vector<uint8_t> file = Output(kThreshold);
     EXPECT_EQ(file, Expected(f, [](uint8_t b) { return uint8_t(b < 128 ? 0 : 255); }));
@@ -242,7 +241,7 @@ TEST_F(PointTransforms, ResultIsShownAndRewrittenFromTheLoadedImageEachTime) {
     for (int run = 0; run < 2; ++run) {
         ScriptedUser user;
         user.AnswerNextDialog({.Typed = Typed("100", "150")});
-        ASSERT_EQ(SliceGrayLevels(window, 1), 1);
+        ASSERT_EQ(RunOperationCommand(window, IDM_SLICE_BACKGROUND), 1);
         EXPECT_EQ(Output(kSliceBackground), Expected(input, level));
     }
 
