@@ -20,7 +20,7 @@ need_packages() {
 
 # What building the workbench needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev libstb-dev
-                googletest libgtest-dev libbenchmark-dev)
+                googletest libgtest-dev libbenchmark-dev python3)
 
 # What scripts/package.sh needs beyond the build: the PNG icons, the .deb's
 # dependencies and checks, and the Windows cross-build.
