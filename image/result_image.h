@@ -52,7 +52,7 @@ inline ResultImage OpenCopiedResult(const LoadedImage& image, size_t packedLengt
                                     const char* outputPath) {
     ResultImage result = OpenUnwrittenResult(image, packedLength, tableCount, outputPath);
     const size_t copied = std::min(packedLength, image.PackedLength());
-    CopyInBands(result.PackedImage.data(), image.DibMemory.data(), copied);
+    CopyInBands(result.PackedImage.data(), image.PackedImage.data(), copied);
     std::fill(result.PackedImage.begin() + ptrdiff_t(copied), result.PackedImage.end(), 0);
     return result;
 }

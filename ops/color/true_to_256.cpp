@@ -38,7 +38,7 @@ void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCo
 }  // namespace
 
 const char* TrueTo256Refusal(const LoadedImage& image) {
-    return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
+    return image.TableCount != 0 ? "Must be a true color bitmap!" : nullptr;
 }
 
 KeyCounts CountColorKeys(const LoadedImage& image) {

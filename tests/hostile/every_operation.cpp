@@ -51,17 +51,18 @@ Folder ReadDriveC() {
 struct DocumentState {
     uint8_t Headers[kHeadersSize];
     int32_t Width, Height, RowBytes;
-    uint32_t ColorCount;
-    std::vector<uint8_t> DibMemory;
+    uint32_t TableCount;
+    std::vector<uint8_t> PackedImage;
     HPALETTE Palette;
     HBITMAP Bitmap;
     std::vector<PALETTEENTRY> PaletteEntries;
     QImage Picture;
 
     static DocumentState Of(const ImageDocument& d) {
-        DocumentState s{
-            {},        d.Width,  d.Height, d.RowBytes, d.ColorCount, {d.DibMemory.begin(), d.DibMemory.end()},
-            d.Palette, d.Bitmap, {},       {}};
+        DocumentState s{{},         d.Width,      d.Height,
+                        d.RowBytes, d.TableCount, {d.PackedImage.begin(), d.PackedImage.end()},
+                        d.Palette,  d.Bitmap,     {},
+                        {}};
         StoreFileHeader(d.FileHeader, s.Headers);
         StoreInfoHeader(d.InfoHeader, s.Headers + kFileHeaderSize);
         if (d.Palette) s.PaletteEntries = PaletteOf(d.Palette);
@@ -71,8 +72,8 @@ struct DocumentState {
 
     bool LoadedImageEquals(const DocumentState& o) const {
         return std::equal(Headers, Headers + kHeadersSize, o.Headers) && Width == o.Width &&
-               Height == o.Height && RowBytes == o.RowBytes && ColorCount == o.ColorCount &&
-               DibMemory == o.DibMemory;
+               Height == o.Height && RowBytes == o.RowBytes && TableCount == o.TableCount &&
+               PackedImage == o.PackedImage;
     }
 
     bool ShownEquals(const DocumentState& o) const {
@@ -233,8 +234,8 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
         EXPECT_EQ(Document.Bitmap, nullptr);
     } else {
         EXPECT_TRUE(Document.IsLoaded());
-        const bool shown = (Document.Bitmap || !DrawnBitCount(Document.DibMemory, 0)) &&
-                           (Document.ColorCount == 0 || Document.Palette);
+        const bool shown = (Document.Bitmap || !DrawnBitCount(Document.PackedImage, 0)) &&
+                           (Document.TableCount == 0 || Document.Palette);
         EXPECT_EQ(outcome.Messages, shown ? std::vector<std::string>{} : allocFailed);
     }
     return outcome;

@@ -30,7 +30,7 @@ TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
     struct Case {
         uint16_t Bits;
         uint32_t ClrUsed;
-        uint32_t ColorCount;
+        uint32_t TableCount;
     };
     for (Case c : {Case{1, 0, 2},
                    {4, 0, 16},
@@ -42,16 +42,16 @@ TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
                    {16, 2, 2},
                    {32, 1, 1}}) {
         BmpFixture f{.Width = 2, .Height = 2, .BitCount = c.Bits, .ClrUsed = c.ClrUsed};
-        f.Table.resize(c.ColorCount);
+        f.Table.resize(c.TableCount);
         f.Rows.resize(2 * size_t(RowBytesFor(2, c.Bits)));
         std::vector<uint8_t> file = BuildBmp(f);
         LoadedImage image;
         ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded) << c.Bits << "/" << c.ClrUsed;
-        EXPECT_EQ(image.ColorCount, c.ColorCount);
-        EXPECT_EQ(image.FileHeader.bfOffBits, 54 + 4 * c.ColorCount);
+        EXPECT_EQ(image.TableCount, c.TableCount);
+        EXPECT_EQ(image.FileHeader.bfOffBits, 54 + 4 * c.TableCount);
 
         // One entry more or less in bfOffBits is refused.
-        for (uint32_t wrong : {54 + 4 * c.ColorCount - 4, 54 + 4 * c.ColorCount + 4}) {
+        for (uint32_t wrong : {54 + 4 * c.TableCount - 4, 54 + 4 * c.TableCount + 4}) {
             WriteU32(file.data() + kOffBits, wrong);
             EXPECT_EQ(LoadBitmapBytes(file, image), LoadStatus::InvalidColorNumbers)
                 << c.Bits << "/" << wrong;
@@ -173,8 +173,8 @@ TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
     EXPECT_EQ(image.InfoHeader.biSizeImage, 999u);
     EXPECT_EQ(image.Width, 3);
     EXPECT_EQ(image.Height, 2);
-    ASSERT_EQ(image.DibMemory.size(), 64u);
-    EXPECT_TRUE(std::equal(image.DibMemory.begin(), image.DibMemory.end(), file.begin() + 14));
+    ASSERT_EQ(image.PackedImage.size(), 64u);
+    EXPECT_TRUE(std::equal(image.PackedImage.begin(), image.PackedImage.end(), file.begin() + 14));
 }
 
 TEST(BmpLoader, ShortFileLoadsWithZeros) {
@@ -185,8 +185,8 @@ TEST(BmpLoader, ShortFileLoadsWithZeros) {
     file.resize(file.size() - 5);  // the last row loses its bytes 3 .. 7
     LoadedImage image;
     ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
-    ASSERT_EQ(image.DibMemory.size(), 40u + 1024u + 8u);
-    const std::vector<uint8_t> pixels(image.DibMemory.end() - 8, image.DibMemory.end());
+    ASSERT_EQ(image.PackedImage.size(), 40u + 1024u + 8u);
+    const std::vector<uint8_t> pixels(image.PackedImage.end() - 8, image.PackedImage.end());
     EXPECT_EQ(pixels, (std::vector<uint8_t>{0xAB, 0xAB, 0xAB, 0, 0, 0, 0, 0}));
 }
 
@@ -198,7 +198,7 @@ TEST(BmpLoader, HeaderBytesTheFileDoesNotSupplyAreZero) {
     LoadedImage image;
     image.InfoHeader.biClrUsed = 77;  // left by an earlier load
     ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
-    EXPECT_EQ(image.ColorCount, 0u);
+    EXPECT_EQ(image.TableCount, 0u);
     EXPECT_EQ(image.InfoHeader.biClrUsed, 0u);
 
     // Too short to hold biBitCount: a bit count of 0 has no table to assume.
