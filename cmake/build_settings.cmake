@@ -16,8 +16,6 @@ if(EMSCRIPTEN)
   # which is how an allocation that does not fit reports itself.
   add_compile_options(-msimd128 -fexceptions)
   add_link_options(-fexceptions)
-  # The floating-point std::from_chars that this libc++ lacks.
-  add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/../platform/web/float_from_chars.h")
 elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_compile_options(-msse2 -mfpmath=sse)
 endif()

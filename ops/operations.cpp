@@ -76,17 +76,21 @@ void EqualizePixels(const LoadedImage& image, const PassTable& table, ResultImag
 }
 
 constexpr std::array<OperationEntry, 10> kOperations{{
-    {IDM_TRUE_TO_256, k256Path, TrueTo256Refusal, false, nullptr, TrueTo256, TrueTo256Pixels},
-    {IDM_GRAYSCALE, kGrayPath, nullptr, false, nullptr, Grayscale, GrayscalePixels},
-    {IDM_INVERT, kInvertPath, nullptr, false, nullptr, Invert, nullptr},
-    {IDM_STRETCH, kStretchPath, GrayTableRefusal, true, StretchParamsRefusal, Stretch, nullptr},
-    {IDM_CLIP, kClipPath, GrayTableRefusal, true, AreaParamsRefusal, Clip, nullptr},
-    {IDM_THRESHOLD, kThresholdPath, GrayTableRefusal, true, PointParamsRefusal, Threshold, nullptr},
-    {IDM_SLICE, kSlicePath, GrayTableRefusal, true, AreaParamsRefusal, Slice, nullptr},
-    {IDM_SLICE_BACKGROUND, kSliceBackgroundPath, GrayTableRefusal, true, AreaParamsRefusal, SliceBackground,
+    {IDM_TRUE_TO_256, OperationKind::Result, k256Path, TrueTo256Refusal, false, nullptr, TrueTo256,
+     TrueTo256Pixels},
+    {IDM_GRAYSCALE, OperationKind::Result, kGrayPath, nullptr, false, nullptr, Grayscale, GrayscalePixels},
+    {IDM_INVERT, OperationKind::Result, kInvertPath, nullptr, false, nullptr, Invert, nullptr},
+    {IDM_STRETCH, OperationKind::Result, kStretchPath, GrayTableRefusal, true, StretchParamsRefusal, Stretch,
      nullptr},
-    {IDM_HISTOGRAM, nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {IDM_EQUALIZE, kEqualizePath, GrayTableRefusal, true, EqualizeParamsRefusal, Equalize, EqualizePixels},
+    {IDM_CLIP, OperationKind::Result, kClipPath, GrayTableRefusal, true, AreaParamsRefusal, Clip, nullptr},
+    {IDM_THRESHOLD, OperationKind::Result, kThresholdPath, GrayTableRefusal, true, PointParamsRefusal,
+     Threshold, nullptr},
+    {IDM_SLICE, OperationKind::Result, kSlicePath, GrayTableRefusal, true, AreaParamsRefusal, Slice, nullptr},
+    {IDM_SLICE_BACKGROUND, OperationKind::Result, kSliceBackgroundPath, GrayTableRefusal, true,
+     AreaParamsRefusal, SliceBackground, nullptr},
+    {IDM_HISTOGRAM, OperationKind::Histogram, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {IDM_EQUALIZE, OperationKind::Result, kEqualizePath, GrayTableRefusal, true, EqualizeParamsRefusal,
+     Equalize, EqualizePixels},
 }};
 
 }  // namespace
@@ -101,7 +105,7 @@ const OperationEntry* FindOperation(int commandId) {
 }
 
 int RunOperation(const OperationEntry& entry, const LoadedImage& image, OperationFrontEnd& frontEnd) {
-    if (!entry.Build) return frontEnd.ShowHistogram(image);
+    if (entry.Kind == OperationKind::Histogram) return frontEnd.ShowHistogram(image);
     if (entry.CheckImage)
         if (const char* refusal = entry.CheckImage(image)) return frontEnd.Refuse(refusal);
     OperationParamsRecord params;

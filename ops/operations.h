@@ -1,6 +1,6 @@
 // The one description of every operation of the "Color Operation" menu,
-// read by each front end (the window's menu and flows, colorop-batch), and
-// the one order in which a front end runs it. Pure C++: no platform calls.
+// read by each front end (the window's menu, colorop-batch), and
+// the one order in which a front end runs it. No platform calls.
 #pragma once
 
 #include <span>
@@ -21,8 +21,13 @@ struct OperationOutput {
     PassTable Table;
 };
 
+// A result image shown and written, or the histogram's counts shown (no
+// result, no file).
+enum class OperationKind { Result, Histogram };
+
 struct OperationEntry {
-    int CommandId;           // the menu command (resources/resource.h)
+    int CommandId;  // the menu command (resources/resource.h)
+    OperationKind Kind;
     const char* OutputPath;  // the file it writes; null for the histogram, which writes none
     // The check before the dialog: its message, or none. Null: no check.
     const char* (*CheckImage)(const LoadedImage& image);
@@ -31,8 +36,7 @@ struct OperationEntry {
     const char* (*CheckParams)(const OperationParamsRecord& params);
     // The core, run as the shared opening: allocates and builds the result
     // (pixel rows too, unless Pass computes them). Throws std::bad_alloc when
-    // the result buffer cannot be had. Null for the histogram, which shows
-    // counts instead of a result.
+    // the result buffer cannot be had. Null for the histogram.
     OperationOutput (*Build)(const LoadedImage& image, const OperationParamsRecord& params);
     // The pixel pass after the new palette is realized. Null: none.
     void (*Pass)(const LoadedImage& image, const PassTable& table, ResultImage& result);

@@ -1,11 +1,11 @@
 #include "ops/gray/params_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <system_error>
+
+#include "ops/gray/parse_decimal.h"
 
 // Beyond the float range a double converts to an infinity only with IEEE types.
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
@@ -81,8 +81,8 @@ float ParseRatioText(std::string_view text) {
     }
     if (whole.empty() && fraction.empty()) return 0.0f;
 
-    // The validated prefix, unsigned, in the form from_chars reads in any
-    // locale: d and D become e.
+    // The validated prefix, unsigned, in the form ParseDecimal reads: d and D
+    // become e.
     std::string number(whole);
     if (!fraction.empty()) number.append(".").append(fraction);
     int64_t exponent = 0;
@@ -99,10 +99,9 @@ float ParseRatioText(std::string_view text) {
     }
 
     double value = 0.0;
-    const std::errc error = std::from_chars(number.data(), number.data() + number.size(), value).ec;
-    if (error == std::errc::result_out_of_range) {
-        // from_chars leaves value alone then: decide between overflow and
-        // underflow by the decimal position of the first significant digit.
+    if (!ParseDecimal(number, value)) {
+        // Beyond double's range: decide between overflow and underflow by
+        // the decimal position of the first significant digit.
         const size_t wholeZeros = LeadingZeros(whole);
         const int64_t position = wholeZeros < whole.size() ? int64_t(whole.size() - wholeZeros) + exponent
                                                            : exponent - int64_t(LeadingZeros(fraction));
