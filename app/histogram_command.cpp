@@ -6,7 +6,7 @@
 
 HistogramStatsRecord HistogramStats;
 
-int ShowHistogram(HWND window) {
+void ShowHistogram(HWND window) {
     HistogramStats = CountHistogram(Document);
     HWND histogram = CreateWindowExA(0, kPopupClassName, kHistogramCaption, WS_OVERLAPPEDWINDOW, 50, 80, 550,
                                      350, window, nullptr, AppInstance, nullptr);
@@ -14,5 +14,4 @@ int ShowHistogram(HWND window) {
         ShowWindow(histogram, SW_SHOW);
         UpdateWindow(histogram);
     }
-    return 1;
 }

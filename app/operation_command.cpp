@@ -23,12 +23,18 @@ class WindowFrontEnd final : public OperationFrontEnd {
     }
 
     int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
-        if (!entry.Pass) return PresentResult(window_, output.Result);
-        return PresentResult(window_, output.Result,
-                             [&](ResultImage& result) { entry.Pass(image, output.Table, result); });
+        if (!entry.Pass)
+            PresentResult(window_, output.Result);
+        else
+            PresentResult(window_, output.Result,
+                          [&](ResultImage& result) { entry.Pass(image, output.Table, result); });
+        return 1;
     }
 
-    int ShowHistogram(const LoadedImage&) override { return ::ShowHistogram(window_); }
+    int ShowHistogram(const LoadedImage&) override {
+        ::ShowHistogram(window_);
+        return 1;
+    }
 
   private:
     HWND window_;

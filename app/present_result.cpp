@@ -7,7 +7,7 @@
 #include "app/warning.h"
 #include "image/result_file.h"
 
-int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
+void PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
     bool shown = true;
     const bool newPalette = !result.PaletteEntries.empty();
     if (newPalette) {
@@ -33,5 +33,4 @@ int PresentResult(HWND window, ResultImage& result, const std::function<void(Res
     // still the user's. Hiding either would report a failure as success.
     if (!shown) ShowWarning(window, kAllocFailed);
     if (!written) ShowWarning(window, WriteFailureMessage(result).c_str());
-    return 1;
 }
