@@ -86,7 +86,7 @@ void RunPointTransforms(const LoadedImage& image, const OperationParamsRecord& p
         [&](uint8_t b) { return SliceLevel(b, params, 1); },
     };
     for (const auto& map : maps) {
-        const ResultImage result = BuildPointTransformResult(image, "fuzz.bmp", map);
+        const ResultImage result = BuildPointTransformResult(image, map);
         CheckResult(image, result);
         CheckOnlyTableRewritten(image, result, map);
     }

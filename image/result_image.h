@@ -34,13 +34,11 @@ struct ResultImage {
 // The shared opening's allocation for a core that writes every byte of the
 // packed image itself: none is written here. Throws std::bad_alloc when the
 // buffer cannot be had.
-inline ResultImage OpenUnwrittenResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount,
-                                       const char* outputPath) {
+inline ResultImage OpenUnwrittenResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount) {
     ResultImage result;
     result.OutputHeader = image.FileHeader;
     result.PackedImage.resize(packedLength);
     result.TableCount = tableCount;
-    result.OutputPath = outputPath;
     return result;
 }
 
@@ -48,9 +46,8 @@ inline ResultImage OpenUnwrittenResult(const LoadedImage& image, size_t packedLe
 // packedLength bytes of the packed image, zeros past its end: copied at once
 // in bands, not zero-filled first and then copied over. Throws
 // std::bad_alloc when the buffer cannot be had.
-inline ResultImage OpenCopiedResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount,
-                                    const char* outputPath) {
-    ResultImage result = OpenUnwrittenResult(image, packedLength, tableCount, outputPath);
+inline ResultImage OpenCopiedResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount) {
+    ResultImage result = OpenUnwrittenResult(image, packedLength, tableCount);
     const size_t copied = std::min(packedLength, image.PackedLength());
     CopyInBands(result.PackedImage.data(), image.PackedImage.data(), copied);
     std::fill(result.PackedImage.begin() + ptrdiff_t(copied), result.PackedImage.end(), 0);

@@ -16,9 +16,8 @@ namespace {
 using Level = uint8_t (*)(uint8_t b, const OperationParamsRecord& params);
 
 template <Level level>
-OperationOutput PointTransform(const LoadedImage& image, const OperationParamsRecord& params,
-                               const char* outputPath) {
-    return {BuildPointTransformResult(image, outputPath, [&](uint8_t b) { return level(b, params); })};
+OperationOutput PointTransform(const LoadedImage& image, const OperationParamsRecord& params) {
+    return {BuildPointTransformResult(image, [&](uint8_t b) { return level(b, params); })};
 }
 
 uint8_t SliceWithoutBackground(uint8_t b, const OperationParamsRecord& params) {
@@ -29,19 +28,19 @@ uint8_t SliceWithBackground(uint8_t b, const OperationParamsRecord& params) {
 }
 
 OperationOutput Stretch(const LoadedImage& image, const OperationParamsRecord& params) {
-    return PointTransform<StretchLevel>(image, params, kStretchPath);
+    return PointTransform<StretchLevel>(image, params);
 }
 OperationOutput Clip(const LoadedImage& image, const OperationParamsRecord& params) {
-    return PointTransform<ClipLevel>(image, params, kClipPath);
+    return PointTransform<ClipLevel>(image, params);
 }
 OperationOutput Threshold(const LoadedImage& image, const OperationParamsRecord& params) {
-    return PointTransform<ThresholdLevel>(image, params, kThresholdPath);
+    return PointTransform<ThresholdLevel>(image, params);
 }
 OperationOutput Slice(const LoadedImage& image, const OperationParamsRecord& params) {
-    return PointTransform<SliceWithoutBackground>(image, params, kSlicePath);
+    return PointTransform<SliceWithoutBackground>(image, params);
 }
 OperationOutput SliceBackground(const LoadedImage& image, const OperationParamsRecord& params) {
-    return PointTransform<SliceWithBackground>(image, params, kSliceBackgroundPath);
+    return PointTransform<SliceWithBackground>(image, params);
 }
 
 OperationOutput Invert(const LoadedImage& image, const OperationParamsRecord&) {
@@ -76,20 +75,23 @@ void EqualizePixels(const LoadedImage& image, const PassTable& table, ResultImag
 }
 
 constexpr std::array<OperationEntry, 10> kOperations{{
-    {IDM_TRUE_TO_256, OperationKind::Result, k256Path, TrueTo256Refusal, false, nullptr, TrueTo256,
+    {IDM_TRUE_TO_256, OperationKind::Result, "c:\\256.bmp", TrueTo256Refusal, false, nullptr, TrueTo256,
      TrueTo256Pixels},
-    {IDM_GRAYSCALE, OperationKind::Result, kGrayPath, nullptr, false, nullptr, Grayscale, GrayscalePixels},
-    {IDM_INVERT, OperationKind::Result, kInvertPath, nullptr, false, nullptr, Invert, nullptr},
-    {IDM_STRETCH, OperationKind::Result, kStretchPath, GrayTableRefusal, true, StretchParamsRefusal, Stretch,
+    {IDM_GRAYSCALE, OperationKind::Result, "c:\\gray.bmp", nullptr, false, nullptr, Grayscale,
+     GrayscalePixels},
+    {IDM_INVERT, OperationKind::Result, "c:\\invert.bmp", nullptr, false, nullptr, Invert, nullptr},
+    {IDM_STRETCH, OperationKind::Result, "c:\\stretch.bmp", GrayTableRefusal, true, StretchParamsRefusal,
+     Stretch, nullptr},
+    {IDM_CLIP, OperationKind::Result, "c:\\cliping.bmp", GrayTableRefusal, true, AreaParamsRefusal, Clip,
      nullptr},
-    {IDM_CLIP, OperationKind::Result, kClipPath, GrayTableRefusal, true, AreaParamsRefusal, Clip, nullptr},
-    {IDM_THRESHOLD, OperationKind::Result, kThresholdPath, GrayTableRefusal, true, PointParamsRefusal,
+    {IDM_THRESHOLD, OperationKind::Result, "c:\\threshold.bmp", GrayTableRefusal, true, PointParamsRefusal,
      Threshold, nullptr},
-    {IDM_SLICE, OperationKind::Result, kSlicePath, GrayTableRefusal, true, AreaParamsRefusal, Slice, nullptr},
-    {IDM_SLICE_BACKGROUND, OperationKind::Result, kSliceBackgroundPath, GrayTableRefusal, true,
-     AreaParamsRefusal, SliceBackground, nullptr},
+    {IDM_SLICE, OperationKind::Result, "c:\\slice.bmp", GrayTableRefusal, true, AreaParamsRefusal, Slice,
+     nullptr},
+    {IDM_SLICE_BACKGROUND, OperationKind::Result, "c:\\sliceb.bmp", GrayTableRefusal, true, AreaParamsRefusal,
+     SliceBackground, nullptr},
     {IDM_HISTOGRAM, OperationKind::Histogram, nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {IDM_EQUALIZE, OperationKind::Result, kEqualizePath, GrayTableRefusal, true, EqualizeParamsRefusal,
+    {IDM_EQUALIZE, OperationKind::Result, "c:\\equa.bmp", GrayTableRefusal, true, EqualizeParamsRefusal,
      Equalize, EqualizePixels},
 }};
 
@@ -120,5 +122,6 @@ int RunOperation(const OperationEntry& entry, const LoadedImage& image, Operatio
     } catch (const std::bad_alloc&) {
         return frontEnd.Refuse(kAllocFailed);
     }
+    output.Result.OutputPath = entry.OutputPath;
     return frontEnd.Present(entry, image, output);
 }

@@ -34,8 +34,8 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
 
     // A true-color result's info header and table are written below and its
     // rows by the pixel pass, so nothing of it is copied first.
-    ResultImage result = trueColor ? OpenUnwrittenResult(image, packedLength, tableCount, kGrayPath)
-                                   : OpenCopiedResult(image, packedLength, tableCount, kGrayPath);
+    ResultImage result = trueColor ? OpenUnwrittenResult(image, packedLength, tableCount)
+                                   : OpenCopiedResult(image, packedLength, tableCount);
     result.OutputHeader.bfSize = uint32_t(packedLength + kFileHeaderSize);
     result.OutputHeader.bfOffBits = kHeadersSize + kTableEntrySize * tableCount;
     BitmapInfoHeader info = image.InfoHeader;  // biSizeImage and the rest as loaded

@@ -3,8 +3,6 @@
 
 #include "image/result_image.h"
 
-inline constexpr const char* kGrayPath = "c:\\gray.bmp";
-
 // Everything of the result but the true-color pixel rows. A color-table image
 // keeps its bit count, rows and pixel bytes, and its TableCount entries turn
 // gray; a true-color image becomes 8-bit with the table (i, i, i, 0). The

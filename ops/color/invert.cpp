@@ -36,11 +36,11 @@ void InvertPixels(const LoadedImage& image, ResultImage& result) {
 
 ResultImage BuildInvertResult(const LoadedImage& image) {
     if (image.TableCount != 0) {
-        ResultImage result = OpenCopiedResult(image, image.PackedLength(), image.TableCount, kInvertPath);
+        ResultImage result = OpenCopiedResult(image, image.PackedLength(), image.TableCount);
         InvertTable(image, result);
         return result;
     }
-    ResultImage result = OpenUnwrittenResult(image, image.PackedLength(), 0, kInvertPath);
+    ResultImage result = OpenUnwrittenResult(image, image.PackedLength(), 0);
     InvertPixels(image, result);
     return result;
 }

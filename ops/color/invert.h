@@ -3,8 +3,6 @@
 
 #include "image/result_image.h"
 
-inline constexpr const char* kInvertPath = "c:\\invert.bmp";
-
 // A copy of the whole packed image with the color table inverted (any image
 // with a table; rgbReserved written 0, pixel indices kept) or, for true color,
 // the first 3 * Width bytes of every row inverted (fill bytes kept). Throws

@@ -96,7 +96,7 @@ ResultImage OpenTrueTo256Result(const LoadedImage& image) {
                                 kTableEntrySize * kReducedPaletteSize;
     // Unwritten: the info header is stored here, BuildTrueTo256Palette writes
     // all 256 table entries and MapTrueTo256Pixels every byte of every row.
-    ResultImage result = OpenUnwrittenResult(image, packedLength, kReducedPaletteSize, k256Path);
+    ResultImage result = OpenUnwrittenResult(image, packedLength, kReducedPaletteSize);
     result.OutputHeader.bfSize = uint32_t(packedLength + kFileHeaderSize);
     result.OutputHeader.bfOffBits = kHeadersSize + kTableEntrySize * kReducedPaletteSize;
     BitmapInfoHeader info = image.InfoHeader;  // biSizeImage is not recomputed

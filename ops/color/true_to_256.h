@@ -8,7 +8,6 @@
 
 #include "image/result_image.h"
 
-inline constexpr const char* k256Path = "c:\\256.bmp";
 inline constexpr size_t kColorKeyCount = 4096;
 inline constexpr size_t kReducedPaletteSize = 256;
 

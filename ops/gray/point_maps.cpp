@@ -75,9 +75,9 @@ uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int backgroun
     return params.FirstPoint <= b && b <= params.SecondPoint ? 255 : b;
 }
 
-ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outputPath,
+ResultImage BuildPointTransformResult(const LoadedImage& image,
                                       const std::function<uint8_t(uint8_t)>& level) {
-    ResultImage result = OpenCopiedResult(image, image.PackedLength(), kGrayTableCount, outputPath);
+    ResultImage result = OpenCopiedResult(image, image.PackedLength(), kGrayTableCount);
     result.PaletteEntries.resize(kGrayTableCount);
     const uint8_t* source = image.ColorTable();
     for (uint32_t i = 0; i < kGrayTableCount; ++i, source += 4) {

@@ -13,12 +13,6 @@
 #include "image/result_image.h"
 #include "ops/gray/params_text.h"
 
-inline constexpr const char* kStretchPath = "c:\\stretch.bmp";
-inline constexpr const char* kClipPath = "c:\\cliping.bmp";
-inline constexpr const char* kThresholdPath = "c:\\threshold.bmp";
-inline constexpr const char* kSlicePath = "c:\\slice.bmp";
-inline constexpr const char* kSliceBackgroundPath = "c:\\sliceb.bmp";
-
 // SecondPoint - FirstPoint, modulo 2^32.
 int32_t PointSpan(const OperationParamsRecord& params);
 
@@ -65,5 +59,4 @@ const char* PointParamsRefusal(const OperationParamsRecord& params);
 // as (g, g, g, 0), g = level(blue byte of the source entry), and the 256
 // matching palette entries, both written in one pass. The image must have
 // TableCount 256. Throws std::bad_alloc when the result buffer cannot be had.
-ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outputPath,
-                                      const std::function<uint8_t(uint8_t)>& level);
+ResultImage BuildPointTransformResult(const LoadedImage& image, const std::function<uint8_t(uint8_t)>& level);

@@ -53,7 +53,7 @@ LevelMapTable BuildLevelMap(const ShareTable& cumulative, int32_t newScale) {
 EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
     // Unwritten: the header part is copied here, and RemapPixels writes every
     // byte of every row.
-    EqualizePlan plan{OpenUnwrittenResult(image, image.PackedLength(), kLevels, kEqualizePath), {}};
+    EqualizePlan plan{OpenUnwrittenResult(image, image.PackedLength(), kLevels), {}};
     ResultImage& result = plan.Result;
     std::copy_n(image.PackedImage.begin(), kHeaderPart, result.PackedImage.begin());
 

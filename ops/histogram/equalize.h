@@ -9,8 +9,6 @@
 #include "image/gray_table.h"
 #include "image/result_image.h"
 
-inline constexpr const char* kEqualizePath = "c:\\equa.bmp";
-
 // The refusals, each the message the operation shows, or none: the image's
 // (GrayTableRefusal, checked before the dialog), then a newScale above 255
 // (255 itself is taken).

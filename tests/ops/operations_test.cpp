@@ -93,7 +93,7 @@ TEST(RunOperation, EveryEntryPresentsTheFileItNamesOnAnImageItTakes) {
         EXPECT_EQ(RunOperation(entry, image, frontEnd), 1);
         ASSERT_EQ(expected.count(entry.CommandId), 1u);
         EXPECT_EQ(frontEnd.Calls, expected.at(entry.CommandId));
-        // The entry names the file its core writes.
+        // The presented result carries the file its entry names.
         EXPECT_EQ(frontEnd.Calls.back(),
                   entry.OutputPath ? std::string("present ") + entry.OutputPath : "histogram");
     }

@@ -80,7 +80,6 @@ TEST(Grayscale, TrueColorFiveByTwo) {
     ResultImage result = BuildGrayscaleResult(image);
     ConvertPixelsToGray(image, result);
 
-    EXPECT_EQ(std::string(result.OutputPath), "c:\\gray.bmp");
     ASSERT_EQ(result.PackedLength(), 2 * 8 + 1024 + 40u);
     EXPECT_EQ(result.TableCount, 256u);
     EXPECT_EQ(result.OutputHeader.bfType, 0x1234);

@@ -18,7 +18,6 @@ TEST(Invert, GrayTableIsInvertedAndPixelsKept) {
 
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
     EXPECT_EQ(result.TableCount, 256u);
-    EXPECT_EQ(std::string(result.OutputPath), "c:\\invert.bmp");
     EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.PackedImage, 0, 40));
     for (int i = 0; i < 256; ++i) {
         const uint8_t v = uint8_t(255 - i);

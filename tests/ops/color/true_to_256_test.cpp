@@ -190,7 +190,6 @@ TEST(TrueTo256, HeadersAndSizes) {
         const LoadedImage image = LoadFixture(file);
         const ResultImage result = TrueTo256(image);
 
-        EXPECT_EQ(std::string(result.OutputPath), "c:\\256.bmp");
         ASSERT_EQ(result.PackedLength(), c.PackedLength);
         EXPECT_EQ(result.TableCount, 256u);
         EXPECT_EQ(result.OutputHeader.bfType, 0x4241);

@@ -154,10 +154,9 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     f.Rows = {0xA5, 0x80, 0x11, 0x22, 0xFF, 0x00, 0x33, 0x44};
     const LoadedImage image = LoadFixture(f);
 
-    const ResultImage result = BuildPointTransformResult(
-        image, "c:\\threshold.bmp", [](uint8_t b) { return ThresholdLevel(b, Params(128, 0)); });
+    const ResultImage result =
+        BuildPointTransformResult(image, [](uint8_t b) { return ThresholdLevel(b, Params(128, 0)); });
 
-    EXPECT_EQ(std::string(result.OutputPath), "c:\\threshold.bmp");
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
     EXPECT_EQ(result.TableCount, 256u);
     uint8_t header[14], expectedHeader[14];
@@ -186,9 +185,9 @@ TEST(BuildPointTransformResult, LeavesTheLoadedImageAsItWas) {
     LoadedImage image = LoadFixture(f);
     const PixelBytes before = image.PackedImage;
     const auto invert = [](uint8_t b) { return uint8_t(255 - b); };
-    const ResultImage first = BuildPointTransformResult(image, "c:\\stretch.bmp", invert);
+    const ResultImage first = BuildPointTransformResult(image, invert);
     EXPECT_EQ(image.PackedImage, before);
-    EXPECT_EQ(BuildPointTransformResult(image, "c:\\stretch.bmp", invert).PackedImage, first.PackedImage);
+    EXPECT_EQ(BuildPointTransformResult(image, invert).PackedImage, first.PackedImage);
 }
 
 }  // namespace

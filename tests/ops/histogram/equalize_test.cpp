@@ -44,7 +44,6 @@ TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
     const ResultImage result = Equalize(image, 4);
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
     EXPECT_EQ(result.TableCount, 256u);
-    EXPECT_EQ(std::string(result.OutputPath), "c:\\equa.bmp");
     EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.PackedImage, 0, 40));
     // 0.333.. x 3 = 1.00000003 and 0.666.. x 3 = 2.00000006 truncate to 1 and 2.
     // The bytes after each row's pixels are 0, whatever the loaded rows held.
