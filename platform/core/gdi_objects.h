@@ -53,6 +53,14 @@ Handle HandleOf(GdiObject* object) {
     return reinterpret_cast<Handle>(object);
 }
 
+// The stock objects, made once and never freed: Win32's DEFAULT_PALETTE,
+// the black pen, the white brush, and what a new memory context holds (one
+// black pixel).
+Palette* StockPalette();
+Pen* StockBlackPen();
+Brush* StockWhiteBrush();
+Bitmap* StockBitmap();
+
 // The pixel a class background brush paints; white for none.
 uint32_t BrushPixel(HBRUSH brush);
 
@@ -85,3 +93,5 @@ HDC NewDeviceContext(TopWindow* target, bool isMemory);
 
 // Every context still drawing on window stops doing so.
 void ForgetWindowInDeviceContexts(TopWindow* window);
+// A context still holding object (being deleted) falls back to its stock object.
+void DropFromDeviceContexts(const GdiObject* object);
