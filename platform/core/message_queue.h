@@ -1,7 +1,7 @@
 // The application's message queue: one FIFO for the process, fed by the
 // menu and PostQuitMessage, with WM_PAINT made when it runs dry, as Win32
-// does. A backend's GetMessageA takes from it and waits for its toolkit's
-// input while it is empty. No window system.
+// does. GetMessageA (message_loop.h) takes from it and waits for the
+// backend's input while it is empty. No window system.
 #pragma once
 
 #include "platform/win32.h"

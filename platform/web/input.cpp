@@ -1,6 +1,7 @@
-// GetMessageA on the page, and the delivery of the page's input events.
+// Waiting for the page's input, and its delivery.
 #include "platform/web/input.h"
 
+#include "platform/core/message_loop.h"
 #include "platform/core/message_queue.h"
 #include "platform/web/page.h"
 #include "platform/web/window_objects.h"
@@ -49,13 +50,9 @@ PageModalScope::~PageModalScope() {
 
 HWND LastAnsweredBox() { return lastAnsweredBox; }
 
-// The application asks for every message, so the filters play no part.
 // Waiting is where a command has ended: drive c: is saved and listed then.
-BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
-    for (;;) {
-        if (TakeNextMessage(*msg)) return msg->message != WM_QUIT;
-        PaintAndPresentAll();
-        page::DriveChanged();
-        Deliver(page::NextEvent());
-    }
+void WaitForInput() {
+    PaintAndPresentAll();
+    page::DriveChanged();
+    Deliver(page::NextEvent());
 }
