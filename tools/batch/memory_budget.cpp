@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
-#include <string_view>
 
 #include "image/bmp_loader.h"
 #include "platform/win32.h"
@@ -30,11 +30,10 @@ uint64_t AddressSpaceInUse() {
 
 uint64_t AvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    uint64_t kib = 0;
-    std::string unit;
-    while (meminfo >> key >> kib >> unit)
-        if (key == "MemAvailable:") return kib * 1024;
+    for (std::string line; std::getline(meminfo, line);) {
+        unsigned long long kib = 0;
+        if (std::sscanf(line.c_str(), "MemAvailable: %llu kB", &kib) == 1) return uint64_t(kib) * 1024;
+    }
     return uint64_t(sysconf(_SC_PHYS_PAGES)) * PageBytes();
 }
 
