@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/warning.h"
+#include "app/warning.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "histogram/histogram_stats.h"
+#include "ops/histogram/histogram_stats.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
-#include "image/warning.h"
+#include "app/warning.h"
 #include "ops/operations.h"
 #include "tools/batch/batch_messages.h"
 

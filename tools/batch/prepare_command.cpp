@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "image/result_file.h"
-#include "image/warning.h"
+#include "app/warning.h"
 #include "platform/win32.h"
+#include "prepare/prepare_picture.h"
 #include "tools/batch/batch_messages.h"
-#include "tools/prepare/prepare_picture.h"
 
 namespace {
 
