@@ -15,8 +15,12 @@ namespace {
 constexpr uint64_t kMiB = uint64_t(1) << 20;
 // A thread's stack, 8 MiB by default.
 constexpr uint64_t kThreadAllowance = 8 * kMiB;
-// The writer's staging buffer and the alignment of the pixel blocks.
-constexpr uint64_t kPictureSlack = 8 * kMiB;
+// The writer's staging buffer.
+constexpr uint64_t kStagingBytes = kMiB / 2;
+
+// A pixel block of bytes as allocated: a large one (4 MiB or more) is aligned
+// to 2 MiB.
+uint64_t BlockBytes(uint64_t bytes) { return bytes >= 4 * kMiB ? bytes + 2 * kMiB : bytes; }
 
 uint64_t PageBytes() { return uint64_t(sysconf(_SC_PAGESIZE)); }
 
@@ -57,7 +61,7 @@ uint64_t PictureMemoryEstimate(const std::string& input) {
     _lclose(file);
     LoadedImage image;
     if (ReadBitmapHeaders(headers, image) != LoadStatus::Loaded) return 0;
-    return 2 * uint64_t(image.FileHeader.bfSize) + kPictureSlack;
+    return 2 * BlockBytes(image.FileHeader.bfSize) + kStagingBytes;
 }
 
 void MemoryBudget::Acquire(uint64_t bytes) {

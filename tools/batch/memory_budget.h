@@ -15,7 +15,7 @@ uint64_t PictureMemoryBudget(size_t threads);
 
 // What a picture takes while its result is made, from its headers: the
 // packed image as loaded (short files are zero-filled to their declared
-// size) and its result, at most as large, with some slack. 0 when the
+// size) and its result, at most as large, and the writer's buffer. 0 when the
 // headers cannot be read or are refused: nothing is allocated for it.
 uint64_t PictureMemoryEstimate(const std::string& input);
 
