@@ -108,7 +108,10 @@ TEST(BatchOutDir, PicturesInFlightFitTheAddressSpaceLimit) {
         const size_t middle = (fails + runs) / 2;
         (statusUnder(middle, "invert p0.bmp one.bmp") == 0 ? runs : fails) = middle;
     }
-    ASSERT_EQ(statusUnder(runs, "invert --out-dir out" + names), 0) << "under " << runs << " KiB";
+    // 2 MiB more for the run's own bookkeeping (its lists of files, the
+    // allocator's steps); two pictures at once would need some 30 MB more.
+    const size_t limit = runs + (2 << 10);
+    ASSERT_EQ(statusUnder(limit, "invert --out-dir out" + names), 0) << "under " << limit << " KiB";
     for (int i = 0; i < 4; ++i) {
         const std::string name = "p" + std::to_string(i) + ".bmp";
         SCOPED_TRACE(name);
