@@ -1,9 +1,11 @@
 // "Color to Grayscale" on a 24-megapixel photo-like image: the whole pixel
-// pass, and GrayLevel per pixel by its formula against its product tables.
+// pass, and GrayLevel per pixel by its formula against its product tables and
+// against the rows' integer path.
 #include <benchmark/benchmark.h>
 
 #include "bench/loaded_inputs.h"
 #include "ops/color/gray_level.h"
+#include "ops/color/gray_level_rows.h"
 #include "ops/color/grayscale.h"
 
 namespace {
@@ -38,6 +40,19 @@ void BM_GrayLevelTable(benchmark::State& state) {
     SetPixelsProcessed(state);
 }
 
+// The same pass a row at a time, as the operation runs it (on one thread here).
+void BM_GrayLevelRows(benchmark::State& state) {
+    std::vector<uint8_t> target(size_t(kBenchWidth) * kBenchHeight);
+    const GrayLevelRows rows;
+    const LoadedImage& image = LoadedPhoto();
+    for (auto _ : state) {
+        for (int32_t row = 0; row < image.Height; ++row)
+            rows(image.Row(row), target.data() + size_t(row) * size_t(image.Width), image.Width);
+        benchmark::DoNotOptimize(target.data());
+    }
+    SetPixelsProcessed(state);
+}
+
 void BM_Grayscale(benchmark::State& state) {
     for (auto _ : state) {
         ResultImage result = BuildGrayscaleResult(LoadedPhoto());
@@ -49,6 +64,7 @@ void BM_Grayscale(benchmark::State& state) {
 
 BENCHMARK(BM_GrayLevelFormula)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrayLevelTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrayLevelRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Grayscale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
