@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <set>
 #include <vector>
 
@@ -37,6 +38,13 @@ std::string* TextOfOption(std::string_view option, DialogTexts& texts) {
     return nullptr;
 }
 
+// 0 for a text that is not a whole number from 1 to kMaxThreads.
+size_t ThreadsOf(std::string_view text) {
+    size_t threads = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    return error == std::errc() && end == text.data() + text.size() && threads <= kMaxThreads ? threads : 0;
+}
+
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 bool IsVersion(std::string_view arg) { return arg == "--version"; }
 
@@ -46,6 +54,7 @@ constexpr std::string_view kCommandLines =
     "[--scale TEXT]\n"
     "       colorop-batch OP --out-dir DIR INPUT.bmp... [--first TEXT] ...\n"
     "       colorop-batch histogram INPUT.bmp\n"
+    "       (each of these also with [--threads N])\n"
     "       colorop-batch prepare INPUT OUTPUT.bmp [--gray]\n";
 
 std::string_view LastComponent(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
@@ -70,6 +79,7 @@ ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, Parsed
     }
     parsed.Files.Each = parsed.Command;
     parsed.Files.Inputs.assign(files.begin(), files.end());
+    parsed.Files.Threads = parsed.Threads;
     return parsed;
 }
 
@@ -101,6 +111,10 @@ const std::string kHelpText =
     "DIR/NAME for each input NAME; a refused file is told on standard error as\n"
     "\"INPUT.bmp: CAPTION: TEXT\" and the others go on; the exit status is 1 if any\n"
     "was refused. On a terminal a progress line shows on standard error.\n"
+    "--threads N (1 to 1024) runs each pass over the pixels on at most N threads,\n"
+    "and with --out-dir at most N files at once; 1 uses no threads. By default\n"
+    "they follow the CPUs the process may run on (its affinity mask and cgroup\n"
+    "CPU quota), at most 8 threads a pass.\n"
     "histogram prints Counts[0] ... Counts[255], MaxCount and MinCount, one\n"
     "\"name value\" per line.\n"
     "A message the workbench would show goes to standard error as \"CAPTION: TEXT\"\n"
@@ -153,6 +167,14 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             }
             parsed.ManyFiles = true;
             parsed.Files.OutDir = args[++i];
+            continue;
+        }
+        if (arg == "--threads") {
+            parsed.Threads = i + 1 == args.size() ? 0 : ThreadsOf(args[++i]);
+            if (parsed.Threads == 0) {
+                parsed.Error = "--threads needs a number from 1 to " + std::to_string(kMaxThreads);
+                return parsed;
+            }
             continue;
         }
         std::string* text = TextOfOption(arg, command.Texts);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/usable_cpus.h"
 #include "image/result_file.h"
 #include "image/warning.h"
 #include "platform/files/drive_path.h"
@@ -138,7 +139,7 @@ class FilesRun {
 int RunBatchFiles(const BatchFilesCommand& command, std::ostream& err, bool progress) {
     FilesRun run(command, err, progress);
     const size_t threads =
-        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), command.Inputs.size());
+        std::min(command.Threads != 0 ? command.Threads : UsableCpus(), command.Inputs.size());
     // Every temporary file of every thread's batch stays watched until renamed.
     // 64 files a batch were faster than 32 or 128 (0.8 s, 0.9 s, 1.0 s).
     const size_t batchSize = std::clamp<size_t>(kWatchedFilesCapacity / std::max<size_t>(threads, 1), 1, 64);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/row_bands.h"
 #include "tools/batch/batch_command.h"
 #include "tools/batch/batch_files.h"
 #include "tools/batch/batch_run.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         std::cerr << "colorop-batch: " << parsed.Error << '\n' << kUsageText;
         return 2;
     }
+    if (parsed.Threads != 0) SetBandThreads(parsed.Threads);
     if (parsed.ManyFiles) return RunBatchFiles(parsed.Files, std::cerr, isatty(STDERR_FILENO) == 1);
     return RunBatchCommand(parsed.Command, std::cout, std::cerr);
 }
