@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ops/color/vector_target.h"
+
 namespace {
 
 uint32_t Weighted(uint32_t red, uint32_t green, uint32_t blue) {
@@ -21,22 +23,11 @@ int32_t BlueOfWholeLevel(uint32_t red, uint32_t green) {
     return t % 2 == 0 && blue <= 255 ? int32_t(blue) : -1;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The byte shuffles that take the three channels apart vectorize with AVX2;
-// with the baseline's SSE2 the compiler leaves them scalar, slower than the
-// product tables.
-#define COLOROP_VECTOR_TARGET __attribute__((target("avx2")))
-bool HasVectors() { return __builtin_cpu_supports("avx2"); }
-#else
-#define COLOROP_VECTOR_TARGET
-bool HasVectors() { return false; }
-#endif
-
 constexpr int32_t kChunk = 32;
 
 // The whole chunks of a row; returns how many pixels they took. Plain loops
 // over fixed-size local arrays, which the compiler turns into vector code.
-COLOROP_VECTOR_TARGET int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, int32_t width,
+COLOROP_PIXEL_VECTORS int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, int32_t width,
                                             const uint32_t* shortOfQuotient) {
     int32_t x = 0;
     for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, gray += kChunk) {
@@ -62,7 +53,7 @@ COLOROP_VECTOR_TARGET int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, i
 
 }  // namespace
 
-GrayLevelRows::GrayLevelRows() : vectors_(HasVectors()) {
+GrayLevelRows::GrayLevelRows() : vectors_(HasPixelVectors()) {
     for (uint32_t red = 0; red < 256; ++red)
         for (uint32_t green = 0; green < 256; ++green) {
             const int32_t blue = BlueOfWholeLevel(red, green);
