@@ -10,9 +10,9 @@
 
 #include "bench/loaded_inputs.h"
 #include "common/row_bands.h"
-#include "histogram/equalize.h"
 #include "ops/color/grayscale.h"
 #include "ops/color/true_to_256.h"
+#include "ops/histogram/equalize.h"
 
 namespace {
 
