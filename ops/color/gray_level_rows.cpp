@@ -25,11 +25,19 @@ int32_t BlueOfWholeLevel(uint32_t red, uint32_t green) {
 
 constexpr int32_t kChunk = 32;
 
-// The whole chunks of a row; returns how many pixels they took. Plain loops
-// over fixed-size local arrays, which the compiler turns into vector code.
+// Chunks holding a whole level take a scalar pass of lookups. A row whose
+// chunks keep holding them (in a gray picture stored as true color every pixel
+// is one) goes on by the product tables after this many, which are faster
+// there.
+constexpr int32_t kWholeChunksPerRow = 4;
+
+// The whole chunks of a row, or its first ones; returns how many pixels they
+// took. Plain loops over fixed-size local arrays, which the compiler turns
+// into vector code.
 COLOROP_PIXEL_VECTORS int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, int32_t width,
                                             const uint32_t* shortOfQuotient) {
     int32_t x = 0;
+    int32_t wholeChunks = 0;
     for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, gray += kChunk) {
         uint8_t levels[kChunk];
         uint32_t whole[kChunk];  // red * 256 + green where q is a multiple of 1000, else 0
@@ -43,9 +51,11 @@ COLOROP_PIXEL_VECTORS int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, i
             anyWhole |= whole[i];
         }
         // Black, the only whole level whose red and green make 0, is no exception.
-        if (anyWhole != 0)
+        if (anyWhole != 0) {
+            if (++wholeChunks > kWholeChunksPerRow) return x;
             for (int32_t i = 0; i < kChunk; ++i)
                 levels[i] = uint8_t(levels[i] - ((shortOfQuotient[whole[i] >> 5] >> (whole[i] & 31)) & 1));
+        }
         std::memcpy(gray, levels, kChunk);
     }
     return x;

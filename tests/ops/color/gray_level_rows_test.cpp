@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 // Every color, in rows of 256 pixels (one per red and green, blue running),
-// each of which the vector path takes whole where the processor has it.
+// each of which the vector path takes whole where the processor has it: of
+// such a row at most one pixel has a whole level.
 TEST(GrayLevelRows, EqualsTheFormulaForEveryColor) {
     const GrayLevelRows rows;
     std::vector<uint8_t> bgr(3 * 256), gray(256);
@@ -46,6 +48,20 @@ TEST(GrayLevelRows, RowsOfAnyWidth) {
             EXPECT_EQ(gray[size_t(x)], GrayLevel(pixel[2], pixel[1], pixel[0])) << width << " " << x;
         }
         EXPECT_EQ(gray[size_t(width)], 0xA5) << width;
+    }
+}
+
+// A gray picture stored as true color: a whole level at every pixel, the
+// nine exceptions among them, the row going on by the tables part way.
+TEST(GrayLevelRows, RowsOfPureGrays) {
+    const GrayLevelRows rows;
+    constexpr int32_t kWidth = 2000;
+    std::vector<uint8_t> bgr(3 * kWidth), gray(kWidth);
+    for (int32_t x = 0; x < kWidth; ++x) std::fill_n(&bgr[3 * size_t(x)], 3, uint8_t(x * 7 % 256));
+    rows(bgr.data(), gray.data(), kWidth);
+    for (int32_t x = 0; x < kWidth; ++x) {
+        const uint8_t v = uint8_t(x * 7 % 256);
+        ASSERT_EQ(gray[size_t(x)], GrayLevel(v, v, v)) << x;
     }
 }
 
