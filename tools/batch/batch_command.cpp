@@ -111,7 +111,7 @@ const std::string kHelpText =
     "DIR/NAME for each input NAME; a refused file is told on standard error as\n"
     "\"INPUT.bmp: CAPTION: TEXT\" and the others go on; the exit status is 1 if any\n"
     "was refused. On a terminal a progress line shows on standard error.\n"
-    "--threads N (1 to 1024) runs each pass over the pixels on at most N threads,\n"
+    "--threads N (1 to 256) runs each pass over the pixels on at most N threads,\n"
     "and with --out-dir at most N files at once; 1 uses no threads. By default\n"
     "they follow the CPUs the process may run on (its affinity mask and cgroup\n"
     "CPU quota), at most 8 threads a pass.\n"

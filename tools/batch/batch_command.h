@@ -50,7 +50,7 @@ struct BatchFilesCommand {
 };
 
 // --threads takes 1 to this many.
-inline constexpr size_t kMaxThreads = 1024;
+inline constexpr size_t kMaxThreads = 256;
 
 struct ParsedCommandLine {
     bool Help = false;

@@ -101,7 +101,7 @@ TEST(BatchCommandLine, ThreadsWhereverItStands) {
     EXPECT_EQ(single.Error, "");
     EXPECT_EQ(single.Threads, 1u);
     EXPECT_EQ(single.Command.Output, "out.bmp");
-    EXPECT_EQ(Parse({"histogram", "in.bmp", "--threads", "1024"}).Threads, 1024u);
+    EXPECT_EQ(Parse({"histogram", "in.bmp", "--threads", "256"}).Threads, 256u);
     const ParsedCommandLine files =
         Parse({"equalize", "--out-dir", "out", "a.bmp", "--threads", "3", "--scale", "9"});
     EXPECT_EQ(files.Error, "");
@@ -131,7 +131,7 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         {"invert", "--out-dir", "out", "in.bmp", "--first", "1"},
         {"invert", "in.bmp", "out.bmp", "--threads"},
         {"invert", "in.bmp", "out.bmp", "--threads", "0"},
-        {"invert", "in.bmp", "out.bmp", "--threads", "1025"},
+        {"invert", "in.bmp", "out.bmp", "--threads", "257"},
         {"invert", "in.bmp", "out.bmp", "--threads", "-1"},
         {"invert", "in.bmp", "out.bmp", "--threads", "2x"},
         {"invert", "in.bmp", "out.bmp", "--threads", "99999999999999999999999"},
