@@ -40,10 +40,10 @@ trap '[ -n "$server_pid" ] && kill "$server_pid"; rm -rf "$work"' EXIT
 "$build/tools/colorop-sample" "$work/photo.bmp" 6000 4000
 
 echo "== Size of the site's program"
-for file in colorop.wasm colorop.js page.js; do
-    printf '%-14s %9d bytes, gzip -9 %8d bytes\n' "$file" "$(stat -c %s "$web_build/site/$file")" \
-        "$(gzip -9c "$web_build/site/$file" | wc -c)"
-done
+size_of() { printf '%-14s %9d bytes, gzip -9 %8d bytes\n' "$1" "$(cat "${@:2}" | wc -c)" "$(cat "${@:2}" | gzip -9c | wc -c)"; }
+size_of colorop.wasm "$web_build/site/colorop.wasm"
+size_of colorop.js "$web_build/site/colorop.js"
+size_of "page scripts" $(ls "$web_build"/site/*.js | grep -v '/colorop.js$')
 
 echo "== Native stages, 24-megapixel photo (all cores, then one core)"
 filter='^(Load|Write|Invert|Gray|TrueTo256)/photo/'
