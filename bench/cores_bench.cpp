@@ -83,7 +83,9 @@ void Register() {
     } passes[] = {{"StreamCopy", BM_StreamCopy},         {"GrayRows", BM_GrayRows},
                   {"EqualizeCount", BM_EqualizeCount},   {"EqualizeRemap", BM_EqualizeRemap},
                   {"TrueTo256Count", BM_TrueTo256Count}, {"TrueTo256Map", BM_TrueTo256Map}};
-    for (const size_t threads : {kAllThreads, size_t(1)})
+    std::vector<size_t> threadCounts = {kAllThreads};
+    if (kAllThreads != 1) threadCounts.push_back(1);  // on one CPU all is one
+    for (const size_t threads : threadCounts) {
         for (const auto& pass : passes) {
             const std::string name = std::string(pass.Name) + "/threads:" + std::to_string(threads);
             benchmark::RegisterBenchmark(name.c_str(),
@@ -94,6 +96,7 @@ void Register() {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    }
 }
 
 }  // namespace
