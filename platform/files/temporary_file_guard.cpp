@@ -97,6 +97,15 @@ void ActOnDeferredSignal() {
 
 }  // namespace
 
+// The process ends as soon as the thread the signal waits for is done, or here.
+void AwaitEndAfterSignal() {
+    if (!ending.load()) return;
+    while (true) {
+        ActOnDeferredSignal();
+        usleep(1000);
+    }
+}
+
 bool WatchTemporaryFile(const std::string& hostPath) {
     if (hostPath.size() >= sizeof slots[0].path) return false;
     Slot* slot = nullptr;
@@ -117,13 +126,9 @@ bool WatchTemporaryFile(const std::string& hostPath) {
     slot->state.store(kCreating);
     if (ending.load()) {
         // A signal came while another thread wrote: its handler may have
-        // passed this slot already. No file is made; the process ends as
-        // soon as the thread the signal waits for is done, or here.
+        // passed this slot already. No file is made.
         slot->state.store(kNone);
-        while (true) {
-            ActOnDeferredSignal();
-            usleep(1000);
-        }
+        AwaitEndAfterSignal();
     }
     return true;
 }

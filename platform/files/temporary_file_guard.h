@@ -30,3 +30,8 @@ void TemporaryFileCreated();
 // when it is not watched) and, when no file is watched any more, restores the
 // signals' earlier actions.
 void ForgetTemporaryFile(const std::string& hostPath);
+
+// Once a signal has begun to end the process, the calling thread waits here
+// for the end: what it would report now may be false (a rename that failed
+// because the handler removed its file). Returns at once otherwise.
+void AwaitEndAfterSignal();

@@ -99,6 +99,7 @@ class FilesRun {
     }
 
     void Finish(const std::string& input, const std::string& message) {
+        AwaitEndAfterSignal();  // after a signal, nothing is told but the signal
         const std::lock_guard<std::mutex> lock(mutex_);
         ++done_;
         if (!message.empty()) {
