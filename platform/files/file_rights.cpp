@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 void KeepRights(int replaced, int file) {
-    struct stat status;
-    if (replaced < 0 || fstat(replaced, &status) != 0 || !S_ISREG(status.st_mode)) return;
-    // The group first: a change of group may clear bits that chmod sets. A
+    struct stat earlier, made;
+    if (replaced < 0 || fstat(replaced, &earlier) != 0 || !S_ISREG(earlier.st_mode) ||
+        fstat(file, &made) != 0)
+        return;
+    // Only what differs: each change is a write of the file's metadata. The
+    // group first, as a change of group may clear bits that chmod sets. A
     // group the user is not in is refused (EPERM), and the new file's stays.
-    [[maybe_unused]] const int groupKept = fchown(file, uid_t(-1), status.st_gid);
-    fchmod(file, status.st_mode & 0777);
+    if (made.st_gid != earlier.st_gid) {
+        [[maybe_unused]] const int groupKept = fchown(file, uid_t(-1), earlier.st_gid);
+    }
+    if ((made.st_mode & 0777) != (earlier.st_mode & 0777)) fchmod(file, earlier.st_mode & 0777);
 }

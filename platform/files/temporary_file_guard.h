@@ -31,6 +31,12 @@ void TemporaryFileCreated();
 // signals' earlier actions.
 void ForgetTemporaryFile(const std::string& hostPath);
 
+// While a file without a name is written (true until the matching false),
+// the signals stay caught as while a file is watched: its commit, watched
+// for a moment, then neither installs nor removes the handler, which cost
+// 10 % of colorop-batch --out-dir's time over earlier outputs.
+void KeepSignalsCaught(bool keep);
+
 // Once a signal has begun to end the process, the calling thread waits here
 // for the end: what it would report now may be false (a rename that failed
 // because the handler removed its file). Returns at once otherwise.

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/files/temporary_file_guard.h"
+
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 
 namespace {
@@ -23,9 +25,11 @@ size_t heldLimit = 0;
 // against a default limit of 1024 open files. So the limit is raised as far
 // as the system lets it (nothing here uses select(), which would mind), and
 // at most half of it is held: past that, files are named as before.
-void RaiseOpenFilesLimit() {
+// Without /proc a descriptor could not be linked: none is held then.
+void SetHeldLimit() {
+    struct stat status;
     struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (stat("/proc/self/fd", &status) != 0 || getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
     constexpr rlim_t kEnough = 65536;
     const rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? kEnough : std::min(limit.rlim_max, kEnough);
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
@@ -42,8 +46,8 @@ std::string ProcPath(int file) { return "/proc/self/fd/" + std::to_string(file);
 }  // namespace
 
 int MakeUnnamedFile(const std::string& hostFolder, const std::string& hostName) {
-    static std::once_flag raised;
-    std::call_once(raised, RaiseOpenFilesLimit);
+    static std::once_flag limitSet;
+    std::call_once(limitSet, SetHeldLimit);
     {
         const std::lock_guard<std::mutex> lock(heldLock);
         if (held.size() >= heldLimit) return EMFILE;
@@ -53,18 +57,17 @@ int MakeUnnamedFile(const std::string& hostFolder, const std::string& hostName) 
     if (lstat(hostName.c_str(), &status) == 0) return EEXIST;
     if (errno != ENOENT) return errno;
     // Where O_TMPFILE is not supported, open() fails (EOPNOTSUPP, or EISDIR
-    // on kernels that predate it); without /proc it could not be linked.
+    // on kernels that predate it).
     const int file = open(hostFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (file < 0) return errno;
-    if (stat(ProcPath(file).c_str(), &status) != 0) {
-        close(file);
-        return ENOENT;
+    {
+        const std::lock_guard<std::mutex> lock(heldLock);
+        if (!held.emplace(hostName, file).second) {
+            close(file);
+            return EEXIST;
+        }
     }
-    const std::lock_guard<std::mutex> lock(heldLock);
-    if (!held.emplace(hostName, file).second) {
-        close(file);
-        return EEXIST;
-    }
+    KeepSignalsCaught(true);
     return 0;
 }
 
@@ -97,6 +100,7 @@ bool DropUnnamedFile(const std::string& hostName) {
         held.erase(found);
     }
     close(file);
+    KeepSignalsCaught(false);
     return true;
 }
 
