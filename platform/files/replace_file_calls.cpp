@@ -138,11 +138,13 @@ void ReleaseReplacedFile(int held) {
 }
 
 // The file without a name known as existingName (PPPXXXX.TMP) gets to's
-// name: straight when that is free, else under a temporary name renamed over
-// it (a process killed between the two leaves that name; SIGTERM and the
-// others remove it).
-bool NameUnnamed(int file, const std::string& existingName, const std::string& to) {
-    if (const int error = LinkUnnamedFile(file, to); error != EEXIST) return error == 0;
+// name: straight when that is free (not taken when last seen), else under a
+// temporary name renamed over it (a process killed between the two leaves
+// that name; SIGTERM and the others remove it).
+bool NameUnnamed(int file, const std::string& existingName, const std::string& to, bool taken) {
+    if (!taken) {
+        if (const int error = LinkUnnamedFile(file, to); error != EEXIST) return error == 0;
+    }
     std::string linked;
     const auto link = [file](const std::string& host) { return LinkUnnamedFile(file, host); };
     const std::string base = existingName.substr(0, existingName.size() - std::strlen("XXXX.TMP"));
@@ -169,7 +171,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     bool renamed;
     if (const int unnamed = HeldUnnamedFile(from); unnamed >= 0) {
         KeepRights(held, unnamed);
-        renamed = NameUnnamed(unnamed, existingName, to);
+        renamed = NameUnnamed(unnamed, existingName, to, held >= 0);
         DropUnnamedFile(from);
     } else {
         if (const int file = held < 0 ? -1 : open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
