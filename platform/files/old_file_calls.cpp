@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/files/drive_path.h"
+#include "platform/files/unnamed_files.h"
 #include "platform/win32.h"
 
 namespace {
@@ -41,8 +42,11 @@ HFILE WINAPI _lopen(LPCSTR path, int) {
     return fd;
 }
 
+// A name GetTempFileNameA gave to a file without a name writes to that file.
 HFILE WINAPI _lcreat(LPCSTR path, int) {
-    const int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string host = HostPath(path);
+    const std::optional<int> unnamed = OpenUnnamedFile(host);
+    const int fd = unnamed ? *unnamed : open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return fd < 0 ? HFILE_ERROR : fd;
 }
 

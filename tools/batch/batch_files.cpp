@@ -255,6 +255,7 @@ class FilesRun {
     // Tells message (lines that name their input); with done, one more
     // input is done, and with refused, it was refused.
     void Finish(const std::string& message, bool refused, bool done = true) {
+        AwaitEndAfterSignal();  // after a signal, nothing is told but the signal
         const std::lock_guard<std::mutex> lock(mutex_);
         if (done) ++done_;
         if (refused) ++refused_;
