@@ -18,7 +18,7 @@ const ColorOpDrive = (() => {
   const fetched = new Map();  // name -> { node, timestamp }: brought in for the running command
   const busy = [];            // what is being stored, as the panel says it
   let unkeptCount = 0;
-  let warnedAbout = null;     // the name the warning speaks of
+  const warnings = new Map(); // name -> what the warning box says of it
   let askedToPersist = false;
 
   const $ = (id) => document.getElementById(id);
@@ -44,16 +44,20 @@ const ColorOpDrive = (() => {
     line.classList.toggle('refused', refused);
   }
 
+  // The warning box says, for each name, why its file could not be kept, until
+  // it is.
+  function showWarnings() {
+    $('drive-warning-text').replaceChildren(...[...warnings.values()].map((text) => element('p', {}, text)));
+    $('drive-warning').hidden = !warnings.size;
+  }
+
   function warn(name, text) {
-    warnedAbout = name;
-    $('drive-warning-text').textContent = text;
-    $('drive-warning').hidden = false;
+    warnings.set(name, text);
+    showWarnings();
   }
 
   function unwarn(name) {
-    if (name !== undefined && name !== warnedAbout) return;
-    warnedAbout = null;
-    $('drive-warning').hidden = true;
+    if (warnings.delete(name)) showWarnings();
   }
 
   const trouble = (error) => (error?.name === 'QuotaExceededError' ? 'its storage is full'
@@ -160,7 +164,7 @@ const ColorOpDrive = (() => {
       event.preventDefault();
       const file = await (await store).read(name).catch(() => null);
       if (!file) return relist();
-      link.href = remember(name, file.entry.stamp, new Blob([file.bytes]));
+      link.href = remember(name, file.entry.stamp, file.blob);
       ready = true;
       link.click();
     });
@@ -195,17 +199,19 @@ const ColorOpDrive = (() => {
     if (!name || FS.cwd() !== DRIVE) return;
     const target = `${DRIVE}/${name}`;
     if (FS.analyzePath(target).exists && !fetched.has(name)) return;
-    let file;
+    let bytes = null;
     try {
-      file = await (await store).read(name);
+      const file = await (await store).read(name);
+      if (file) bytes = new Uint8Array(await file.blob.arrayBuffer());
     } catch (error) {
       warn(name, `c:\\${name} could not be read from this browser's storage: ${trouble(error)}.`);
       return;
     }
     if (FS.analyzePath(target).exists) FS.unlink(target);
     fetched.delete(name);
-    if (!file) return;
-    FS.writeFile(target, file.bytes, { canOwn: true });
+    if (!bytes) return;
+    unwarn(name);
+    FS.writeFile(target, bytes, { canOwn: true });
     const node = FS.lookupPath(target).node;
     fetched.set(name, { node, timestamp: node.timestamp });
   }
@@ -230,21 +236,24 @@ const ColorOpDrive = (() => {
   async function keepResult(name, bytes) {
     const drive = await store;
     const over = listed.find((entry) => entry.name === name)?.stamp;
-    try {
-      await whileBusy(`Saving ${name}\u2026`, () => write(drive, name, bytes));
-      unkept.delete(name);
-      unwarn(name);
-    } catch (error) {
-      unkept.set(name, { blob: new Blob([bytes]), key: `unkept ${++unkeptCount}`, over });
-      warn(name, `c:\\${name} could not be kept in this browser: ${trouble(error)}. Drive c: keeps its earlier ` +
-        `${name}, if it had one. Download the new one from its link below, or empty drive c: to make room.`);
-      await relist();
-    }
+    await whileBusy(`Saving ${name}\u2026`, async () => {
+      const start = performance.now();
+      const blob = new Blob([bytes]);
+      try {
+        await write(drive, name, blob, start);
+        unkept.delete(name);
+        unwarn(name);
+      } catch (error) {
+        unkept.set(name, { blob, key: `unkept ${++unkeptCount}`, over });
+        warn(name, `c:\\${name} could not be kept in this browser: ${trouble(error)}. Drive c: keeps its earlier ` +
+          `${name}, if it had one. Download the new one from its link below, or empty drive c: to make room.`);
+      }
+    });
   }
 
-  async function write(drive, name, bytes) {
-    const start = performance.now();
-    await drive.write(name, bytes);
+  // start: when the file began to be made into what is stored.
+  async function write(drive, name, blob, start) {
+    await drive.write(name, blob);
     performance.measure(`store ${name}`, { start });
     channel?.postMessage('changed');
     askToPersist(drive);
@@ -265,7 +274,7 @@ const ColorOpDrive = (() => {
     status(`${file.name}: ${reason}. Drive c: is as it was.`, true);
   }
 
-  // The bytes of the BMP the module makes of the picture; null when refused.
+  // The BMP the module makes of the picture, as a Blob; null when refused.
   async function prepare(file) {
     const block = Module._colorop_picture_block(file.size);
     if (!block) return null;
@@ -281,10 +290,7 @@ const ColorOpDrive = (() => {
     if (!parts) return null;
     try {
       const [header, headerLength, image, imageLength] = HEAPU32.subarray(parts >> 2, (parts >> 2) + 4);
-      const made = new Uint8Array(headerLength + imageLength);
-      made.set(HEAPU8.subarray(header, header + headerLength));
-      made.set(HEAPU8.subarray(image, image + imageLength), headerLength);
-      return made;
+      return new Blob([HEAPU8.subarray(header, header + headerLength), HEAPU8.subarray(image, image + imageLength)]);
     } finally {
       Module._colorop_release_prepared();
     }
@@ -295,39 +301,45 @@ const ColorOpDrive = (() => {
     return ColorOpPage.latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
   }
 
+  // A BMP goes to the store as the file itself, unread here.
   async function putPicture(file) {
-    let bytes, made = false;
+    const start = performance.now();
+    let stored = file, made = false;
     try {
-      if (await isBmp(file)) bytes = new Uint8Array(await file.arrayBuffer());
-      else if ((bytes = await prepare(file))) made = true;
-      else return refused(file, refusal());
+      if (!(await isBmp(file))) {
+        if (!(stored = await prepare(file))) return refused(file, refusal());
+        made = true;
+      }
     } catch (error) {
       return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
     }
     const drive = await store;
-    try {
-      await whileBusy('Saving test.bmp\u2026', () => write(drive, 'test.bmp', bytes));
-    } catch (error) {
-      status('');
-      warn('test.bmp', `${file.name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
-        'Drive c: is as it was; empty it to make room.');
-      return;
-    }
-    unwarn('test.bmp');
-    const size = bytes.length.toLocaleString('en');
-    status(made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
-      : `${file.name} is now c:\\test.bmp (${size} bytes).`);
+    const size = stored.size.toLocaleString('en');
+    await whileBusy('Saving test.bmp\u2026', async () => {
+      try {
+        await write(drive, 'test.bmp', stored, start);
+      } catch (error) {
+        status('');
+        warn('test.bmp', `${file.name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
+          'Drive c: is as it was; empty it to make room.');
+        return;
+      }
+      unwarn('test.bmp');
+      status(made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
+        : `${file.name} is now c:\\test.bmp (${size} bytes).`);
+    });
   }
 
   // Removes the files the panel lists; one another tab wrote meanwhile stays.
   async function emptyDrive() {
     const drive = await store;
     unkept.clear();
-    unwarn();
+    warnings.clear();
+    showWarnings();
     try {
       await whileBusy('Emptying drive c:\u2026', () => drive.remove(listed));
     } catch (error) {
-      warn(undefined, `Drive c: could not be emptied: ${trouble(error)}.`);
+      warn('', `Drive c: could not be emptied: ${trouble(error)}.`);
       return;
     }
     channel?.postMessage('changed');
