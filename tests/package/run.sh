@@ -214,7 +214,7 @@ echo "The browser edition's zip $(basename "$web_zip")"
 mkdir "$work/web"
 (cd "$work/web" && cmake -E tar xf "$web_zip") || fail "cannot unpack $web_zip"
 folder="$work/web/colorop-$version-web"
-for file in index.html page.js page.css colorop.js colorop.wasm; do
+for file in $(cd "$web_build/site" && ls); do
     cmp -s "$folder/$file" "$web_build/site/$file" && pass "the zip's $file is the built site's" ||
         fail "the zip's $file differs from the built site's, or is missing"
 done
