@@ -71,7 +71,7 @@ EM_JS(void, colorop_show_message_box, (int token, const char* c, int cn, const c
     ColorOpPage.showMessageBox(token, ColorOpPage.latin1(HEAPU8, c, cn), ColorOpPage.latin1(HEAPU8, t, tn), !!warning);
 });
 EM_JS(void, colorop_close_message_box, (int token), { ColorOpPage.closeMessageBox(token); });
-EM_ASYNC_JS(void, colorop_store_written_files, (), { await ColorOpDrive.storeWrittenFiles(); });
+EM_ASYNC_JS(void, colorop_store_written_files, (), { await ColorOpPage.storeWrittenFiles(); });
 EM_JS(void, colorop_program_ended, (int code), { ColorOpPage.programEnded(code); });
 // clang-format on
 

@@ -9,9 +9,9 @@
 //
 // URL serves SITE_DIR; the offline scenario serves a copy of SITE_DIR itself,
 // to stop and change it. WORK_DIR holds photo.bmp, gray.bmp, large.bmp,
-// noise.bmp and noise.jpg (run.sh). Prints PASS/FAIL lines and ends with
-// "N passed, N failed"; exit status 1 on any failure. ONLY=NAME runs the
-// one scenario of that function's name.
+// noise.bmp and noise.jpg (browser_test.sh). Prints PASS/FAIL lines and
+// ends with "N passed, N failed"; exit status 1 on any failure. ONLY=NAME
+// runs the one scenario of that function's name.
 'use strict';
 
 const fs = require('fs');

@@ -4,381 +4,375 @@
 // then dropped from the module's memory): a tab never stores a file it did
 // not write in that command. The panel lists the files as stored, says what
 // is being saved, what could not be kept, how much the drive holds and how
-// long the browser keeps it, and puts a picture there as c:\test.bmp. Tabs
-// share the drive and tell one another when they have changed it.
-'use strict';
+// long the browser keeps it, and puts a picture there as c:\test.bmp (the
+// page's half of app/web/put_picture.cpp). Tabs share the drive and tell one
+// another when they have changed it.
+import { openDrive } from './drive_store.js';
+import { latin1 } from './latin1.js';
+import { element } from './window.js';
 
-const ColorOpDrive = (() => {
-  const DRIVE = '/c';
-  const store = DriveStore.open();
-  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('colorop-drive-c') : null;
-  let listed = [];            // the stored entries the panel lists
-  const unkept = new Map();   // name -> { blob, key, over }: written here, not stored (over: the stored stamp then)
-  const links = new Map();    // name -> { key, url }: the download made for a link
-  const fetched = new Map();  // name -> { node, timestamp }: brought in for the running command
-  const busy = [];            // what is being stored, as the panel says it
-  let unkeptCount = 0;
-  const warnings = new Map(); // name -> what the warning box says of it
-  let askedToPersist = false;
+export const DRIVE = '/c';
+const store = openDrive();
+const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('colorop-drive-c') : null;
+let listed = [];            // the stored entries the panel lists
+const unkept = new Map();   // name -> { blob, key, over }: written here, not stored (over: the stored stamp then)
+const links = new Map();    // name -> { key, url }: the download made for a link
+const fetched = new Map();  // name -> { node, timestamp }: brought in for the running command
+const busy = [];            // what is being stored, as the panel says it
+let unkeptCount = 0;
+const warnings = new Map(); // name -> what the warning box says of it
+let askedToPersist = false;
 
-  const $ = (id) => document.getElementById(id);
+const $ = (id) => document.getElementById(id);
 
-  function element(tag, attributes = {}, text) {
-    const e = document.createElement(tag);
-    for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, value);
-    if (text !== undefined) e.textContent = text;
-    return e;
-  }
+function formatSize(bytes) {
+  if (bytes < 1e6) return `${Math.ceil(bytes / 1e3)} kB`;
+  if (bytes < 1e9) return `${(bytes / 1e6).toFixed(bytes < 1e7 ? 1 : 0)} MB`;
+  return `${(bytes / 1e9).toFixed(1)} GB`;
+}
 
-  function formatSize(bytes) {
-    if (bytes < 1e6) return `${Math.ceil(bytes / 1e3)} kB`;
-    if (bytes < 1e9) return `${(bytes / 1e6).toFixed(bytes < 1e7 ? 1 : 0)} MB`;
-    return `${(bytes / 1e9).toFixed(1)} GB`;
-  }
+// ---- what the panel says --------------------------------------------------
 
-  // ---- what the panel says --------------------------------------------------
+function status(text, refused = false) {
+  const line = $('drive-status');
+  line.textContent = text;
+  line.classList.toggle('refused', refused);
+}
 
-  function status(text, refused = false) {
-    const line = $('drive-status');
-    line.textContent = text;
-    line.classList.toggle('refused', refused);
-  }
+// The warning box says, for each name, why its file could not be kept, until
+// it is.
+function showWarnings() {
+  $('drive-warning-text').replaceChildren(...[...warnings.values()].map((text) => element('p', {}, text)));
+  $('drive-warning').hidden = !warnings.size;
+}
 
-  // The warning box says, for each name, why its file could not be kept, until
-  // it is.
-  function showWarnings() {
-    $('drive-warning-text').replaceChildren(...[...warnings.values()].map((text) => element('p', {}, text)));
-    $('drive-warning').hidden = !warnings.size;
-  }
+function warn(name, text) {
+  warnings.set(name, text);
+  showWarnings();
+}
 
-  function warn(name, text) {
-    warnings.set(name, text);
-    showWarnings();
-  }
+function unwarn(name) {
+  if (warnings.delete(name)) showWarnings();
+}
 
-  function unwarn(name) {
-    if (warnings.delete(name)) showWarnings();
-  }
+const trouble = (error) => (error?.name === 'QuotaExceededError' ? 'its storage is full'
+  : `its storage failed (${error?.message || error?.name || error})`);
 
-  const trouble = (error) => (error?.name === 'QuotaExceededError' ? 'its storage is full'
-    : `its storage failed (${error?.message || error?.name || error})`);
+// body[data-drive] is "saving" while anything is being stored, "saved" once
+// all of it is stored and listed.
+function showBusy() {
+  const line = $('drive-saving');
+  line.textContent = busy.join(' ');
+  line.hidden = !busy.length;
+  document.body.dataset.drive = busy.length ? 'saving' : 'saved';
+}
 
-  // body[data-drive] is "saving" while anything is being stored, "saved" once
-  // all of it is stored and listed.
-  function showBusy() {
-    const line = $('drive-saving');
-    line.textContent = busy.length ? `${busy.join(' ')}` : '';
-    line.hidden = !busy.length;
-    document.body.dataset.drive = busy.length ? 'saving' : 'saved';
-  }
-
-  async function whileBusy(label, work) {
-    busy.push(label);
-    showBusy();
-    try {
-      return await work();
-    } finally {
-      busy.splice(busy.indexOf(label), 1);
-      await relist();
-      showBusy();
-    }
-  }
-
-  async function showUsage(drive) {
-    const total = listed.reduce((sum, entry) => sum + entry.size, 0);
-    let text = `Drive c: ${formatSize(total)}`;
-    if (unkept.size) text += `, and ${unkept.size} ${unkept.size === 1 ? 'file' : 'files'} not kept`;
-    const estimate = drive.sessionOnly ? null : await navigator.storage?.estimate?.().catch(() => null);
-    if (estimate?.quota) text += ` (room for ${formatSize(Math.max(0, estimate.quota - estimate.usage))} more)`;
-    $('drive-usage').textContent = `${text}.`;
-  }
-
-  async function showKeeping(drive) {
-    let text;
-    if (drive.sessionOnly)
-      text = `This browser keeps no storage for this page (${drive.reason}): drive c: lasts only until this tab ` +
-        'closes. Download what you want to keep.';
-    else if (await navigator.storage?.persisted?.().catch(() => false))
-      text = 'This browser keeps drive c: until you empty it.';
-    else
-      text = 'This browser may clear drive c: when short of room, and a private window clears it on closing: ' +
-        'download what you want to keep.';
-    $('drive-keeping').textContent = text;
-  }
-
-  // Asked once there is something to keep; a browser may grant it silently
-  // (as Chromium does by how the site is used) or ask the user.
-  async function askToPersist(drive) {
-    if (askedToPersist || drive.sessionOnly || !navigator.storage?.persist) return;
-    askedToPersist = true;
-    await navigator.storage.persist().catch(() => false);
-    showKeeping(drive);
-  }
-
-  // ---- the list -------------------------------------------------------------
-
-  let listing = Promise.resolve();
-  function relist() {
-    listing = listing.then(async () => {
-      const drive = await store;
-      try {
-        listed = await drive.list();
-      } catch (error) {
-        console.warn('drive c: could not be listed', error);
-      }
-      // A file another tab stored after this one could not keep its own.
-      for (const [name, { over }] of unkept) {
-        if (listed.find((entry) => entry.name === name)?.stamp === over) continue;
-        unkept.delete(name);
-        unwarn(name);
-      }
-      showFiles();
-      await showUsage(drive);
-    });
-    return listing;
-  }
-
-  function remember(name, key, blob) {
-    forget(name);
-    const url = URL.createObjectURL(blob);
-    links.set(name, { key, url });
-    return url;
-  }
-
-  function forget(name) {
-    const link = links.get(name);
-    if (!link) return;
-    URL.revokeObjectURL(link.url);
-    links.delete(name);
-  }
-
-  // A link that downloads the file. A stored file's bytes are read on its
-  // first click, not when the list is shown.
-  function fileLink(name, key, blob) {
-    const link = element('a', { href: '#', download: name }, name);
-    let ready = links.get(name)?.key === key;
-    if (ready) link.href = links.get(name).url;
-    else if (blob) { link.href = remember(name, key, blob); ready = true; }
-    link.addEventListener('click', async (event) => {
-      if (ready) return;
-      event.preventDefault();
-      const file = await (await store).read(name).catch(() => null);
-      if (!file) return relist();
-      link.href = remember(name, file.entry.stamp, file.blob);
-      ready = true;
-      link.click();
-    });
-    return link;
-  }
-
-  function showFiles() {
-    const list = $('drive-files');
-    list.replaceChildren();
-    const stored = new Map(listed.map((entry) => [entry.name, entry]));
-    const names = [...new Set([...stored.keys(), ...unkept.keys()])].sort();
-    for (const name of names) {
-      const here = unkept.get(name);
-      const key = here ? here.key : stored.get(name).stamp;
-      const size = here ? here.blob.size : stored.get(name).size;
-      const item = element('li', here ? { class: 'unkept' } : {});
-      item.append(fileLink(name, key, here?.blob), ' ', element('span', { class: 'size' }, `${size.toLocaleString('en')} bytes`));
-      if (here) item.append(' ', element('span', { class: 'not-kept' }, '(not kept in this browser)'));
-      list.append(item);
-    }
-    for (const name of [...links.keys()]) if (!names.includes(name)) forget(name);
-    if (!names.length) list.append(element('li', { class: 'empty' }, 'No files.'));
-  }
-
-  // ---- the program's files --------------------------------------------------
-
-  // What the program opens for reading on drive c: ("./NAME" in the working
-  // directory), as stored now; a copy this command wrote itself is read as
-  // written.
-  async function fetchStoredFile(path) {
-    const name = /^\.\/([^/]+)$/.exec(path)?.[1];
-    if (!name || FS.cwd() !== DRIVE) return;
-    const target = `${DRIVE}/${name}`;
-    if (FS.analyzePath(target).exists && !fetched.has(name)) return;
-    let bytes = null;
-    try {
-      const file = await (await store).read(name);
-      if (file) bytes = new Uint8Array(await file.blob.arrayBuffer());
-    } catch (error) {
-      warn(name, `c:\\${name} could not be read from this browser's storage: ${trouble(error)}.`);
-      return;
-    }
-    if (FS.analyzePath(target).exists) FS.unlink(target);
-    fetched.delete(name);
-    if (!bytes) return;
-    unwarn(name);
-    FS.writeFile(target, bytes, { canOwn: true });
-    const node = FS.lookupPath(target).node;
-    fetched.set(name, { node, timestamp: node.timestamp });
-  }
-
-  // The command has ended: every file it wrote is stored, one after the
-  // other, and the module's file system is empty again.
-  async function storeWrittenFiles() {
-    const written = [];
-    for (const name of FS.readdir(DRIVE)) {
-      const path = `${DRIVE}/${name}`;
-      const node = FS.lookupPath(path).node;
-      if (!FS.isFile(node.mode)) continue;
-      const copy = fetched.get(name);
-      if (!copy || copy.node !== node || copy.timestamp !== node.timestamp)
-        written.push({ name, bytes: MEMFS.getFileDataAsTypedArray(node) });
-      FS.unlink(path);
-    }
-    fetched.clear();
-    for (const { name, bytes } of written) await keepResult(name, bytes);
-  }
-
-  async function keepResult(name, bytes) {
-    const drive = await store;
-    const over = listed.find((entry) => entry.name === name)?.stamp;
-    await whileBusy(`Saving ${name}\u2026`, async () => {
-      const start = performance.now();
-      const blob = new Blob([bytes]);
-      try {
-        await write(drive, name, blob, start);
-        unkept.delete(name);
-        unwarn(name);
-      } catch (error) {
-        unkept.set(name, { blob, key: `unkept ${++unkeptCount}`, over });
-        warn(name, `c:\\${name} could not be kept in this browser: ${trouble(error)}. Drive c: keeps its earlier ` +
-          `${name}, if it had one. Download the new one from its link below, or empty drive c: to make room.`);
-      }
-    });
-  }
-
-  // start: when the file began to be made into what is stored.
-  async function write(drive, name, blob, start) {
-    await drive.write(name, blob);
-    performance.measure(`store ${name}`, { start });
-    channel?.postMessage('changed');
-    askToPersist(drive);
-  }
-
-  // ---- putting a picture as c:\test.bmp -------------------------------------
-
-  // A BMP is a file that starts with its signature "BM": whatever its header
-  // says, it is stored byte for byte and "Open" judges it as on the desktop.
-  // Any other file is made into test.bmp by the module's own copy of
-  // colorop-batch prepare, or refused in colorop-batch's words.
-  async function isBmp(file) {
-    const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
-    return head.length === 2 && head[0] === 0x42 && head[1] === 0x4D;
-  }
-
-  function refused(file, reason) {
-    status(`${file.name}: ${reason}. Drive c: is as it was.`, true);
-  }
-
-  // The BMP the module makes of the picture, as a Blob; null when refused.
-  async function prepare(file) {
-    const block = Module._colorop_picture_block(file.size);
-    if (!block) return null;
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      Module._free(block);
-      throw error;
-    }
-    HEAPU8.set(bytes, block);
-    const parts = Module._colorop_prepare_picture(block, bytes.length);
-    if (!parts) return null;
-    try {
-      const [header, headerLength, image, imageLength] = HEAPU32.subarray(parts >> 2, (parts >> 2) + 4);
-      return new Blob([HEAPU8.subarray(header, header + headerLength), HEAPU8.subarray(image, image + imageLength)]);
-    } finally {
-      Module._colorop_release_prepared();
-    }
-  }
-
-  function refusal() {
-    const text = Module._colorop_picture_refusal();
-    return ColorOpPage.latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
-  }
-
-  // A BMP goes to the store as the file itself, unread here.
-  async function putPicture(file) {
-    const start = performance.now();
-    let stored = file, made = false;
-    try {
-      if (!(await isBmp(file))) {
-        if (!(stored = await prepare(file))) return refused(file, refusal());
-        made = true;
-      }
-    } catch (error) {
-      return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
-    }
-    const drive = await store;
-    const size = stored.size.toLocaleString('en');
-    await whileBusy('Saving test.bmp\u2026', async () => {
-      try {
-        await write(drive, 'test.bmp', stored, start);
-      } catch (error) {
-        status('');
-        warn('test.bmp', `${file.name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
-          'Drive c: is as it was; empty it to make room.');
-        return;
-      }
-      unwarn('test.bmp');
-      status(made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
-        : `${file.name} is now c:\\test.bmp (${size} bytes).`);
-    });
-  }
-
-  // Removes the files the panel lists; one another tab wrote meanwhile stays.
-  async function emptyDrive() {
-    const drive = await store;
-    unkept.clear();
-    warnings.clear();
-    showWarnings();
-    try {
-      await whileBusy('Emptying drive c:\u2026', () => drive.remove(listed));
-    } catch (error) {
-      warn('', `Drive c: could not be emptied: ${trouble(error)}.`);
-      return;
-    }
-    channel?.postMessage('changed');
-    status(listed.length ? `Drive c: keeps ${listed.length} ${listed.length === 1 ? 'file' : 'files'} written in another tab meanwhile.`
-      : 'Drive c: is empty.');
-  }
-
-  // ---- start ----------------------------------------------------------------
-
-  // Once the module runs: pictures can be made into test.bmp.
-  function programReady() {
-    const input = $('put-picture');
-    input.disabled = false;
-    input.addEventListener('change', () => { if (input.files[0]) putPicture(input.files[0]); input.value = ''; });
-    const empty = $('empty-drive');
-    empty.disabled = false;
-    empty.addEventListener('click', emptyDrive);
-    document.addEventListener('dragover', (e) => e.preventDefault());
-    document.addEventListener('drop', (e) => {
-      e.preventDefault();
-      const file = e.dataTransfer?.files[0];
-      if (file) putPicture(file);
-    });
-  }
-
-  // Leaving while a file is being stored would lose it: the browser asks.
-  addEventListener('beforeunload', (event) => {
-    if (!busy.length) return;
-    event.preventDefault();
-    event.returnValue = '';
-  });
-  channel?.addEventListener('message', () => relist());
-  document.addEventListener('visibilitychange', () => { if (!document.hidden) relist(); });
-  store.then(async (drive) => {
-    showKeeping(drive);
+async function whileBusy(label, work) {
+  busy.push(label);
+  showBusy();
+  try {
+    return await work();
+  } finally {
+    busy.splice(busy.indexOf(label), 1);
     await relist();
     showBusy();
-    if (listed.length) askToPersist(drive);
-  });
+  }
+}
 
-  return { DRIVE, fetchStoredFile, storeWrittenFiles, programReady };
-})();
+async function showUsage(drive) {
+  const total = listed.reduce((sum, entry) => sum + entry.size, 0);
+  let text = `Drive c: ${formatSize(total)}`;
+  if (unkept.size) text += `, and ${unkept.size} ${unkept.size === 1 ? 'file' : 'files'} not kept`;
+  const estimate = drive.sessionOnly ? null : await navigator.storage?.estimate?.().catch(() => null);
+  if (estimate?.quota) text += ` (room for ${formatSize(Math.max(0, estimate.quota - estimate.usage))} more)`;
+  $('drive-usage').textContent = `${text}.`;
+}
+
+async function showKeeping(drive) {
+  let text;
+  if (drive.sessionOnly)
+    text = `This browser keeps no storage for this page (${drive.reason}): drive c: lasts only until this tab ` +
+      'closes. Download what you want to keep.';
+  else if (await navigator.storage?.persisted?.().catch(() => false))
+    text = 'This browser keeps drive c: until you empty it.';
+  else
+    text = 'This browser may clear drive c: when short of room, and a private window clears it on closing: ' +
+      'download what you want to keep.';
+  $('drive-keeping').textContent = text;
+}
+
+// Asked once there is something to keep; a browser may grant it silently
+// (as Chromium does by how the site is used) or ask the user.
+async function askToPersist(drive) {
+  if (askedToPersist || drive.sessionOnly || !navigator.storage?.persist) return;
+  askedToPersist = true;
+  await navigator.storage.persist().catch(() => false);
+  showKeeping(drive);
+}
+
+// ---- the list -------------------------------------------------------------
+
+let listing = Promise.resolve();
+function relist() {
+  listing = listing.then(async () => {
+    const drive = await store;
+    try {
+      listed = await drive.list();
+    } catch (error) {
+      console.warn('drive c: could not be listed', error);
+    }
+    // A file another tab stored after this one could not keep its own.
+    for (const [name, { over }] of unkept) {
+      if (listed.find((entry) => entry.name === name)?.stamp === over) continue;
+      unkept.delete(name);
+      unwarn(name);
+    }
+    showFiles();
+    await showUsage(drive);
+  });
+  return listing;
+}
+
+function remember(name, key, blob) {
+  forget(name);
+  const url = URL.createObjectURL(blob);
+  links.set(name, { key, url });
+  return url;
+}
+
+function forget(name) {
+  const link = links.get(name);
+  if (!link) return;
+  URL.revokeObjectURL(link.url);
+  links.delete(name);
+}
+
+// A link that downloads the file. A stored file's bytes are read on its
+// first click, not when the list is shown.
+function fileLink(name, key, blob) {
+  const link = element('a', { href: '#', download: name }, name);
+  let ready = links.has(name);
+  if (ready) link.href = links.get(name).url;
+  else if (blob) { link.href = remember(name, key, blob); ready = true; }
+  link.addEventListener('click', async (event) => {
+    if (ready) return;
+    event.preventDefault();
+    const file = await (await store).read(name).catch(() => null);
+    if (!file) return relist();
+    link.href = remember(name, file.entry.stamp, file.blob);
+    ready = true;
+    link.click();
+  });
+  return link;
+}
+
+function showFiles() {
+  const list = $('drive-files');
+  list.replaceChildren();
+  const stored = new Map(listed.map((entry) => [entry.name, entry]));
+  const names = [...new Set([...stored.keys(), ...unkept.keys()])].sort();
+  for (const name of names) {
+    const here = unkept.get(name);
+    const key = here ? here.key : stored.get(name).stamp;
+    const size = here ? here.blob.size : stored.get(name).size;
+    if (links.get(name)?.key !== key) forget(name);
+    const item = element('li', here ? { class: 'unkept' } : {});
+    item.append(fileLink(name, key, here?.blob), ' ', element('span', { class: 'size' }, `${size.toLocaleString('en')} bytes`));
+    if (here) item.append(' ', element('span', { class: 'not-kept' }, '(not kept in this browser)'));
+    list.append(item);
+  }
+  for (const name of links.keys()) if (!names.includes(name)) forget(name);
+  if (!names.length) list.append(element('li', { class: 'empty' }, 'No files.'));
+}
+
+// ---- the program's files --------------------------------------------------
+
+// What the program opens for reading on drive c: ("./NAME" in the working
+// directory), as stored now; a copy this command wrote itself is read as
+// written.
+export async function fetchStoredFile(path) {
+  const name = /^\.\/([^/]+)$/.exec(path)?.[1];
+  if (!name || FS.cwd() !== DRIVE) return;
+  const target = `${DRIVE}/${name}`;
+  if (FS.analyzePath(target).exists && !fetched.has(name)) return;
+  let bytes = null;
+  try {
+    const file = await (await store).read(name);
+    if (file) bytes = new Uint8Array(await file.blob.arrayBuffer());
+  } catch (error) {
+    warn(`read ${name}`, `c:\\${name} could not be read from this browser's storage: ${trouble(error)}.`);
+    return;
+  }
+  unwarn(`read ${name}`);
+  if (FS.analyzePath(target).exists) FS.unlink(target);
+  fetched.delete(name);
+  if (!bytes) return;
+  FS.writeFile(target, bytes, { canOwn: true });
+  const node = FS.lookupPath(target).node;
+  fetched.set(name, { node, timestamp: node.timestamp });
+}
+
+// The command has ended: every file it wrote is stored, one after the
+// other, and the module's file system is empty again.
+export async function storeWrittenFiles() {
+  const written = [];
+  for (const name of FS.readdir(DRIVE)) {
+    const path = `${DRIVE}/${name}`;
+    const node = FS.lookupPath(path).node;
+    if (!FS.isFile(node.mode)) continue;
+    const copy = fetched.get(name);
+    if (!copy || copy.node !== node || copy.timestamp !== node.timestamp)
+      written.push({ name, bytes: MEMFS.getFileDataAsTypedArray(node) });
+    FS.unlink(path);
+  }
+  fetched.clear();
+  for (const { name, bytes } of written) await keepResult(name, bytes);
+}
+
+async function keepResult(name, bytes) {
+  const drive = await store;
+  const over = listed.find((entry) => entry.name === name)?.stamp;
+  await whileBusy(`Saving ${name}\u2026`, async () => {
+    const start = performance.now();
+    const blob = new Blob([bytes]);
+    try {
+      await write(drive, name, blob, start);
+      unkept.delete(name);
+      unwarn(name);
+    } catch (error) {
+      unkept.set(name, { blob, key: `unkept ${++unkeptCount}`, over });
+      warn(name, `c:\\${name} could not be kept in this browser: ${trouble(error)}. Drive c: keeps its earlier ` +
+        `${name}, if it had one. Download the new one from its link below, or empty drive c: to make room.`);
+    }
+  });
+}
+
+// start: when the file began to be made into what is stored.
+async function write(drive, name, blob, start) {
+  await drive.write(name, blob);
+  performance.measure(`store ${name}`, { start });
+  channel?.postMessage('changed');
+  askToPersist(drive);
+}
+
+// ---- putting a picture as c:\test.bmp -------------------------------------
+
+// A BMP is a file that starts with its signature "BM": whatever its header
+// says, it is stored byte for byte and "Open" judges it as on the desktop.
+// Any other file is made into test.bmp by the module's own copy of
+// colorop-batch prepare, or refused in colorop-batch's words.
+async function isBmp(file) {
+  const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
+  return head.length === 2 && head[0] === 0x42 && head[1] === 0x4D;
+}
+
+function refused(file, reason) {
+  status(`${file.name}: ${reason}. Drive c: is as it was.`, true);
+}
+
+// The BMP the module makes of the picture, as a Blob; null when refused.
+async function prepare(file) {
+  const block = Module._colorop_picture_block(file.size);
+  if (!block) return null;
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    Module._free(block);
+    throw error;
+  }
+  HEAPU8.set(bytes, block);
+  const parts = Module._colorop_prepare_picture(block, bytes.length);
+  if (!parts) return null;
+  try {
+    const [header, headerLength, image, imageLength] = HEAPU32.subarray(parts >> 2, (parts >> 2) + 4);
+    return new Blob([HEAPU8.subarray(header, header + headerLength), HEAPU8.subarray(image, image + imageLength)]);
+  } finally {
+    Module._colorop_release_prepared();
+  }
+}
+
+function refusal() {
+  const text = Module._colorop_picture_refusal();
+  return latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
+}
+
+// A BMP goes to the store as the file itself, unread here.
+async function putPicture(file) {
+  const start = performance.now();
+  let stored = file, made = false;
+  try {
+    if (!(await isBmp(file))) {
+      if (!(stored = await prepare(file))) return refused(file, refusal());
+      made = true;
+    }
+  } catch (error) {
+    return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
+  }
+  const drive = await store;
+  const size = stored.size.toLocaleString('en');
+  await whileBusy('Saving test.bmp\u2026', async () => {
+    try {
+      await write(drive, 'test.bmp', stored, start);
+    } catch (error) {
+      status('');
+      warn('test.bmp', `${file.name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
+        'Drive c: is as it was; empty it to make room.');
+      return;
+    }
+    unwarn('test.bmp');
+    status(made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
+      : `${file.name} is now c:\\test.bmp (${size} bytes).`);
+  });
+}
+
+// Removes the files the panel lists; one another tab wrote meanwhile stays.
+async function emptyDrive() {
+  const drive = await store;
+  unkept.clear();
+  warnings.clear();
+  showWarnings();
+  try {
+    await whileBusy('Emptying drive c:\u2026', () => drive.remove(listed));
+  } catch (error) {
+    warn('', `Drive c: could not be emptied: ${trouble(error)}.`);
+    return;
+  }
+  channel?.postMessage('changed');
+  const kept = listed.length;
+  status(kept ? `Drive c: keeps ${kept} ${kept === 1 ? 'file' : 'files'} written in another tab meanwhile.`
+    : 'Drive c: is empty.');
+}
+
+// ---- start ----------------------------------------------------------------
+
+// Once the module runs: pictures can be made into test.bmp.
+export function driveReady() {
+  const input = $('put-picture');
+  input.disabled = false;
+  input.addEventListener('change', () => { if (input.files[0]) putPicture(input.files[0]); input.value = ''; });
+  const empty = $('empty-drive');
+  empty.disabled = false;
+  empty.addEventListener('click', emptyDrive);
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer?.files[0];
+    if (file) putPicture(file);
+  });
+}
+
+// Leaving while a file is being stored would lose it: the browser asks.
+addEventListener('beforeunload', (event) => {
+  if (!busy.length) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
+channel?.addEventListener('message', () => relist());
+document.addEventListener('visibilitychange', () => { if (!document.hidden) relist(); });
+store.then(async (drive) => {
+  showKeeping(drive);
+  await relist();
+  showBusy();
+  if (listed.length) askToPersist(drive);
+});

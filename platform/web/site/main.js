@@ -1,0 +1,50 @@
+// The program's start and end on the page (partner of platform/web/main.cpp),
+// and the module's settings: drive c: is the folder /c, the working
+// directory, which holds what the running command reads and writes
+// (drive_panel.js). The module (colorop.js, loaded after this script) reads
+// them from the global Module.
+import './page_bridge.js';
+import { DRIVE, driveReady, fetchStoredFile } from './drive_panel.js';
+import { destroyWindow, windows } from './window.js';
+
+export function programEnded(exitCode) {
+  for (const handle of [...windows.keys()]) destroyWindow(handle);
+  const ended = document.getElementById('ended');
+  document.getElementById('ended-text').textContent =
+    `Color Operation has ended (exit code ${exitCode}); its document is released. Drive c: stays.`;
+  ended.hidden = false;
+  document.body.dataset.program = 'ended';
+}
+
+function stopped(reason) {
+  const ended = document.getElementById('ended');
+  document.getElementById('ended-text').textContent = `Color Operation stopped: ${reason}`;
+  ended.hidden = false;
+  document.body.dataset.program = 'stopped';
+}
+
+document.getElementById('start-again').addEventListener('click', () => location.reload());
+
+globalThis.Module = {
+  preRun: [() => {
+    // A file written in pieces grows by doubling: the file system's own
+    // growth by an eighth copied a 72 MB result some forty times.
+    MEMFS.expandFileStorage = (node, needed) => {
+      const capacity = node.contents ? node.contents.length : 0;
+      if (capacity >= needed) return;
+      const grown = new Uint8Array(Math.max(needed, capacity * 2, 256));
+      if (node.usedBytes > 0) grown.set(node.contents.subarray(0, node.usedBytes));
+      node.contents = grown;
+    };
+    FS.mkdir(DRIVE);
+    FS.chdir(DRIVE);
+  }],
+  fetchStoredFile,
+  onRuntimeInitialized: () => {
+    driveReady();
+    document.body.dataset.program = 'running';
+  },
+  onAbort: (reason) => stopped(String(reason)),
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+};
