@@ -362,9 +362,10 @@ export function driveReady() {
   });
 }
 
-// Leaving while a file is being stored would lose it: the browser asks.
+// Leaving while a file is being stored would lose it, as it would lose one
+// not kept: the browser asks.
 addEventListener('beforeunload', (event) => {
-  if (!busy.length) return;
+  if (!busy.length && !unkept.size) return;
   event.preventDefault();
   event.returnValue = '';
 });
