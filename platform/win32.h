@@ -251,8 +251,11 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes);
 HFILE WINAPI _lclose(HFILE file);
 
 // ---- kernel: replacing a file whole ---------------------------------------
-// A temporary file made by GetTempFileNameA is removed when SIGTERM, SIGINT or
-// SIGHUP ends the process before MoveFileExA or DeleteFileA is done with it.
+// A temporary file made by GetTempFileNameA has no name on the disk until
+// MoveFileExA gives it one, where the file system allows (Linux: O_TMPFILE);
+// a named one is removed when SIGTERM, SIGINT or SIGHUP ends the process
+// before MoveFileExA or DeleteFileA is done with it. MoveFileExA passes a
+// replaced file's permissions and group to the file that takes its name.
 // The file handle of an HFILE is (HANDLE)(INT_PTR)file, as on Windows.
 DWORD WINAPI GetFileAttributesA(LPCSTR path);
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);

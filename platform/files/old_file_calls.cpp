@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include "platform/files/drive_path.h"
+#include "platform/files/unnamed_files.h"
 #include "platform/win32.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/files/page_storage.h"
+#endif
 
 namespace {
 
@@ -29,7 +34,11 @@ LONG Repeat(LONG bytes, Step step) {
 // terminal as the controlling one; reads block again once the file is known
 // to be regular.
 HFILE WINAPI _lopen(LPCSTR path, int) {
-    const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const std::string host = HostPath(path);
+#ifdef __EMSCRIPTEN__
+    FetchStoredFile(host);
+#endif
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return HFILE_ERROR;
     struct stat status;
     const int flags = fcntl(fd, F_GETFL);
@@ -41,8 +50,11 @@ HFILE WINAPI _lopen(LPCSTR path, int) {
     return fd;
 }
 
+// A name GetTempFileNameA gave to a file without a name writes to that file.
 HFILE WINAPI _lcreat(LPCSTR path, int) {
-    const int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string host = HostPath(path);
+    const std::optional<int> unnamed = OpenUnnamedFile(host);
+    const int fd = unnamed ? *unnamed : open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return fd < 0 ? HFILE_ERROR : fd;
 }
 

@@ -50,9 +50,10 @@ PageModalScope::~PageModalScope() {
 
 HWND LastAnsweredBox() { return lastAnsweredBox; }
 
-// Waiting is where a command has ended: drive c: is saved and listed then.
+// Waiting is where a command has ended: what it wrote on drive c: is stored
+// then, before the page is told that the program waits.
 void WaitForInput() {
     PaintAndPresentAll();
-    page::DriveChanged();
+    page::StoreWrittenFiles();
     Deliver(page::NextEvent());
 }
