@@ -84,7 +84,14 @@ std::string CannotWriteText(const std::string& output) {
 }
 
 std::string ShortFileWarning(uint64_t missingBytes) {
-    std::string digits = std::to_string(missingBytes);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits + (missingBytes == 1 ? " byte" : " bytes") + " shorter than its headers declare; read as 0";
+    // Grouped by appending: inserting the commas warns at -O3 (GCC 12) of an
+    // overlapping copy that cannot happen.
+    const std::string digits = std::to_string(missingBytes);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped + (missingBytes == 1 ? " byte" : " bytes") +
+           " shorter than its headers declare; read as 0";
 }

@@ -92,8 +92,9 @@ TEST(BatchOutDir, PicturesInFlightFitTheAddressSpaceLimit) {
     std::string names;
     for (int i = 0; i < 4; ++i) {
         for (size_t k = 0; k < picture.Rows.size(); ++k) picture.Rows[k] = uint8_t(k * 7 + i);
-        folder.Write("p" + std::to_string(i) + ".bmp", BuildBmp(picture));
-        names += " p" + std::to_string(i) + ".bmp";
+        folder.Write(NumberedName("p", i), BuildBmp(picture));
+        names += ' ';
+        names += NumberedName("p", i);
     }
     const auto statusUnder = [&](size_t kib, const std::string& args) {
         const std::string command = "cd '" + folder.Path("") + "' && ulimit -v " + std::to_string(kib) +
@@ -113,7 +114,7 @@ TEST(BatchOutDir, PicturesInFlightFitTheAddressSpaceLimit) {
     const size_t limit = runs + (2 << 10);
     ASSERT_EQ(statusUnder(limit, "invert --out-dir out" + names), 0) << "under " << limit << " KiB";
     for (int i = 0; i < 4; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".bmp";
+        const std::string name = NumberedName("p", i);
         SCOPED_TRACE(name);
         EXPECT_EQ(folder.Read("out/" + name), SingleResult(folder, name));
     }

@@ -12,6 +12,16 @@
 #include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/temp_folder.h"
 
+// The file STEM + i + ".bmp" of a batch: "f" + to_string(i) + ".bmp" would be
+// the same string, but GCC 12 at -O3 warns of an overlapping copy inside it
+// that cannot happen.
+inline std::string NumberedName(const char* stem, int i) {
+    std::string name = stem;
+    name += std::to_string(i);
+    name += ".bmp";
+    return name;
+}
+
 struct ProgramRun {
     int Status;
     std::string Out, Err;

@@ -123,15 +123,6 @@ TEST(BatchProgram, OutDirWritesEachGoesOnAfterARefusalAndExitsOne) {
     EXPECT_NE(nowhere.Err.find("sub/b.bmp: Error Message: Cannot write missing/b.bmp!\n"), std::string::npos);
 }
 
-// The i-th input of a batch: "f" + to_string(i) would be the same string, but
-// GCC 12 at -O3 warns of an overlapping copy inside it that cannot happen.
-std::string InputName(int i) {
-    std::string name = "f";
-    name += std::to_string(i);
-    name += ".bmp";
-    return name;
-}
-
 // Files are written in batches, synced together and then renamed: a refused
 // input, an output name that is a folder and a read-only earlier output, in
 // the middle of many files, are each told and leave everything else written,
@@ -145,7 +136,7 @@ TEST(BatchProgram, OutDirRefusalsInABatchLeaveTheOthersWritten) {
         gray.Rows = {uint8_t(i), 100, 200, 0, 50, 60, uint8_t(255 - i), 0};
         std::vector<uint8_t> bytes = BuildBmp(gray);
         if (i == 40) bytes[28] = 16;  // "Invalid color numbers!"
-        const std::string name = InputName(i);
+        const std::string name = NumberedName("f", i);
         folder.Write(name, bytes);
         args += " " + name;
     }
@@ -165,7 +156,7 @@ TEST(BatchProgram, OutDirRefusalsInABatchLeaveTheOthersWritten) {
     EXPECT_FALSE(folder.Exists("out/f40.bmp"));
     for (int i : {0, 39, 41, 49, 51, 59, 61, 99}) {
         SCOPED_TRACE(i);
-        const std::string name = InputName(i);
+        const std::string name = NumberedName("f", i);
         ASSERT_EQ(RunProgram(folder, "invert " + name + " one.bmp").Status, 0);
         EXPECT_EQ(folder.Read("out/" + name), folder.Read("one.bmp"));
     }
