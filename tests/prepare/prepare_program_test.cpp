@@ -28,6 +28,14 @@ const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
 // sharp color edges: the decoders upsample its chroma differently.)
 constexpr int kJpegTolerance = 3;
 
+// Refusals hold within 1 GiB of address space: none reads or allocates
+// much. Not under AddressSanitizer, whose shadow memory alone needs more.
+#ifdef __SANITIZE_ADDRESS__
+constexpr uint64_t kAddressSpaceLimit = 0;
+#else
+constexpr uint64_t kAddressSpaceLimit = uint64_t(1) << 20;  // KiB
+#endif
+
 class PrepareProgram : public testing::Test {
   protected:
     void SetUp() override {
@@ -229,7 +237,18 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     std::fill(idat + 4, std::min(idat + 64, badChunk.end()), 0xFF);
     write("bad-chunk.png", badChunk);
     write("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+    // Binary PNMs cut in their pixels: one white pixel of 16, a 35-byte file
+    // claiming 16384 x 16384, a header cut short.
+    const auto text = [&](const char* name, std::string_view bytes) {
+        write(name, {bytes.begin(), bytes.end()});
+    };
+    text("cut.ppm", "P6\n4 4\n255\n\xff\xff\xff");
+    text("cut-huge.pgm", "P5 # comment\n16384 16384\n255\n0123456789ABCD");
+    text("cut-header.ppm", "P6\n4 4\n25");
+
     std::filesystem::create_directory(folder.Folder() / "folder.png");
+    write("sparse.bmp", {});
+    std::filesystem::resize_file(folder.Folder() / "sparse.bmp", uintmax_t(100) << 30);
 
     const struct {
         const char* Input;
@@ -246,14 +265,18 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
         {"many.bmp", "20000 x 20000 pixels, more than the 268435456 pixels decoded here"},
         {"wide.bmp", "a side of more than 16777216 pixels"},
         {"huge.png", "a PNG header the decoder refuses (damaged, or too large to decode)"},
+        {"cut.ppm", "a PNM cut short (45 of its 48 pixel bytes missing)"},
+        {"cut-huge.pgm", "a PNM cut short (268435442 of its 268435456 pixel bytes missing)"},
+        {"cut-header.ppm", "a PNM header that cannot be read"},
+        {"sparse.bmp", "is larger than 1 GiB"},
     };
     const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     write("out.bmp", earlier);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Input);
         for (const char* options : {"", "--gray"}) {
-            const ProgramRun run =
-                RunProgram(folder, std::string("prepare ") + c.Input + " out.bmp " + options);
+            const ProgramRun run = RunProgram(
+                folder, std::string("prepare ") + c.Input + " out.bmp " + options, kAddressSpaceLimit);
             EXPECT_EQ(run.Status, 1);
             EXPECT_TRUE(run.Err.starts_with(std::string("colorop-batch prepare: ") + c.Input + ": "))
                 << run.Err;

@@ -14,32 +14,55 @@ namespace {
 
 constexpr LONG kReadChunk = LONG(4) << 20;
 
-// The whole file through the platform's file calls, read to its end.
+// The size the file system gives for an open file; false when it has none.
+bool OpenFileSize(HFILE file, uint64_t& size) {
+    DWORD high = 0;
+    const DWORD low = GetFileSize(reinterpret_cast<HANDLE>(INT_PTR(file)), &high);
+    if (low == INVALID_FILE_SIZE) return false;
+    size = uint64_t(high) << 32 | low;
+    return true;
+}
+
+// The whole file through the platform's file calls. Its size is judged
+// before anything is read or allocated, and the reading still stops at the
+// limit for a file that grows meanwhile.
 bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
     HFILE file = _lopen(path.c_str(), OF_READ);
     if (file == HFILE_ERROR) {
         reason = "cannot be opened";
         return false;
     }
+    uint64_t size = 0;
     bool complete = false;
-    try {
-        while (bytes.size() <= kMaxPictureFileBytes) {
-            const size_t filled = bytes.size();
-            bytes.resize(filled + size_t(kReadChunk));
-            const LONG read = _hread(file, bytes.data() + filled, kReadChunk);
-            bytes.resize(filled + size_t(std::max<LONG>(read, 0)));
-            if (read < 0) {
-                reason = "cannot be read";
-                break;
+    if (!OpenFileSize(file, size)) {
+        reason = "cannot be read";
+    } else if (size > kMaxPictureFileBytes) {
+        reason = kPictureFileTooLarge;
+    } else {
+        try {
+            // One byte beyond the size, to see the end of a file that has not grown.
+            bytes.reserve(size_t(size) + 1);
+            while (bytes.size() <= kMaxPictureFileBytes) {
+                const size_t filled = bytes.size();
+                // Within what is reserved; in whole chunks once a growing file passes it.
+                const size_t room = bytes.capacity() - filled;
+                const size_t chunk = room > 0 ? std::min(room, size_t(kReadChunk)) : size_t(kReadChunk);
+                bytes.resize(filled + chunk);
+                const LONG read = _hread(file, bytes.data() + filled, LONG(chunk));
+                bytes.resize(filled + size_t(std::max<LONG>(read, 0)));
+                if (read < 0) {
+                    reason = "cannot be read";
+                    break;
+                }
+                if (size_t(read) < chunk) {
+                    complete = true;
+                    break;
+                }
             }
-            if (read < kReadChunk) {
-                complete = true;
-                break;
-            }
+            if (!complete && reason.empty()) reason = kPictureFileTooLarge;
+        } catch (const std::bad_alloc&) {
+            reason = "does not fit in memory";
         }
-        if (!complete && reason.empty()) reason = kPictureFileTooLarge;
-    } catch (const std::bad_alloc&) {
-        reason = "does not fit in memory";
     }
     _lclose(file);
     return complete;
@@ -109,8 +132,9 @@ const std::string kPrepareHelpText =
     "transparent, 255 opaque) becomes (c*a + 255*(255-a) + 127) / 255, in\n"
     "integers. Pixels of a run-length BMP that no run sets count as transparent.\n"
     "Refused, with one line \"colorop-batch prepare: INPUT: reason\", exit status 1\n"
-    "and no output file: a file that cannot be read or is larger than 1 GiB, one\n"
-    "that is not such a picture or does not decode, a side of more than 16777216\n"
+    "and no output file: a file that cannot be read or is larger than 1 GiB (its\n"
+    "size is judged before it is read), one that is not such a picture, does not\n"
+    "decode or is cut short (a PNM too), a side of more than 16777216\n"
     "pixels, more than 268435456 pixels, or a picture whose BMP the workbench\n"
     "would refuse as \"Invalid bitmap size!\" (more than 2147483647 bytes).\n"
     "The output is written as every result file is; a failed write reports\n"

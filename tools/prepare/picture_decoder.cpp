@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "tools/prepare/binary_pnm.h"
 #include "tools/prepare/jpeg_huffman_guard.h"
 #include "tools/prepare/png_chunk_guard.h"
 #include "tools/prepare/run_length_bmp.h"
@@ -65,8 +66,7 @@ bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
 constexpr const char* kSixteenBitPnm = "16-bit PNM is not read here (8-bit PNM is)";
 
 bool Is16BitPnm(std::span<const uint8_t> file, int length) {
-    return file.size() >= 2 && file[0] == 'P' && (file[1] == '5' || file[1] == '6') &&
-           stbi_is_16_bit_from_memory(file.data(), length);
+    return IsBinaryPnm(file) && stbi_is_16_bit_from_memory(file.data(), length);
 }
 
 // round(v x 255 / 65535) for every sample: 255 / 65535 is 1 / 257.
@@ -107,6 +107,8 @@ bool ReadPictureSize(std::span<const uint8_t> file, PictureSize& size, std::stri
 bool DecodePicture(std::span<const uint8_t> file, DecodedPicture& picture, std::string& reason) {
     if (IsRunLengthBmp(file)) return DecodeRunLengthBmp(file, picture, reason);
     if (!FitsTheDecoder(file, reason)) return false;
+    // The decoder would make the pixels missing from a cut PNM black.
+    if (IsBinaryPnm(file) && !BinaryPnmIsWhole(file, reason)) return false;
     const int length = int(file.size());
     if (Is16BitPnm(file, length)) {
         reason = kSixteenBitPnm;
