@@ -98,6 +98,16 @@ int LargestDifference(const LoadedImage& image, const std::vector<uint8_t>& rgba
     return largest;
 }
 
+// PNG's checksum (ISO 3309 CRC-32) of the bytes given.
+uint32_t Crc32(const uint8_t* bytes, size_t count) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
 struct Fixture {
     const char* Name;  // the picture's file name
     std::string
@@ -231,6 +241,12 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     claim("rgb.bmp", 18, false, 20000, 20000, "many.bmp");
     claim("rgb.bmp", 18, false, 16777217, 1, "wide.bmp");
     claim("rgb.png", 16, true, 100000, 100000, "huge.png");
+    {  // its header's checksum made right again, so that only the size is wrong
+        std::vector<uint8_t> bytes = ReadFileBytes(folder.Path("huge.png"));
+        const uint32_t crc = Crc32(bytes.data() + 12, 17);
+        for (int i = 0; i < 4; ++i) bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
+        write("huge.png", bytes);
+    }
     std::vector<uint8_t> badChunk = png;  // the compressed pixels overwritten
     const auto idat = std::search(badChunk.begin(), badChunk.end(), std::begin("IDAT"), std::end("IDAT") - 1);
     ASSERT_NE(idat, badChunk.end());
@@ -256,15 +272,15 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     } cases[] = {
         {"missing.png", "cannot be opened"},
         {"folder.png", "cannot be opened"},
-        {"text.png", "not a PNG, JPEG, GIF, BMP or binary PNM picture"},
-        {"cut.png", "a PNG cut short"},
+        {"text.png", "not a PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, BMP or binary PNM picture"},
+        {"cut.png", "the decoder cannot read it"},
         {"cut.jpg", "the decoder cannot read it"},
         {"cut.gif", "the decoder cannot read it"},
         {"bad-chunk.png", "the decoder cannot read it"},
         {"huge.bmp", "100000 x 100000 pixels, too large for the workbench (\"Invalid bitmap size!\")"},
         {"many.bmp", "20000 x 20000 pixels, more than the 268435456 pixels decoded here"},
         {"wide.bmp", "a side of more than 16777216 pixels"},
-        {"huge.png", "a PNG header the decoder refuses (damaged, or too large to decode)"},
+        {"huge.png", "100000 x 100000 pixels, too large for the workbench (\"Invalid bitmap size!\")"},
         {"cut.ppm", "a PNM cut short (45 of its 48 pixel bytes missing)"},
         {"cut-huge.pgm", "a PNM cut short (268435442 of its 268435456 pixel bytes missing)"},
         {"cut-header.ppm", "a PNM header that cannot be read"},
@@ -289,8 +305,9 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     const ProgramRun help = RunProgram(folder, "prepare --help");
     EXPECT_EQ(help.Status, 0);
     const std::string& helpText = help.Out;
-    for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray]", "no color profile",
-                             "over white", "16777216", "268435456", "Invalid bitmap size!"})
+    for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray] [--fit WxH]", "color profile",
+                             "perceptual", "EXIF orientation", "area averaging", "over white", "16777216",
+                             "268435456", "Invalid bitmap size!"})
         EXPECT_NE(helpText.find(part), std::string::npos) << part;
     // A command line prepare cannot take.
     EXPECT_EQ(RunProgram(folder, "prepare rgb.png").Status, 2);
