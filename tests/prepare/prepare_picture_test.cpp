@@ -10,6 +10,7 @@
 #include "image/bmp_loader.h"
 #include "ops/color/gray_level.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "tools/prepare/area_average.h"
 
 namespace {
 
@@ -114,6 +115,58 @@ TEST(PreparePicture, PnmSamplesOfAnyMaxvalBecomeTheNearestLevel) {
         Pnm('6', 2, 1, 1000, {0, 2, 1, 244, 3, 232, 15, 160, 0, 0, 0, 1}), PreparedColors::TrueColor));
     EXPECT_EQ(AllPixels(wide), (std::vector<Rgb>{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {255, 255, 255}}));
     EXPECT_EQ(AllPixels(odd), (std::vector<Rgb>{{1, 128, 255}, {255, 0, 0}}));
+}
+
+TEST(PreparePicture, FitKeepsTheAspectAndRoundsTheOtherSideToTheNearestPixel) {
+    const struct {
+        PictureSize From, Bounds, Fitted;
+    } cases[] = {
+        {{4000, 3000}, {1078, 717}, {956, 717}},  // 955.9
+        {{4000, 3000}, {1920, 1080}, {1440, 1080}},
+        {{3000, 4000}, {1920, 1080}, {810, 1080}},
+        {{4, 3}, {2, 2}, {2, 2}},              // 1.5 rounds up
+        {{5, 3}, {2, 2}, {2, 1}},              // 1.2
+        {{1000, 1}, {10, 10}, {10, 1}},        // 0.01, at least 1
+        {{100, 50}, {1920, 1080}, {100, 50}},  // never up
+        {{100, 50}, {100, 50}, {100, 50}},
+        {{16777216, 16}, {1, 1}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        const PictureSize fitted = FitWithin(c.From, c.Bounds);
+        EXPECT_EQ(fitted.Width, c.Fitted.Width) << c.From.Width << "x" << c.From.Height;
+        EXPECT_EQ(fitted.Height, c.Fitted.Height) << c.From.Width << "x" << c.From.Height;
+    }
+}
+
+// A checkerboard of single black and white pixels: averaged, the area each
+// output pixel covers is half white, where picking pixels would give black or
+// white. 4 x 4 source pixels a pixel: 127.5 exactly, rounded up; 3.2 x 3.2:
+// close to it.
+TEST(PreparePicture, FitAveragesAFineCheckerboardToEvenGray) {
+    std::vector<uint8_t> samples;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) samples.push_back((x + y) % 2 ? 255 : 0);
+    const std::vector<uint8_t> board = Pnm('5', 64, 64, 255, samples);
+    const LoadedImage exact = Open(PreparePicture(board, PreparedColors::TrueColor, {16, 16}));
+    ASSERT_EQ(exact.Width, 16);
+    for (const Rgb& p : AllPixels(exact)) ASSERT_EQ(p, (Rgb{128, 128, 128}));
+    const LoadedImage inexact = Open(PreparePicture(board, PreparedColors::TrueColor, {20, 20}));
+    ASSERT_EQ(inexact.Width, 20);
+    for (const Rgb& p : AllPixels(inexact)) {
+        ASSERT_GE(p.R, 120);
+        ASSERT_LE(p.R, 135);
+    }
+}
+
+// Area averaging in integers: a mean of the covered area weighed by the part
+// of each source pixel inside, rounded halves up.
+TEST(PreparePicture, FitWeighsPartlyCoveredPixelsByTheirPart) {
+    // 3 pixels to 2: each output pixel covers one whole pixel and half the middle one.
+    const LoadedImage image =
+        Open(PreparePicture(Pnm('5', 3, 1, 255, {0, 90, 255}), PreparedColors::Gray, {2, 1}));
+    ASSERT_EQ(image.Width, 2);
+    EXPECT_EQ(image.Row(0)[0], 30);   // (0 + 45) / 1.5
+    EXPECT_EQ(image.Row(0)[1], 200);  // (45 + 255) / 1.5
 }
 
 TEST(PreparePicture, OverWhiteRoundsToTheNearestLevel) {

@@ -21,12 +21,21 @@ namespace {
 
 const std::string kConvert = "convert-im6.q16";
 const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
+// colord-data's profiles: the reference's sRGB, and Adobe RGB for tagged
+// pictures (ImageMagick's first -profile on an untagged picture only tags it).
+const std::string kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
+const std::string kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 
-// The largest difference of a component between the two JPEG decoders, over
-// these fixtures: measured 3 for 4:2:0 (baseline, progressive, quality 50),
-// 2 for 4:4:4, 1 for gray. (4:2:2, not tested here, differed by up to 23 at
-// sharp color edges: the decoders upsample its chroma differently.)
-constexpr int kJpegTolerance = 3;
+// The largest difference of a component between prepare and ImageMagick's
+// decoding, measured over these fixtures. JPEG and lossy WebP: 0 (both
+// decode through libjpeg-turbo, libwebp). HEIC and AVIF: 3 (libheif in
+// both, its YCbCr to RGB asked for differently). An embedded profile
+// applied: 3 (lcms2 in both, with its built-in sRGB here and colord's
+// sRGB.icc there).
+constexpr int kJpegTolerance = 0;
+constexpr int kLossyTolerance = 0;
+constexpr int kHeifTolerance = 3;
+constexpr int kProfileTolerance = 3;
 
 // Refusals hold within 1 GiB of address space: none reads or allocates
 // much. Not under AddressSanitizer, whose shadow memory alone needs more.
@@ -39,11 +48,16 @@ constexpr uint64_t kAddressSpaceLimit = uint64_t(1) << 20;  // KiB
 class PrepareProgram : public testing::Test {
   protected:
     void SetUp() override {
-        if (std::system(("command -v " + kConvert + " > /dev/null").c_str()) != 0)
-            GTEST_SKIP() << kConvert << " (Debian's imagemagick) is not installed: the pictures of "
-                         << "this test cannot be made";
+        for (const std::string& tool :
+             {kConvert, std::string("cwebp"), std::string("heif-enc"), std::string("exiftool"), kAdobeRgb})
+            if (std::system(("command -v " + tool + " > /dev/null || test -f " + tool).c_str()) != 0)
+                GTEST_SKIP()
+                    << tool << " is not installed (Debian's imagemagick, webp, libheif-examples, "
+                    << "libimage-exiftool-perl, colord-data): the pictures of this test cannot be made";
         Shell(kConvert + " -seed 7 -size 37x23 plasma: source.png");
         Shell(kConvert + " -size 37x23 gradient:white-black alpha.png");
+        Shell(kConvert + " source.png -depth 8 source8.png");
+        Shell(kConvert + " source.png alpha.png -compose CopyOpacity -composite -depth 8 PNG32:alpha8.png");
     }
 
     void Shell(const std::string& command) {
@@ -65,12 +79,15 @@ class PrepareProgram : public testing::Test {
     // 16-bit samples are taken at 16 bits and reduced as prepare promises,
     // round(v / 257): ImageMagick's own 8-bit reading of such PNGs differs
     // from that by 1 in about a tenth of the samples.
+    // Turned upright as its orientation tag says, and its embedded profile (if
+    // any) converted to sRGB.
     std::vector<uint8_t> Decoded(const std::string& input, bool sixteenBits = false) {
+        const std::string read = kConvert + " '" + input + "[0]' -auto-orient -profile " + kSrgb;
         if (!sixteenBits) {
-            Shell(kConvert + " '" + input + "[0]' -depth 8 RGBA:reference.rgba");
+            Shell(read + " -depth 8 RGBA:reference.rgba");
             return ReadFileBytes(folder.Path("reference.rgba"));
         }
-        Shell(kConvert + " '" + input + "[0]' -depth 16 -endian LSB RGBA:reference.rgba");
+        Shell(read + " -depth 16 -endian LSB RGBA:reference.rgba");
         const std::vector<uint8_t> wide = ReadFileBytes(folder.Path("reference.rgba"));
         std::vector<uint8_t> rgba(wide.size() / 2);
         for (size_t i = 0; i < rgba.size(); ++i)
@@ -110,8 +127,10 @@ uint32_t Crc32(const uint8_t* bytes, size_t count) {
 
 struct Fixture {
     const char* Name;  // the picture's file name
-    std::string
-        Make;  // the convert arguments that make it from source.png and alpha.png; "" for a corpus file
+    // The command that makes it from source.png, source8.png (8 bits) and
+    // alpha.png: convert's arguments, or a whole command after "!"; "" for a
+    // corpus file.
+    std::string Make;
     int Tolerance;
     bool SixteenBits = false;
 };
@@ -129,6 +148,7 @@ const Fixture kFixtures[] = {
     {"progressive.jpg", "source.png -quality 85 -interlace JPEG progressive.jpg", kJpegTolerance},
     {"full-chroma.jpg", "source.png -quality 92 -sampling-factor 1x1 full-chroma.jpg", kJpegTolerance},
     {"gray.jpg", "source.png -colorspace Gray gray.jpg", kJpegTolerance},
+    {"chroma422.jpg", "source.png -quality 85 -sampling-factor 2x1 chroma422.jpg", kJpegTolerance},
     {"colors.gif", "source.png -colors 64 colors.gif", 0},
     {"transparent.gif", "source.png -fuzz 30% -transparent white -colors 32 transparent.gif", 0},
     {"animated.gif", "source.png \\( source.png -negate \\) -colors 64 animated.gif", 0},
@@ -137,6 +157,21 @@ const Fixture kFixtures[] = {
     {"rle8.bmp", "source.png -colors 200 -compress RLE BMP3:rle8.bmp", 0},
     {"gray.pgm", "source.png -colorspace Gray -depth 8 gray.pgm", 0},
     {"color.ppm", "source.png -depth 8 color.ppm", 0},
+    {"color16.ppm", "source.png -depth 16 color16.ppm", 0, true},
+    {"gray16.pgm", "source.png -colorspace Gray -depth 16 gray16.pgm", 0, true},
+    {"lossless.webp", "!cwebp -quiet -lossless source8.png -o lossless.webp", 0},
+    {"lossy.webp", "!cwebp -quiet -q 80 source8.png -o lossy.webp", kLossyTolerance},
+    {"alpha.webp", "!cwebp -quiet -lossless alpha8.png -o alpha.webp", 0},
+    {"photo.heic", "!heif-enc -q 80 -o photo.heic source8.png > /dev/null", kHeifTolerance},
+    {"photo.avif", "!heif-enc -A -q 80 -o photo.avif source8.png > /dev/null", kHeifTolerance},
+    {"lzw.tif", "source.png -depth 8 -compress LZW lzw.tif", 0},
+    {"tiles.tif", "source.png -depth 8 -define tiff:tile-geometry=16x16 -compress Zip tiles.tif", 0},
+    {"jpeg.tif", "source.png -depth 8 -compress JPEG -quality 90 jpeg.tif", kJpegTolerance},
+    {"rgb16.tif", "source.png -depth 16 -compress None rgb16.tif", 0, true},
+    {"alpha.tif", "alpha8.png -compress LZW alpha.tif", 0},
+    {"adobe.png", "source8.png -profile " + kAdobeRgb + " adobe.png", kProfileTolerance},
+    {"adobe16.png", "source.png -profile " + kAdobeRgb + " PNG48:adobe16.png", kProfileTolerance, true},
+    {"adobe.jpg", "source8.png -profile " + kAdobeRgb + " -quality 90 adobe.jpg", kProfileTolerance},
     // ImageMagick writes no 4-bit run-length, top-down or bit-field BMPs.
     {"bmpsuite/g/pal4rle.bmp", "", 0},
     {"bmpsuite/g/pal8rle.bmp", "", 0},
@@ -153,7 +188,7 @@ TEST_F(PrepareProgram, PixelsAreTheIndependentDecodingOverWhite) {
         if (f.Make.empty())
             input = (kCorpus / f.Name).string();
         else
-            Shell(kConvert + " " + f.Make);
+            Shell(f.Make.starts_with("!") ? f.Make.substr(1) : kConvert + " " + f.Make);
         const LoadedImage image = Prepared(input, "out.bmp");
         const int difference = LargestDifference(image, Decoded(input, f.SixteenBits));
         EXPECT_GE(difference, 0) << "sizes differ";
@@ -201,6 +236,53 @@ TEST_F(PrepareProgram, TopDownRowsComeOutTheRightWayUp) {
     const LoadedImage image = Prepared("top-down.bmp", "out.bmp");
     EXPECT_EQ(LargestDifference(image, Decoded("top-down.bmp")), 0);
     EXPECT_EQ(LargestDifference(image, Decoded("bottom-up.bmp")), 0);
+}
+
+// Every EXIF orientation, in a lossless TIFF and in a JPEG: upright as
+// ImageMagick's -auto-orient stands it, the sides swapped from 5 on.
+TEST_F(PrepareProgram, EveryOrientationComesOutUpright) {
+    for (const char* format : {"tif", "jpg"}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const std::string name = "turned" + std::to_string(orientation) + "." + format;
+            SCOPED_TRACE(name);
+            Shell(kConvert + " source8.png -quality 90 " + name);
+            Shell("exiftool -q -overwrite_original -Orientation#=" + std::to_string(orientation) + " " +
+                  name);
+            const LoadedImage image = Prepared(name, "out.bmp");
+            EXPECT_EQ(image.Width, orientation >= 5 ? 23 : 37);
+            EXPECT_EQ(LargestDifference(image, Decoded(name)), 0);
+        }
+    }
+}
+
+// --fit: the upright picture scaled down to fit, never up; and scaling
+// commutes with turning, so a turned picture fitted is the upright one
+// fitted, byte for byte.
+TEST_F(PrepareProgram, FitScalesTheUprightPictureDownOnly) {
+    Shell(kConvert + " source8.png turned.tif");
+    Shell("exiftool -q -overwrite_original -Orientation#=6 turned.tif");
+    Prepared("turned.tif", "upright.bmp");
+    const struct {
+        const char* Box;
+        int32_t Width, Height;
+    } cases[] = {{"10x10", 6, 10}, {"100x20", 12, 20}, {"23x37", 23, 37}, {"1000x1000", 23, 37}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Box);
+        const LoadedImage turned =
+            Prepared("turned.tif", "fit-turned.bmp", (std::string("--fit ") + c.Box).c_str());
+        Prepared("upright.bmp", "fit-upright.bmp", (std::string("--fit ") + c.Box).c_str());
+        EXPECT_EQ(turned.Width, c.Width);
+        EXPECT_EQ(turned.Height, c.Height);
+        EXPECT_EQ(ReadFileBytes(folder.Path("fit-turned.bmp")),
+                  ReadFileBytes(folder.Path("fit-upright.bmp")));
+    }
+    for (const char* bad : {"--fit", "--fit 0x10", "--fit 10", "--fit 10x", "--fit x10", "--fit 16777217x1",
+                            "--fit 10x10x", "--fit -5x5"}) {
+        SCOPED_TRACE(bad);
+        const ProgramRun run = RunProgram(folder, std::string("prepare turned.tif out.bmp ") + bad);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find("--fit takes WIDTHxHEIGHT"), std::string::npos) << run.Err;
+    }
 }
 
 TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {

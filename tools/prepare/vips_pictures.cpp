@@ -1,7 +1,8 @@
 // libvips natively: JPEG through libjpeg-turbo, PNG through libpng, GIF,
 // WebP, HEIC and AVIF through libheif, TIFF; embedded color profiles to sRGB
-// through lcms2. Only these loaders are let run, each limited as it is for
+// through lcms2 directly. Only these loaders are let run, each limited as it is for
 // untrusted files (libvips' defaults); nothing is cached between pictures.
+#include <lcms2.h>
 #include <vips/vips.h>
 
 #include <climits>
@@ -98,19 +99,83 @@ int OrientationOf(VipsImage* image) {
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
-// The pixels in sRGB: an embedded profile (or, for CMYK without one, the
-// library's CMYK profile) converted with the perceptual intent, 8 bits out.
-Image InSrgb(Image image, std::string& reason) {
+// CMYK without a profile of its own goes to sRGB through the library's
+// CMYK profile; every other picture is left as decoded.
+Image WithoutCmyk(Image image, std::string& reason) {
     const bool profiled = vips_image_get_typeof(image.get(), VIPS_META_ICC_NAME) != 0;
-    if (!profiled && image->Type != VIPS_INTERPRETATION_CMYK) return image;
+    if (profiled || image->Type != VIPS_INTERPRETATION_CMYK) return image;
     VipsImage* converted = nullptr;
-    if (vips_icc_transform(image.get(), &converted, "srgb", "embedded", TRUE, "intent",
-                           VIPS_INTENT_PERCEPTUAL, nullptr) != 0) {
+    if (vips_icc_transform(image.get(), &converted, "srgb", "intent", VIPS_INTENT_RELATIVE, nullptr) != 0) {
         reason = LibraryReason();
         return nullptr;
     }
     return Image(converted);
 }
+
+// An embedded profile's colors to sRGB, straight from device to device
+// through lcms2 with the relative colorimetric intent, 16 bits out (as
+// ImageMagick's -profile does; libvips' own transform goes through Lab and a
+// table, which differs from it by up to 17 levels at the gamut's edges).
+class SrgbTransform {
+  public:
+    // False with the reason when the profile cannot be used; true and no
+    // transform when the picture has none.
+    bool Open(VipsImage* image, std::string& reason) {
+        const void* data = nullptr;
+        size_t length = 0;
+        if (vips_image_get_typeof(image, VIPS_META_ICC_NAME) == 0) return true;
+        if (vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
+            reason = LibraryReason();
+            return false;
+        }
+        const int bands = image->Bands;
+        const bool wide = image->BandFmt == VIPS_FORMAT_USHORT;
+        const bool cmyk = image->Type == VIPS_INTERPRETATION_CMYK;
+        const int colors = cmyk ? 4 : bands >= 3 ? 3 : 1;
+        if (bands < colors || (image->BandFmt != VIPS_FORMAT_UCHAR && !wide)) return true;  // refused later
+        const cmsUInt32Number space = cmyk ? PT_CMYK : colors == 3 ? PT_RGB : PT_GRAY;
+        const cmsUInt32Number in =
+            COLORSPACE_SH(space) | CHANNELS_SH(colors) | EXTRA_SH(bands - colors) | BYTES_SH(wide ? 2 : 1);
+        cmsHPROFILE source = cmsOpenProfileFromMem(data, cmsUInt32Number(length));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        if (source && srgb && cmsGetColorSpace(source) == _cmsICCcolorSpace(int(space)))
+            transform_ = cmsCreateTransform(source, in, srgb, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC,
+                                            cmsFLAGS_HIGHRESPRECALC);
+        if (source) cmsCloseProfile(source);
+        if (srgb) cmsCloseProfile(srgb);
+        if (!transform_) {
+            reason = "an embedded color profile that cannot be used";
+            return false;
+        }
+        alpha_ = bands > colors;
+        return true;
+    }
+
+    ~SrgbTransform() {
+        if (transform_) cmsDeleteTransform(transform_);
+    }
+
+    explicit operator bool() const { return transform_ != nullptr; }
+
+    // One row in sRGB, 16 bits a sample, alpha copied after the colors.
+    void Row(const VipsPel* in, int bands, bool wide, int32_t width, std::vector<uint16_t>& rgba) {
+        rgb_.resize(size_t(width) * 3);
+        cmsDoTransform(transform_, in, rgb_.data(), cmsUInt32Number(width));
+        rgba.resize(size_t(width) * 4);
+        for (int32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) rgba[size_t(x) * 4 + c] = rgb_[size_t(x) * 3 + c];
+            const size_t last = size_t(x) * bands + bands - 1;
+            rgba[size_t(x) * 4 + 3] = !alpha_ ? 65535
+                                      : wide  ? reinterpret_cast<const uint16_t*>(in)[last]
+                                              : uint16_t(in[last] * 257);
+        }
+    }
+
+  private:
+    cmsHTRANSFORM transform_ = nullptr;
+    bool alpha_ = false;
+    std::vector<uint16_t> rgb_;
+};
 
 // round(v x 255 / 65535), as for every 16-bit sample read here.
 uint8_t Reduced(uint16_t v) { return uint8_t((uint32_t(v) * 255 + 32767) / 65535); }
@@ -140,8 +205,10 @@ bool ReadLibraryPictureInfo(std::span<const uint8_t> file, PictureInfo& info, st
 bool DecodeLibraryPicture(std::span<const uint8_t> file, int shrink, PictureRows& rows, std::string& reason) {
     Image image = Open(file, shrink, reason);
     if (!image) return false;
-    image = InSrgb(std::move(image), reason);
+    image = WithoutCmyk(std::move(image), reason);
     if (!image) return false;
+    SrgbTransform toSrgb;
+    if (!toSrgb.Open(image.get(), reason)) return false;
     const int bands = image->Bands;
     const VipsBandFormat format = image->BandFmt;
     if (bands < 1 || bands > 4 || (format != VIPS_FORMAT_UCHAR && format != VIPS_FORMAT_USHORT)) {
@@ -154,6 +221,7 @@ bool DecodeLibraryPicture(std::span<const uint8_t> file, int shrink, PictureRows
     if (!rows.Start({width, height}, reason)) return false;
 
     std::vector<uint8_t> rgba(size_t(width) * 4);
+    std::vector<uint16_t> profiled;
     const std::unique_ptr<VipsRegion, void (*)(void*)> region(vips_region_new(image.get()), g_object_unref);
     for (int32_t top = 0; top < height; top += kStripRows) {
         VipsRect strip = {0, top, width, std::min(kStripRows, height - top)};
@@ -163,7 +231,10 @@ bool DecodeLibraryPicture(std::span<const uint8_t> file, int shrink, PictureRows
         }
         for (int32_t y = top; y < top + strip.height; ++y) {
             const VipsPel* in = VIPS_REGION_ADDR(region.get(), 0, y);
-            if (format == VIPS_FORMAT_UCHAR)
+            if (toSrgb) {
+                toSrgb.Row(in, bands, format == VIPS_FORMAT_USHORT, width, profiled);
+                ToRgba(profiled.data(), 4, width, rgba.data(), Reduced);
+            } else if (format == VIPS_FORMAT_UCHAR)
                 ToRgba(in, bands, width, rgba.data(), [](uint8_t v) { return v; });
             else
                 ToRgba(reinterpret_cast<const uint16_t*>(in), bands, width, rgba.data(), Reduced);
