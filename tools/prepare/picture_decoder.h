@@ -17,8 +17,9 @@ bool ReadPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::stri
 
 // Decodes the whole picture into rows. 16-bit samples are reduced to the
 // nearest 8-bit level, round(v x 255 / 65535). shrink (1, 2, 4 or 8) is a
-// factor the decoder may divide each side by while decoding, rounding up,
-// where it can do so cheaply (JPEG); the rows' size says what it did. False
+// factor the decoder may divide each side by while decoding, rounding down
+// (each side must stay at least 1), where it can do so cheaply (JPEG); the
+// rows' size says what it did. False
 // with the reason for a picture that cannot be decoded; throws
 // std::bad_alloc when memory cannot be had.
 bool DecodePicture(std::span<const uint8_t> file, int shrink, PictureRows& rows, std::string& reason);

@@ -166,12 +166,11 @@ class PreparedRows : public PictureRows {
 };
 
 // The largest factor among 2, 4 and 8 (else 1) by which a decoder may divide
-// the stored sides, rounding up, and still leave at least the size asked for.
+// the stored sides, rounding down, and still leave at least the size asked
+// for (and so never a side of 0, which libvips' JPEG loader would abort on).
 int ShrinkFor(PictureSize stored, PictureSize wanted) {
     for (int shrink : {8, 4, 2})
-        if ((stored.Width + shrink - 1) / shrink >= wanted.Width &&
-            (stored.Height + shrink - 1) / shrink >= wanted.Height)
-            return shrink;
+        if (stored.Width / shrink >= wanted.Width && stored.Height / shrink >= wanted.Height) return shrink;
     return 1;
 }
 
