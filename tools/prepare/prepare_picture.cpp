@@ -122,8 +122,12 @@ class PreparedRows : public PictureRows {
     }
 
     void Row(const uint8_t* rgba) override {
-        for (size_t i = 0, o = 0; o < rgb_.size(); i += 4, o += 3)
-            for (int c = 0; c < 3; ++c) rgb_[o + c] = OverWhite(rgba[i + c], rgba[i + 3]);
+        // Most pixels are opaque: taken as they are (OverWhite(c, 255) is c).
+        for (size_t i = 0, o = 0; o < rgb_.size(); i += 4, o += 3) {
+            const uint8_t alpha = rgba[i + 3];
+            for (int c = 0; c < 3; ++c)
+                rgb_[o + c] = alpha == 255 ? rgba[i + c] : OverWhite(rgba[i + c], alpha);
+        }
         if (scaling_)
             scaling_->AddRow(rgb_.data(), [this](int32_t y, const uint8_t* row) { Place(y, row); });
         else
