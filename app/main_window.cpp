@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "image/image_document.h"
-#include "image/warning.h"
-#include "ops/operation_command.h"
+#include "app/image_document.h"
+#include "app/warning.h"
+#include "app/operation_command.h"
 #include "resources/resource.h"
 
 namespace {

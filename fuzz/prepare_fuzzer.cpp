@@ -9,9 +9,9 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "image/bmp_loader.h"
-#include "tools/prepare/area_average.h"
-#include "tools/prepare/picture_decoder.h"
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/area_average.h"
+#include "prepare/picture_decoder.h"
+#include "prepare/prepare_picture.h"
 
 namespace {
 

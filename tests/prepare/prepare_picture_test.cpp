@@ -1,7 +1,7 @@
 // The prepare core on pictures built byte by byte: the file it makes, the
 // gray levels, 16-bit samples, compositing over white, the run-length BMPs it
 // decodes itself, and the refusals, none of which may allocate the pixels.
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/prepare_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "image/bmp_loader.h"
 #include "ops/color/gray_level.h"
 #include "tests/fixtures/bmp_builder.h"
-#include "tools/prepare/area_average.h"
+#include "prepare/area_average.h"
 
 namespace {
 

@@ -1,0 +1,210 @@
+#include "prepare/prepare_picture.h"
+
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "image/bmp_loader.h"
+#include "ops/color/gray_level.h"
+#include "prepare/area_average.h"
+#include "prepare/picture_decoder.h"
+
+namespace {
+
+constexpr uint16_t kBmpType = 0x4D42;  // "BM"
+
+struct Layout {
+    uint16_t BitCount;
+    uint32_t TableCount;
+};
+
+Layout LayoutOf(PreparedColors colors) {
+    return colors == PreparedColors::Gray ? Layout{8, 256} : Layout{24, 0};
+}
+
+// The headers of the file, with the sizes the loader computes; false when
+// the loader refuses them.
+bool BuildHeaders(PictureSize size, Layout layout, LoadedImage& headers) {
+    BitmapFileHeader file;
+    file.bfType = kBmpType;
+    file.bfOffBits = kHeadersSize + kTableEntrySize * layout.TableCount;
+    BitmapInfoHeader info;
+    info.biSize = kInfoHeaderSize;
+    info.biWidth = size.Width;
+    info.biHeight = size.Height;
+    info.biPlanes = 1;
+    info.biBitCount = layout.BitCount;
+    uint8_t bytes[kHeadersSize];
+    StoreFileHeader(file, bytes);
+    StoreInfoHeader(info, bytes + kFileHeaderSize);
+    return ReadBitmapHeaders(bytes, headers) == LoadStatus::Loaded;
+}
+
+std::string SizeText(PictureSize size) {
+    return std::to_string(size.Width) + " x " + std::to_string(size.Height) + " pixels";
+}
+
+// Why a picture of this size is not decoded, or "".
+std::string DecodingRefusal(PictureSize size) {
+    if (int64_t(size.Width) * size.Height > kMaxPreparedPixels)
+        return SizeText(size) + ", more than the " + std::to_string(kMaxPreparedPixels) +
+               " pixels decoded here";
+    return "";
+}
+
+// Why no file is made at this size, or "".
+std::string OutputRefusal(PictureSize size, Layout layout) {
+    LoadedImage headers;
+    if (!BuildHeaders(size, layout, headers))
+        return SizeText(size) + ", too large for the workbench (\"Invalid bitmap size!\")";
+    return "";
+}
+
+bool Turned(int orientation) { return orientation >= 5; }
+
+PictureSize Transposed(PictureSize size, bool turned) {
+    return turned ? PictureSize{size.Height, size.Width} : size;
+}
+
+bool operator==(PictureSize a, PictureSize b) { return a.Width == b.Width && a.Height == b.Height; }
+
+// Where stored pixel (x, y) of a picture of stored size s stands upright.
+void UprightAt(int orientation, PictureSize s, int32_t x, int32_t y, int32_t& ux, int32_t& uy) {
+    switch (orientation) {
+        case 2: ux = s.Width - 1 - x, uy = y; break;
+        case 3: ux = s.Width - 1 - x, uy = s.Height - 1 - y; break;
+        case 4: ux = x, uy = s.Height - 1 - y; break;
+        case 5: ux = y, uy = x; break;
+        case 6: ux = s.Height - 1 - y, uy = x; break;
+        case 7: ux = s.Height - 1 - y, uy = s.Width - 1 - x; break;
+        case 8: ux = y, uy = s.Width - 1 - x; break;
+        default: ux = x, uy = y; break;
+    }
+}
+
+// The rows as they are decoded: over white, scaled down when the stored
+// size asked for is smaller than the decoded one, and each pixel put where
+// it stands upright in the file's rows (as blue, green, red or as its gray
+// level).
+class PreparedRows : public PictureRows {
+  public:
+    // stored: the size asked for in the stored orientation, or kNoFit for
+    // the decoded size.
+    PreparedRows(Layout layout, PictureSize stored, int orientation, PreparedPicture& prepared)
+        : layout_(layout), stored_(stored), orientation_(orientation), prepared_(prepared) {}
+
+    bool Start(PictureSize decoded, std::string& reason) override {
+        if (reason = DecodingRefusal(decoded); !reason.empty()) return false;
+        if (stored_ == kNoFit) stored_ = decoded;
+        if (stored_.Width > decoded.Width || stored_.Height > decoded.Height) {
+            reason = "decoded as " + SizeText(decoded) + ", smaller than its header says";
+            return false;
+        }
+        const PictureSize upright = Transposed(stored_, Turned(orientation_));
+        if (reason = OutputRefusal(upright, layout_); !reason.empty()) return false;
+        LoadedImage headers;
+        BuildHeaders(upright, layout_, headers);
+        rowBytes_ = headers.RowBytes;
+
+        ResultImage& result = prepared_.Result;
+        result.OutputHeader = headers.FileHeader;
+        result.TableCount = layout_.TableCount;
+        result.PackedImage.assign(headers.FileHeader.bfSize - kFileHeaderSize, 0);
+        BitmapInfoHeader info = headers.InfoHeader;
+        info.biSizeImage = uint32_t(headers.Height) * uint32_t(headers.RowBytes);
+        StoreInfoHeader(info, result.PackedImage.data());
+        result.PaletteEntries.resize(layout_.TableCount);
+        for (uint32_t i = 0; i < layout_.TableCount; ++i)
+            result.SetTableEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        if (!(decoded == stored_)) scaling_.emplace(decoded, stored_, 3);
+        rgb_.resize(size_t(decoded.Width) * 3);
+        return true;
+    }
+
+    void Row(const uint8_t* rgba) override {
+        // Most pixels are opaque: taken as they are (OverWhite(c, 255) is c).
+        for (size_t i = 0, o = 0; o < rgb_.size(); i += 4, o += 3) {
+            const uint8_t alpha = rgba[i + 3];
+            for (int c = 0; c < 3; ++c)
+                rgb_[o + c] = alpha == 255 ? rgba[i + c] : OverWhite(rgba[i + c], alpha);
+        }
+        if (scaling_)
+            scaling_->AddRow(rgb_.data(), [this](int32_t y, const uint8_t* row) { Place(y, row); });
+        else
+            Place(decodedRow_++, rgb_.data());
+    }
+
+  private:
+    // Stored row y (stored_.Width pixels of red, green, blue) into the file.
+    void Place(int32_t y, const uint8_t* rgb) {
+        auto& packed = prepared_.Result.PackedImage;
+        const int pixelBytes = layout_.BitCount / 8;
+        const auto offset = [&](int32_t x) {
+            int32_t ux = 0, uy = 0;
+            UprightAt(orientation_, stored_, x, y, ux, uy);
+            return ptrdiff_t(RowOffset(packed.size(), rowBytes_, uy)) + ptrdiff_t(ux) * pixelBytes;
+        };
+        // Along a stored row the upright position moves by a fixed step.
+        uint8_t* out = packed.data() + offset(0);
+        const ptrdiff_t step = stored_.Width > 1 ? offset(1) - offset(0) : 0;
+        for (int32_t x = 0; x < stored_.Width; ++x, rgb += 3, out += step) {
+            if (pixelBytes == 1) {
+                *out = gray_(rgb[0], rgb[1], rgb[2]);
+            } else {
+                out[0] = rgb[2];
+                out[1] = rgb[1];
+                out[2] = rgb[0];
+            }
+        }
+    }
+
+    Layout layout_;
+    PictureSize stored_;
+    int orientation_;
+    PreparedPicture& prepared_;
+    int32_t rowBytes_ = 0;
+    int32_t decodedRow_ = 0;
+    std::optional<AreaAverage> scaling_;
+    std::vector<uint8_t> rgb_;
+    const GrayLevelTable gray_;
+};
+
+// The largest factor among 2, 4 and 8 (else 1) by which a decoder may divide
+// the stored sides, rounding down, and still leave at least the size asked
+// for (and so never a side of 0, which libvips' JPEG loader would abort on).
+int ShrinkFor(PictureSize stored, PictureSize wanted) {
+    for (int shrink : {8, 4, 2})
+        if (stored.Width / shrink >= wanted.Width && stored.Height / shrink >= wanted.Height) return shrink;
+    return 1;
+}
+
+PreparedPicture Refused(std::string reason) {
+    PreparedPicture prepared;
+    prepared.Refusal = std::move(reason);
+    return prepared;
+}
+
+}  // namespace
+
+PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors, PictureSize fit) {
+    const Layout layout = LayoutOf(colors);
+    std::string reason;
+    PictureInfo info;
+    if (!ReadPictureInfo(picture, info, reason)) return Refused(reason);
+    // Before decoding, so that a refused size allocates nothing.
+    const bool turned = Turned(info.Orientation);
+    const PictureSize upright = Transposed(info.Size, turned);
+    const PictureSize wanted = fit == kNoFit ? upright : FitWithin(upright, fit);
+    if (std::string refusal = OutputRefusal(wanted, layout); !refusal.empty()) return Refused(refusal);
+    if (std::string refusal = DecodingRefusal(info.Size); !refusal.empty()) return Refused(refusal);
+
+    try {
+        PreparedPicture prepared;
+        const PictureSize stored = Transposed(wanted, turned);
+        PreparedRows rows(layout, fit == kNoFit ? kNoFit : stored, info.Orientation, prepared);
+        if (!DecodePicture(picture, ShrinkFor(info.Size, stored), rows, reason)) return Refused(reason);
+        return prepared;
+    } catch (const std::bad_alloc&) {
+        return Refused("not enough memory to prepare it");
+    }
+}
