@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,6 +46,66 @@ constexpr uint64_t kAddressSpaceLimit = 0;
 constexpr uint64_t kAddressSpaceLimit = uint64_t(1) << 20;  // KiB
 #endif
 
+// A Display P3 profile (what recent phones embed) of our own making, as no
+// Debian package holds one: an ICC v2 display profile with the P3 primaries
+// adapted to D50 and the sRGB tone curve (a parametric curve of type 3).
+std::vector<uint8_t> DisplayP3Profile() {
+    std::vector<uint8_t> icc(128, 0);
+    const auto u32 = [&](uint32_t v, size_t at) {
+        for (int i = 0; i < 4; ++i) icc[at + i] = uint8_t(v >> (24 - 8 * i));
+    };
+    const auto append32 = [&](uint32_t v) {
+        icc.resize(icc.size() + 4);
+        u32(v, icc.size() - 4);
+    };
+    const auto fixed = [](double v) { return uint32_t(int32_t(std::lround(v * 65536))); };
+    const auto tag = [](const char* s) {
+        return uint32_t(s[0]) << 24 | uint32_t(s[1]) << 16 | s[2] << 8 | s[3];
+    };
+    u32(0x02100000, 8);
+    u32(tag("mntr"), 12);
+    u32(tag("RGB "), 16);
+    u32(tag("XYZ "), 20);
+    u32(tag("acsp"), 36);
+    u32(fixed(0.9642), 68);
+    u32(fixed(1.0), 72);
+    u32(fixed(0.8249), 76);
+    const char* names[] = {"desc", "wtpt", "rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"};
+    append32(8);
+    const size_t table = icc.size();
+    icc.resize(table + 8 * 12);
+    const auto place = [&](int index, size_t at, size_t length) {
+        u32(tag(names[index]), table + 12 * index);
+        u32(uint32_t(at), table + 12 * index + 4);
+        u32(uint32_t(length), table + 12 * index + 8);
+    };
+    size_t at = icc.size();
+    append32(tag("desc"));
+    append32(0);
+    append32(11);
+    for (const char c : std::string("Display P3", 11)) icc.push_back(uint8_t(c));
+    icc.resize(icc.size() + 4 + 4 + 2 + 1 + 67);
+    place(0, at, icc.size() - at);
+    icc.resize((icc.size() + 3) / 4 * 4);
+    const double xyz[4][3] = {
+        {0.9642, 1.0, 0.8249}, {0.5151, 0.2412, -0.0011}, {0.2920, 0.6922, 0.0419}, {0.1571, 0.0666, 0.7841}};
+    for (int i = 0; i < 4; ++i) {
+        at = icc.size();
+        append32(tag("XYZ "));
+        append32(0);
+        for (const double v : xyz[i]) append32(fixed(v));
+        place(1 + i, at, 20);
+    }
+    at = icc.size();
+    append32(tag("para"));
+    append32(0);
+    append32(3 << 16);  // function type 3, then g, a, b, c, d
+    for (const double v : {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045}) append32(fixed(v));
+    for (int i = 5; i < 8; ++i) place(i, at, 32);
+    u32(uint32_t(icc.size()), 0);
+    return icc;
+}
+
 class PrepareProgram : public testing::Test {
   protected:
     void SetUp() override {
@@ -57,6 +118,7 @@ class PrepareProgram : public testing::Test {
         Shell(kConvert + " -seed 7 -size 37x23 plasma: source.png");
         Shell(kConvert + " -size 37x23 gradient:white-black alpha.png");
         Shell(kConvert + " source.png -depth 8 source8.png");
+        WriteFileBytes(folder.Path("p3.icc"), DisplayP3Profile());
         Shell(kConvert + " source.png alpha.png -compose CopyOpacity -composite -depth 8 PNG32:alpha8.png");
     }
 
@@ -172,6 +234,8 @@ const Fixture kFixtures[] = {
     {"adobe.png", "source8.png -profile " + kAdobeRgb + " adobe.png", kProfileTolerance},
     {"adobe16.png", "source.png -profile " + kAdobeRgb + " PNG48:adobe16.png", kProfileTolerance, true},
     {"adobe.jpg", "source8.png -profile " + kAdobeRgb + " -quality 90 adobe.jpg", kProfileTolerance},
+    {"p3.png", "source8.png -profile p3.icc p3.png", kProfileTolerance},
+    {"p3.jpg", "source8.png -profile p3.icc -quality 90 p3.jpg", kProfileTolerance},
     // ImageMagick writes no 4-bit run-length, top-down or bit-field BMPs.
     {"bmpsuite/g/pal4rle.bmp", "", 0},
     {"bmpsuite/g/pal8rle.bmp", "", 0},
@@ -236,6 +300,16 @@ TEST_F(PrepareProgram, TopDownRowsComeOutTheRightWayUp) {
     const LoadedImage image = Prepared("top-down.bmp", "out.bmp");
     EXPECT_EQ(LargestDifference(image, Decoded("top-down.bmp")), 0);
     EXPECT_EQ(LargestDifference(image, Decoded("bottom-up.bmp")), 0);
+}
+
+// The tagged fixtures' profiles are converted, not ignored: their colors
+// move away from the same values read as sRGB.
+TEST_F(PrepareProgram, EmbeddedProfilesChangeTheColors) {
+    for (const std::string& profile : {kAdobeRgb, std::string("p3.icc")}) {
+        SCOPED_TRACE(profile);
+        Shell(kConvert + " source8.png -profile " + profile + " tagged.png");
+        EXPECT_GE(LargestDifference(Prepared("tagged.png", "out.bmp"), Decoded("source8.png")), 10);
+    }
 }
 
 // Every EXIF orientation, in a lossless TIFF and in a JPEG: upright as
