@@ -1,5 +1,6 @@
 #include "prepare/prepare_picture.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <vector>
@@ -109,7 +110,10 @@ class PreparedRows : public PictureRows {
         ResultImage& result = prepared_.Result;
         result.OutputHeader = headers.FileHeader;
         result.TableCount = layout_.TableCount;
-        result.PackedImage.assign(headers.FileHeader.bfSize - kFileHeaderSize, 0);
+        // Left unwritten (PixelBytes): a picture that turns out cut short or
+        // damaged has touched no more of it than it decoded. Every byte is
+        // written by the headers, the table, the rows and Finish.
+        result.PackedImage.resize(headers.FileHeader.bfSize - kFileHeaderSize);
         BitmapInfoHeader info = headers.InfoHeader;
         info.biSizeImage = uint32_t(headers.Height) * uint32_t(headers.RowBytes);
         StoreInfoHeader(info, result.PackedImage.data());
@@ -118,6 +122,7 @@ class PreparedRows : public PictureRows {
             result.SetTableEntry(i, uint8_t(i), uint8_t(i), uint8_t(i));
         if (!(decoded == stored_)) scaling_.emplace(decoded, stored_, 3);
         rgb_.resize(size_t(decoded.Width) * 3);
+        decodedHeight_ = decoded.Height;
         return true;
     }
 
@@ -131,7 +136,27 @@ class PreparedRows : public PictureRows {
         if (scaling_)
             scaling_->AddRow(rgb_.data(), [this](int32_t y, const uint8_t* row) { Place(y, row); });
         else
-            Place(decodedRow_++, rgb_.data());
+            Place(decodedRow_, rgb_.data());
+        ++decodedRow_;
+    }
+
+    // After the decoder's last row: false when it handed fewer rows than it
+    // started with (some pixels would be unwritten); else the fill bytes at
+    // the rows' ends are zeroed.
+    bool Finish(std::string& reason) {
+        if (decodedRow_ != decodedHeight_) {
+            reason = "decoded " + std::to_string(decodedRow_) + " of its " + std::to_string(decodedHeight_) +
+                     " rows";
+            return false;
+        }
+        auto& packed = prepared_.Result.PackedImage;
+        const PictureSize upright = Transposed(stored_, Turned(orientation_));
+        const size_t used = size_t(upright.Width) * (layout_.BitCount / 8);
+        for (int32_t row = 0; row < upright.Height; ++row) {
+            uint8_t* start = packed.data() + RowOffset(packed.size(), rowBytes_, row);
+            std::fill(start + used, start + rowBytes_, uint8_t(0));
+        }
+        return true;
     }
 
   private:
@@ -163,7 +188,7 @@ class PreparedRows : public PictureRows {
     int orientation_;
     PreparedPicture& prepared_;
     int32_t rowBytes_ = 0;
-    int32_t decodedRow_ = 0;
+    int32_t decodedRow_ = 0, decodedHeight_ = 0;
     std::optional<AreaAverage> scaling_;
     std::vector<uint8_t> rgb_;
     const GrayLevelTable gray_;
@@ -202,7 +227,8 @@ PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors 
         PreparedPicture prepared;
         const PictureSize stored = Transposed(wanted, turned);
         PreparedRows rows(layout, fit == kNoFit ? kNoFit : stored, info.Orientation, prepared);
-        if (!DecodePicture(picture, ShrinkFor(info.Size, stored), rows, reason)) return Refused(reason);
+        if (!DecodePicture(picture, ShrinkFor(info.Size, stored), rows, reason) || !rows.Finish(reason))
+            return Refused(reason);
         return prepared;
     } catch (const std::bad_alloc&) {
         return Refused("not enough memory to prepare it");
