@@ -189,6 +189,7 @@ typedef struct tagLOGPEN {
 
 #define OF_READ 0x00000000
 #define HFILE_ERROR ((HFILE)-1)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 #define MAX_PATH 260
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
@@ -249,6 +250,9 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes);
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes);
 UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes);
 HFILE WINAPI _lclose(HFILE file);
+// The file's size, its low 32 bits returned and the high ones in *sizeHigh;
+// INVALID_FILE_SIZE when it cannot be had. file is (HANDLE)(INT_PTR)hfile.
+DWORD WINAPI GetFileSize(HANDLE file, DWORD* sizeHigh);
 
 // ---- kernel: replacing a file whole ---------------------------------------
 // A temporary file made by GetTempFileNameA has no name on the disk until
