@@ -13,13 +13,6 @@ constexpr int32_t kFarther = 1000000000;  // starts the running minimum of the n
 
 int32_t ResultRowBytes(const LoadedImage& image) { return RowBytesFor(image.Width, kResultBits); }
 
-int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
-    const int32_t blue = int32_t(a.peBlue) - b.peBlue;
-    const int32_t green = int32_t(a.peGreen) - b.peGreen;
-    const int32_t red = int32_t(a.peRed) - b.peRed;
-    return blue * blue + green * green + red * red;
-}
-
 // Width pixels of each row: their keys added to the four tallies in turn.
 void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCount>& tallies) {
     for (int32_t row = band.First; row < band.Last; ++row) {
@@ -36,6 +29,13 @@ void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCo
 }
 
 }  // namespace
+
+int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
+    const int32_t blue = int32_t(a.peBlue) - b.peBlue;
+    const int32_t green = int32_t(a.peGreen) - b.peGreen;
+    const int32_t red = int32_t(a.peRed) - b.peRed;
+    return blue * blue + green * green + red * red;
+}
 
 const char* TrueTo256Refusal(const LoadedImage& image) {
     return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
