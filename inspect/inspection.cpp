@@ -285,6 +285,17 @@ Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const 
     return inspection;
 }
 
+std::vector<std::string> StatsLines(const LevelStats& stats) {
+    char line[3][160];
+    std::snprintf(line[0], sizeof line[0], "pixels %llu, mean %.2f, standard deviation %.2f",
+                  static_cast<unsigned long long>(stats.Pixels), stats.Mean, stats.StdDev);
+    std::snprintf(line[1], sizeof line[1], "median %d, mode %d, min %d, max %d", stats.Median, stats.Mode,
+                  stats.MinLevel, stats.MaxLevel);
+    std::snprintf(line[2], sizeof line[2], "at 0: %.2f %%, at 255: %.2f %%", 100 * stats.ShareAt0,
+                  100 * stats.ShareAt255);
+    return {line[0], line[1], line[2]};
+}
+
 std::vector<std::string> GrayscaleFormula() {
     return {"s = R * " + DoubleText(kRedWeight) + ", then s += B * " + DoubleText(kBlueWeight) +
                 ", then s += G * " + DoubleText(kGreenWeight) + ", in double precision",

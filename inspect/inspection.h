@@ -61,6 +61,9 @@ LoadedLevels CountLoaded(const LoadedImage& image);
 Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const LoadedLevels& loaded,
                    const OperationParamsRecord& params, OperationOutput&& output);
 
+// The statistics as a teacher quotes them, in three lines.
+std::vector<std::string> StatsLines(const LevelStats& stats);
+
 // The formula Color to Grayscale applies, line by line.
 std::vector<std::string> GrayscaleFormula();
 

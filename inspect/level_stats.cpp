@@ -35,15 +35,25 @@ void CountIndices(const PictureView& picture, const uint8_t* row, LevelHistogram
     }
 }
 
+uint8_t LevelOf(const GrayLevelTable& gray, const uint8_t* pixel) {
+    const uint8_t blue = pixel[0], green = pixel[1], red = pixel[2];
+    const uint8_t colored = gray(red, green, blue);
+    return red == green && green == blue ? red : colored;
+}
+
 // Four tallies in turn, as CountBytes adds: a run of equal levels would make
 // every increment wait for the one before.
 void CountColors(const PictureView& picture, const GrayLevelTable& gray, const uint8_t* pixel,
                  Tallies<256>& tallies) {
-    for (int32_t x = 0; x < picture.Width; ++x, pixel += 3) {
-        const uint8_t blue = pixel[0], green = pixel[1], red = pixel[2];
-        const uint8_t colored = gray(red, green, blue);
-        ++tallies[size_t(x) & 3][red == green && green == blue ? red : colored];
+    const int32_t width = picture.Width;
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4, pixel += 12) {
+        ++tallies[0][LevelOf(gray, pixel)];
+        ++tallies[1][LevelOf(gray, pixel + 3)];
+        ++tallies[2][LevelOf(gray, pixel + 6)];
+        ++tallies[3][LevelOf(gray, pixel + 9)];
     }
+    for (; x < width; ++x, pixel += 3) ++tallies[0][LevelOf(gray, pixel)];
 }
 
 }  // namespace
