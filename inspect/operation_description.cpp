@@ -1,6 +1,9 @@
 #include "inspect/operation_description.h"
 
-#include <charconv>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 #include "resources/resource.h"
 
@@ -23,17 +26,27 @@ const char* OperationName(int commandId) {
     return "";
 }
 
+// The fewest significant digits that read back as v (not every standard
+// library here converts floating point with std::to_chars), with "." for
+// the decimal point whatever the locale.
+template <class Real>
+std::string ShortestText(Real v, int maxDigits, Real (*read)(const char*, char**)) {
+    char text[40];
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(v));
+        if (read(text, nullptr) == v) break;
+    }
+    std::string result = text;
+    const char point = *std::localeconv()->decimal_point;
+    std::replace(result.begin(), result.end(), point, '.');
+    return result;
+}
+
 }  // namespace
 
-std::string FloatText(float v) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
+std::string FloatText(float v) { return ShortestText(v, 9, std::strtof); }
 
-std::string DoubleText(double v) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
+std::string DoubleText(double v) { return ShortestText(v, 17, std::strtod); }
 
 std::string DescribeOperation(const OperationEntry& entry, const OperationParamsRecord& params) {
     std::string text = OperationName(entry.CommandId);
