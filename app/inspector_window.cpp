@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "image/app_instance.h"
-#include "image/display_objects.h"
-#include "image/image_document.h"
+#include "app/app_instance.h"
+#include "app/display_objects.h"
+#include "app/image_document.h"
 #include "inspect/inspection.h"
 #include "inspect/pane_canvas.h"
 #include "resources/resource.h"

@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "app/image_document.h"
 #include "app/inspector_window.h"
-#include "image/image_document.h"
-#include "image/warning.h"
-#include "ops/operation_command.h"
+#include "app/warning.h"
+#include "app/operation_command.h"
 #include "resources/resource.h"
 
 namespace {

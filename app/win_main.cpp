@@ -1,7 +1,7 @@
 #include "app/inspector_window.h"
 #include "app/main_window.h"
-#include "histogram/histogram_window.h"
-#include "image/app_instance.h"
+#include "app/histogram_window.h"
+#include "app/app_instance.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AppInstance = instance;

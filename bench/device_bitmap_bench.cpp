@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/loaded_inputs.h"
-#include "image/display_objects.h"
+#include "app/display_objects.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/loaded_inputs.h"
-#include "histogram/histogram_stats.h"
+#include "ops/histogram/histogram_stats.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "tools/batch/batch_run.h"

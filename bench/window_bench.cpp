@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "image/image_document.h"
+#include "app/image_document.h"
 #include "platform/qt/qt_bridge.h"
 #include "resources/resource.h"
 #include "tools/sample_image.h"

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "fuzz/fuzz_checks.h"
-#include "histogram/histogram_stats.h"
+#include "ops/histogram/histogram_stats.h"
 #include "ops/color/grayscale.h"
 #include "ops/color/invert.h"
 #include "ops/color/true_to_256.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
-#include "histogram/equalize.h"
+#include "ops/histogram/equalize.h"
 #include "image/gray_table.h"
 #include "ops/gray/params_text.h"
 #include "ops/gray/point_maps.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Merges what fuzz/run.sh found (in the build folder's corpus/TARGET/) into
+# Merges what fuzz/fuzz.sh found (in the build folder's corpus/TARGET/) into
 # the kept seeds, fuzz/seeds/TARGET/: libFuzzer's -merge=1 keeps the fewest
 # inputs that reach every edge the seeds, the new inputs and, for the targets
 # that read BMP files, CORPUS_DIR reach. Edges only (-use_counters=0): the
@@ -7,12 +7,12 @@
 # run's own corpus in the build folder keeps those anyway. Commit the result,
 # so that the next runs start from there.
 #
-#   fuzz/keep_seeds.sh CORPUS_DIR        (after fuzz/run.sh, same build folder)
+#   fuzz/keep_seeds.sh CORPUS_DIR        (after fuzz/fuzz.sh, same build folder)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="${1:?usage: fuzz/keep_seeds.sh CORPUS_DIR}"
 build="${COLOROP_FUZZ_BUILD:-$root/build-fuzz}"
-[ -f "$build/fuzz_targets.txt" ] || { echo "fuzz: run fuzz/run.sh first" >&2; exit 2; }
+[ -f "$build/fuzz_targets.txt" ] || { echo "fuzz: run fuzz/fuzz.sh first" >&2; exit 2; }
 
 while read -r name kind rest; do
     seeds="$root/fuzz/seeds/$name"

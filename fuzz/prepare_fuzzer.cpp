@@ -8,8 +8,8 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "image/bmp_loader.h"
-#include "tools/prepare/picture_decoder.h"
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/picture_decoder.h"
+#include "prepare/prepare_picture.h"
 
 namespace {
 

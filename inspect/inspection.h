@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "histogram/equalize.h"
+#include "ops/histogram/equalize.h"
 #include "inspect/level_stats.h"
 #include "ops/operations.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "image/gray_table.h"
-#include "image/warning.h"
+#include "app/warning.h"
 #include "ops/color/grayscale.h"
 #include "ops/color/invert.h"
 #include "ops/gray/point_maps.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <variant>
 
-#include "histogram/equalize.h"
+#include "ops/histogram/equalize.h"
 #include "image/loaded_image.h"
 #include "image/result_image.h"
 #include "ops/color/true_to_256.h"

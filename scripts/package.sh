@@ -13,7 +13,7 @@
 # JOBS caps the builds' parallel jobs (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 
 linux_build="$(realpath -m "${1:-$root/build-package}")"

@@ -9,7 +9,7 @@
 #                            $JOBS, default all cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils imagemagick
 
 jobs="${JOBS:-$(nproc)}"

@@ -4,7 +4,7 @@
 # all cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales clang-format-14
 
 # Every C++ file in the style of .clang-format.
@@ -29,14 +29,14 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a minute of fuzzing from the real BMP corpus.
 "$root/scripts/sanitize.sh"
-COLOROP_FUZZ_CORES="${COLOROP_FUZZ_CORES:-$jobs}" "$root/fuzz/run.sh" "$root/tests/corpus" 60
+COLOROP_FUZZ_CORES="${COLOROP_FUZZ_CORES:-$jobs}" "$root/fuzz/fuzz.sh" "$root/tests/corpus" 60
 
 # The same application as a 32-bit Windows program, under wine.
-"$root/tests/windows/run.sh" "$build"
+"$root/tests/windows/wine_test.sh" "$build"
 
 # The browser edition in headless chromium, its files against colorop-batch's.
-"$root/tests/web/run.sh" "$build"
+"$root/tests/web/browser_test.sh" "$build"
 
 # The Debian package and the Windows zip, from the two builds above: made,
 # checked, installed for real and removed again.
-"$root/tests/package/run.sh" "$build"
+"$root/tests/package/package_test.sh" "$build"

@@ -8,7 +8,7 @@
 # WEB_BUILD names another build folder (the site goes to WEB_BUILD/site).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/packages.sh"
+source "$root/scripts/lib/packages.sh"
 need_packages "${WEB_PACKAGES[@]}"
 
 build="${WEB_BUILD:-$root/build-web}"

@@ -1,6 +1,6 @@
 // The cores behind the browser edition's Open, Invert, Color to Grayscale and
 // True to 256, each timed alone on one picture. The same source is built
-// natively and to WebAssembly (bench/web/run.sh runs both), so the two are
+// natively and to WebAssembly (bench/web/browser_bench.sh runs both), so the two are
 // compared stage by stage. Google Benchmark has no WebAssembly build here, so
 // each stage is timed with a steady clock: cold is its first run (on memory
 // the program has not touched before), warm the median of the later runs.

@@ -1,6 +1,6 @@
 #include "ops/color/invert_command.h"
 
-#include "ops/operation_command.h"
+#include "app/operation_command.h"
 #include "resources/resource.h"
 
 int InvertImage(HWND window) { return RunOperationCommand(window, IDM_INVERT); }

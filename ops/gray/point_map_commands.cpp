@@ -1,6 +1,6 @@
 #include "ops/gray/point_map_commands.h"
 
-#include "ops/operation_command.h"
+#include "app/operation_command.h"
 #include "resources/resource.h"
 
 int StretchContrast(HWND window) { return RunOperationCommand(window, IDM_STRETCH); }

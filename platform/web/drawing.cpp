@@ -5,7 +5,7 @@
 #include "platform/core/gdi_objects.h"
 #include "platform/web/page.h"
 
-// The context's default font is the page's (see page.js); text is black on
+// The context's default font is the page's (see site/drawing.js); text is black on
 // an opaque white background, its top left corner at (x, y).
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     DeviceContext* context = LiveDeviceContext(dc);

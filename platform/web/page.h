@@ -1,6 +1,6 @@
-// The page side of the backend: the calls into the page's script
-// (platform/web/site/page.js) that show windows, menus, dialogs and message
-// boxes in the DOM, and the input events it queues for the program.
+// The page side of the backend: the calls into the page's scripts
+// (platform/web/site/, gathered in page_bridge.js) that show windows, menus,
+// dialogs and message boxes in the DOM, and the input events they queue.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "image/image_document.h"
+#include "app/image_document.h"
 #include "tests/hostile/every_operation.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <set>
 #include <span>
 
-#include "histogram/equalize_command.h"
-#include "histogram/histogram_window.h"
-#include "histogram/histogram_command.h"
-#include "image/app_instance.h"
+#include "ops/histogram/equalize_command.h"
+#include "app/histogram_window.h"
+#include "app/histogram_command.h"
+#include "app/app_instance.h"
 #include "image/bmp_loader.h"
-#include "image/image_document.h"
+#include "app/image_document.h"
 #include "ops/color/grayscale_command.h"
 #include "ops/color/true_to_256_command.h"
 #include "ops/color/invert_command.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "image/image_document.h"
+#include "app/image_document.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/hostile/every_operation.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/warning.h"
+#include "app/warning.h"
 #include "platform/core/embedded_resources.h"
 #include "resources/resource.h"
 #include "tests/fixtures/bmp_builder.h"

@@ -1,7 +1,7 @@
 // The prepare core on pictures built byte by byte: the file it makes, the
 // gray levels, 16-bit samples, compositing over white, the run-length BMPs it
 // decodes itself, and the refusals, none of which may allocate the pixels.
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/prepare_picture.h"
 
 #include <gtest/gtest.h>
 

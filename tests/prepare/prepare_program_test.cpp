@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "image/bmp_loader.h"
-#include "tests/batch/batch_program.h"
+#include "tests/tools/batch/batch_program.h"
 #include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/temp_folder.h"
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/prepare_picture.h"
 
 namespace {
 

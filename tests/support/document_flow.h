@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "image/image_document.h"
+#include "app/image_document.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/support/test_window.h"
 

@@ -7,7 +7,7 @@
 //   node browser_test.js URL WORK_DIR BATCH CHECK_SCREEN [SCREENSHOT.png]
 //
 // WORK_DIR holds photo.bmp, gray.bmp, ramp.bmp and the everyday pictures
-// run.sh makes with ImageMagick (alpha.png, photo.jpg, plasma.gif,
+// browser_test.sh makes with ImageMagick (alpha.png, photo.jpg, plasma.gif,
 // truncated.png, photo.webp). Prints PASS/FAIL lines and ends with "N passed, N failed"; exit status 1 on any failure.
 'use strict';
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "image/result_file.h"
-#include "image/warning.h"
+#include "app/warning.h"
 #include "platform/files/drive_path.h"
 #include "platform/files/temporary_file_guard.h"
 #include "tools/batch/batch_run.h"

@@ -3,10 +3,10 @@
 #include <new>
 #include <string>
 
-#include "histogram/histogram_stats.h"
+#include "ops/histogram/histogram_stats.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
-#include "image/warning.h"
+#include "app/warning.h"
 #include "ops/operations.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "image/result_file.h"
-#include "image/warning.h"
+#include "app/warning.h"
 #include "platform/win32.h"
-#include "tools/prepare/prepare_picture.h"
+#include "prepare/prepare_picture.h"
 
 namespace {
 

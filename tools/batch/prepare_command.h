@@ -1,5 +1,5 @@
 // colorop-batch prepare IN OUT [--gray]: any everyday picture made into a
-// file the workbench's "Open" takes (see tools/prepare/prepare_picture.h).
+// file the workbench's "Open" takes (see prepare/prepare_picture.h).
 #pragma once
 
 #include <ostream>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ops/gray/input_box.h"
+#include "app/input_box.h"
 #include "ops/gray/point_maps.h"
 #include "tests/fixtures/fixture_bytes.h"
 #include "tests/ops/gray/worked_levels.h"

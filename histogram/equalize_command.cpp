@@ -1,6 +1,0 @@
-#include "histogram/equalize_command.h"
-
-#include "ops/operation_command.h"
-#include "resources/resource.h"
-
-int EqualizeHistogram(HWND window) { return RunOperationCommand(window, IDM_EQUALIZE); }

@@ -1,0 +1,25 @@
+// Text for TextOutA (partner of platform/web/drawing.cpp), drawn and
+// measured on a scratch canvas in device pixels.
+import { dpr } from './window.js';
+
+const textFont = `${Math.round(12 * dpr)}px "DejaVu Sans", sans-serif`;
+export const scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+
+export function textSize(text) {
+  scratch.font = textFont;
+  const m = scratch.measureText(text);
+  return { width: Math.ceil(m.width), height: Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) };
+}
+
+export function renderText(text, width, height) {
+  const canvas = scratch.canvas;
+  canvas.width = width;
+  canvas.height = height;
+  scratch.fillStyle = '#fff';
+  scratch.fillRect(0, 0, width, height);
+  scratch.font = textFont;
+  scratch.textBaseline = 'top';
+  scratch.fillStyle = '#000';
+  scratch.fillText(text, 0, 0);
+  return scratch.getImageData(0, 0, width, height).data;
+}

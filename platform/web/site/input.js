@@ -1,0 +1,36 @@
+// The page's input for the program (partner of platform/web/input.cpp):
+// event handlers only queue events; the program takes them when it waits.
+import { mainWindowFrame } from './window.js';
+
+const events = [];
+let waiter = null;
+
+export const Kind = { Command: 1, Close: 2, DialogCommand: 3, BoxAnswered: 4, Resized: 5 };
+
+function setBusy(busy) {
+  mainWindowFrame()?.setAttribute('aria-busy', busy ? 'true' : 'false');
+}
+
+// Once the busy cursor has had a chance to show, the program runs.
+function afterPaint(run) {
+  let done = false;
+  const go = () => { if (!done) { done = true; setTimeout(run, 0); } };
+  requestAnimationFrame(go);
+  setTimeout(go, 50);  // no frames come while the tab is hidden
+}
+
+export function queue(kind, window, a = 0, b = 0) {
+  events.push({ kind, window, a, b });
+  if (kind !== Kind.Resized) setBusy(true);
+  if (waiter) {
+    const take = waiter;
+    waiter = null;
+    afterPaint(() => take(events.shift()));
+  }
+}
+
+export function nextEvent() {
+  if (events.length) return Promise.resolve(events.shift());
+  setBusy(false);
+  return new Promise((resolve) => { waiter = resolve; });
+}

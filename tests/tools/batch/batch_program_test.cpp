@@ -1,0 +1,180 @@
+// The colorop-batch program as a script sees it: exit statuses and what goes
+// to standard output and standard error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "tests/tools/batch/batch_files.h"
+#include "tests/tools/batch/batch_program.h"
+#include "tests/fixtures/bmp_builder.h"
+
+namespace {
+
+// An 8-bit picture on the gray ramp with the rows as stored.
+BmpFixture Gray8(int32_t width, int32_t height, std::vector<uint8_t> rows = {}) {
+    BmpFixture gray;
+    gray.Width = width;
+    gray.Height = height;
+    gray.BitCount = 8;
+    gray.Table = GrayRamp();
+    gray.Rows = std::move(rows);
+    return gray;
+}
+
+TEST(BatchProgram, ExitStatusesAndStreams) {
+    BatchFolder folder;
+    const BmpFixture gray = Gray8(1, 1, {7, 0, 0, 0});
+    folder.Write("in.bmp", BuildBmp(gray));
+
+    const ProgramRun done = RunProgram(folder, "invert in.bmp out.bmp");
+    EXPECT_EQ(done.Status, 0);
+    EXPECT_EQ(done.Out, "");
+    EXPECT_EQ(done.Err, "");
+    EXPECT_TRUE(folder.Exists("out.bmp"));
+
+    const ProgramRun refused = RunProgram(folder, "true256 in.bmp out256.bmp");
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(refused.Err, "Error Message: Must be a true color bitmap!\n");
+
+    const ProgramRun histogram = RunProgram(folder, "histogram in.bmp");
+    EXPECT_EQ(histogram.Status, 0);
+    EXPECT_NE(histogram.Out.find("\nCounts[7] 1\n"), std::string::npos);
+    EXPECT_EQ(histogram.Err, "");
+
+    for (const char* bad : {"", "blur in.bmp out.bmp", "invert in.bmp"}) {
+        SCOPED_TRACE(bad);
+        const ProgramRun usage = RunProgram(folder, bad);
+        EXPECT_EQ(usage.Status, 2);
+        EXPECT_EQ(usage.Out, "");
+        EXPECT_NE(usage.Err.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
+    }
+
+    const ProgramRun help = RunProgram(folder, "--help");
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
+    EXPECT_EQ(help.Err, "");
+}
+
+// Two files written as single runs write them, one refused on its own line
+// with its name, no progress line when standard error is a file, and exit 1.
+TEST(BatchProgram, OutDirWritesEachGoesOnAfterARefusalAndExitsOne) {
+    BatchFolder folder;
+    BmpFixture gray = Gray8(3, 2, {7, 100, 200, 0, 50, 60, 70, 0});
+    folder.Write("a.bmp", BuildBmp(gray));
+    gray.Rows = {1, 2, 3, 0, 4, 5, 6, 0};
+    std::filesystem::create_directory(folder.Folder() / "sub");
+    folder.Write("sub/b.bmp", BuildBmp(gray));
+    std::vector<uint8_t> truncated = BuildBmp(gray);
+    truncated[28] = 16;  // biBitCount 16 with no table: "Invalid color numbers!"
+    folder.Write("bad.bmp", truncated);
+    std::filesystem::create_directory(folder.Folder() / "out");
+
+    const ProgramRun many = RunProgram(folder, "threshold --first 60 --out-dir out a.bmp bad.bmp sub/b.bmp");
+    EXPECT_EQ(many.Status, 1);
+    EXPECT_EQ(many.Out, "");
+    EXPECT_EQ(many.Err, "bad.bmp: Error Message: Invalid color numbers!\n");
+    EXPECT_FALSE(folder.Exists("out/bad.bmp"));
+    for (const char* input : {"a.bmp", "sub/b.bmp"}) {
+        SCOPED_TRACE(input);
+        ASSERT_EQ(RunProgram(folder, std::string("threshold --first 60 ") + input + " one.bmp").Status, 0);
+        const std::string name = std::filesystem::path(input).filename();
+        EXPECT_EQ(folder.Read("out/" + name), folder.Read("one.bmp"));
+    }
+
+    const ProgramRun done = RunProgram(folder, "invert --out-dir out a.bmp sub/b.bmp");
+    EXPECT_EQ(done.Status, 0);
+    EXPECT_EQ(done.Err, "");
+    ASSERT_EQ(RunProgram(folder, "invert a.bmp one.bmp").Status, 0);
+    EXPECT_EQ(folder.Read("out/a.bmp"), folder.Read("one.bmp"));
+
+    // A folder that is not there refuses every file, each on its line.
+    const ProgramRun nowhere = RunProgram(folder, "invert --out-dir missing a.bmp sub/b.bmp");
+    EXPECT_EQ(nowhere.Status, 1);
+    EXPECT_NE(nowhere.Err.find("a.bmp: Error Message: Cannot write missing/a.bmp!\n"), std::string::npos);
+    EXPECT_NE(nowhere.Err.find("sub/b.bmp: Error Message: Cannot write missing/b.bmp!\n"), std::string::npos);
+}
+
+// Files are written in batches, synced together and then renamed: a refused
+// input, an output name that is a folder and a read-only earlier output, in
+// the middle of many files, are each told and leave everything else written,
+// the folder and the read-only file as they were, and no temporary file.
+TEST(BatchProgram, OutDirRefusalsInABatchLeaveTheOthersWritten) {
+    BatchFolder folder;
+    BmpFixture gray = Gray8(3, 2);
+    std::filesystem::create_directory(folder.Folder() / "out");
+    std::string args = "invert --out-dir out";
+    for (int i = 0; i < 100; ++i) {
+        gray.Rows = {uint8_t(i), 100, 200, 0, 50, 60, uint8_t(255 - i), 0};
+        std::vector<uint8_t> bytes = BuildBmp(gray);
+        if (i == 40) bytes[28] = 16;  // "Invalid color numbers!"
+        const std::string name = "f" + std::to_string(i) + ".bmp";
+        folder.Write(name, bytes);
+        args += " " + name;
+    }
+    std::filesystem::create_directory(folder.Folder() / "out/f50.bmp");
+    const std::vector<uint8_t> earlier = {'o', 'l', 'd'};
+    folder.Write("out/f60.bmp", earlier);
+    std::filesystem::permissions(folder.Folder() / "out/f60.bmp", std::filesystem::perms::owner_read);
+
+    const ProgramRun many = RunProgram(folder, args);
+    EXPECT_EQ(many.Status, 1);
+    EXPECT_NE(many.Err.find("f40.bmp: Error Message: Invalid color numbers!\n"), std::string::npos);
+    EXPECT_NE(many.Err.find("f50.bmp: Error Message: Cannot write out/f50.bmp!\n"), std::string::npos);
+    EXPECT_NE(many.Err.find("f60.bmp: Error Message: Cannot write out/f60.bmp!\n"), std::string::npos);
+    EXPECT_EQ(std::count(many.Err.begin(), many.Err.end(), '\n'), 3) << many.Err;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Folder() / "out/f50.bmp"));
+    EXPECT_EQ(folder.Read("out/f60.bmp"), earlier);
+    EXPECT_FALSE(folder.Exists("out/f40.bmp"));
+    for (int i : {0, 39, 41, 49, 51, 59, 61, 99}) {
+        SCOPED_TRACE(i);
+        const std::string name = "f" + std::to_string(i) + ".bmp";
+        ASSERT_EQ(RunProgram(folder, "invert " + name + " one.bmp").Status, 0);
+        EXPECT_EQ(folder.Read("out/" + name), folder.Read("one.bmp"));
+    }
+    size_t outputs = 0;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder.Folder() / "out")) {
+        EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+        ++outputs;
+    }
+    EXPECT_EQ(outputs, 99u);  // every input but the refused one, the folder and the read-only file among them
+}
+
+// On a terminal (a pseudo-terminal made by script) the progress line shows
+// the files done of how many, ending in a newline.
+TEST(BatchProgram, OutDirShowsProgressOnATerminal) {
+    BatchFolder folder;
+    const BmpFixture gray = Gray8(1, 1, {7, 0, 0, 0});
+    folder.Write("a.bmp", BuildBmp(gray));
+    folder.Write("b.bmp", BuildBmp(gray));
+    std::filesystem::create_directory(folder.Folder() / "out");
+    const std::string command = "cd '" + folder.Path("") +
+                                "' && script -qec \"'" COLOROP_BATCH
+                                "' invert --out-dir out a.bmp b.bmp\" /dev/null > terminal.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<uint8_t> bytes = folder.Read("terminal.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("2 of 2 files, "), std::string::npos) << text;
+    EXPECT_NE(text.find(" files/s"), std::string::npos) << text;
+    EXPECT_TRUE(folder.Exists("out/b.bmp"));
+}
+
+TEST(BatchProgram, VersionIsTheProjects) {
+    BatchFolder folder;
+    const ProgramRun version = RunProgram(folder, "--version");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out, "colorop-batch " PROJECT_VERSION "\n");
+    EXPECT_EQ(version.Err, "");
+
+    // Wherever it stands, it is all that happens: no file is read or written.
+    const ProgramRun amid = RunProgram(folder, "invert missing.bmp out.bmp --version");
+    EXPECT_EQ(amid.Status, 0);
+    EXPECT_EQ(amid.Out, version.Out);
+    EXPECT_FALSE(folder.Exists("out.bmp"));
+}
+
+}  // namespace

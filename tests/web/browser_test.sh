@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The browser edition in headless chromium (Debian's), driven with
+# puppeteer-core from npm (no browser download) through tests/web/browser_test.js:
+# the site is built, served from loopback, and every result compared with the
+# Linux build's colorop-batch.
+#
+#   tests/web/browser_test.sh LINUX_BUILD_DIR [WEB_BUILD_DIR]
+#
+# The Linux build provides colorop-sample and colorop-batch. The site is built
+# in WEB_BUILD_DIR, by default LINUX_BUILD_DIR/web; puppeteer-core goes to
+# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser.png. Ends with
+# the line "N passed, N failed" and a non-zero status on any failure.
+set -uo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+[ $# -ge 1 ] || { echo "usage: $0 LINUX_BUILD_DIR [WEB_BUILD_DIR]" >&2; exit 2; }
+linux_build="$(cd "$1" && pwd)" || exit 2
+web_build="${2:-$linux_build/web}"
+source "$root/tests/support/run_results.sh"
+
+source "$root/scripts/lib/packages.sh"
+need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy imagemagick ||
+    setup_failed "installing packages"
+node_dir="$web_build/node"
+need_puppeteer "$node_dir" || setup_failed "npm install puppeteer-core@24"
+
+WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >"$web_build.log" 2>&1 ||
+    { tail -30 "$web_build.log"; setup_failed "building the site"; }
+
+need_linux_tools "$linux_build"
+
+work="$(mktemp -d /tmp/colorop-web.XXXXXX)"
+server_pid=""
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The same pictures as the wine test, and one larger than the page, which
+# grows the canvas.
+make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 || setup_failed "colorop-sample failed"
+make_ramp "$work" || setup_failed "writing ramp.bmp failed"
+
+# Everyday pictures from an independent encoder, for the page to make into
+# test.bmp: a PNG with a gradient of alpha, a JPEG and a GIF; a truncated PNG
+# and a WebP, which are refused.
+convert=convert-im6.q16
+(cd "$work" &&
+    $convert -seed 7 -size 211x97 plasma: \( -size 97x211 gradient:white-black -rotate 90 \) \
+        -alpha off -compose CopyOpacity -composite PNG32:alpha.png &&
+    $convert photo.bmp -quality 85 photo.jpg &&
+    $convert -seed 3 -size 123x45 plasma: -colors 200 plasma.gif &&
+    head -c 600 alpha.png >truncated.png &&
+    $convert photo.bmp photo.webp) ||
+    setup_failed "ImageMagick could not write the pictures"
+
+# A free loopback port, then the site served on it.
+port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$web_build/site" "$port" >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do
+    /usr/bin/python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1])' \
+        "http://127.0.0.1:$port/" 2>/dev/null && break
+    sleep 0.1
+done
+
+shot=()
+[ "${UPDATE_SCREENSHOT:-}" = 1 ] && shot=("$root/docs/browser.png") && mkdir -p "$root/docs"
+NODE_PATH="$node_dir/node_modules" node "$here/browser_test.js" "http://127.0.0.1:$port/" "$work" \
+    "$batch" "$root/tests/windows/check_screen.py" "${shot[@]}"

@@ -1,3 +1,0 @@
-// The one translation unit that holds stb_image's code.
-#define STB_IMAGE_IMPLEMENTATION
-#include "tools/prepare/stb_config.h"
