@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "image/bmp_loader.h"
@@ -125,6 +126,32 @@ TEST(Inspector, OpenedByF2FollowsTheCommandsAndLeavesTheWorkbenchAsItWas) {
     });
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(user.MessageBoxes().empty());
+}
+
+// True to 256 shows the result's palette: swatch i at (700 + 16 (i % 16),
+// 30 + 16 (i / 16)) in the color of the file's table entry i.
+TEST(Inspector, TrueTo256ShowsTheWrittenTableAsSwatches) {
+    ScopedDriveC drive;
+    WriteFileBytes(drive.Path("test.bmp"), MakePhotoBmp(200, 150));
+    const int exitCode = RunWorkbench({
+        [] { Choose("File", "Open"); },
+        [] { QTest::keyClick(WidgetOf(MainWindow()), Qt::Key_F2); },
+        [] { Choose("Color Operation", "True to 256"); },
+        [&] {
+            const std::vector<uint8_t> file = ReadFileBytes(drive.Path("256.bmp"));
+            const QImage grab = GrabClientArea(Inspector());
+            if (const char* keep = std::getenv("COLOROP_INSPECTOR_GRAB")) grab.save(keep);
+            int wrong = 0;
+            for (int i = 0; i < 256; ++i) {
+                const uint8_t* quad = &file[kHeadersSize + 4 * size_t(i)];
+                wrong += grab.pixel(700 + 16 * (i % 16) + 7, 30 + 16 * (i / 16) + 7) !=
+                         qRgb(quad[2], quad[1], quad[0]);
+            }
+            EXPECT_EQ(wrong, 0);
+            Choose("File", "Exit");
+        },
+    });
+    EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace
