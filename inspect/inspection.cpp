@@ -239,8 +239,13 @@ Lines EqualizeArithmetic(const Inspection& inspection, const LoadedImage& image,
 Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const StoredValue& loaded,
                  const StoredValue& result) {
     const OperationParamsRecord& params = inspection.Params;
+    const int id = inspection.Entry->CommandId;
+    // Invert and Color to Grayscale rewrite the table of any picture that has
+    // one: a 24-bit picture's pixels stay as they are.
+    if ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0 && !loaded.HasIndex)
+        return {"a 24-bit picture with a table: the table is rewritten, this pixel kept as it is"};
     Lines lines;
-    switch (inspection.Entry->CommandId) {
+    switch (id) {
         case IDM_TRUE_TO_256: return TrueTo256Arithmetic(inspection, loaded);
         case IDM_GRAYSCALE: return GrayscaleArithmetic(loaded, result);
         case IDM_INVERT: return InvertArithmetic(loaded, result);

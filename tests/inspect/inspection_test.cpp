@@ -292,6 +292,23 @@ TEST(PixelReadout, TrueColorOperations) {
                "entry 1 is the key's own: it ranks among the 256 most frequent keys"}));
 }
 
+TEST(PixelReadout, TableOfATrueColorPictureIsRewrittenItsPixelsKept) {
+    BmpFixture f;
+    f.Width = 1;
+    f.Height = 1;
+    f.ClrUsed = 1;
+    f.Table = {{1, 2, 3, 0}};
+    f.Rows = {50, 100, 200, 0};
+    LoadedImage image;
+    ASSERT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
+    for (int id : {IDM_INVERT, IDM_GRAYSCALE}) {
+        const PixelReadout readout = ReadPixel(RunAndInspect(id, image), image, 0, 0);
+        EXPECT_EQ(readout.Result.Red, 200);  // as loaded
+        EXPECT_EQ(readout.Arithmetic,
+                  (Lines{"a 24-bit picture with a table: the table is rewritten, this pixel kept as it is"}));
+    }
+}
+
 // Keys 0x000, 0x001 and 0x002 counted 1, 1 and 2: the exchange sort ranks
 // them 0x002, 0x001, 0x000 (a stable sort would give 0x002, 0x000, 0x001).
 TEST(PixelReadout, TrueTo256TieOfEqualCounts) {
