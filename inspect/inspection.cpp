@@ -302,8 +302,8 @@ std::vector<std::string> StatsLines(const LevelStats& stats) {
 }
 
 std::vector<std::string> GrayscaleFormula() {
-    return {"s = R * " + DoubleText(kRedWeight) + ", then s += B * " + DoubleText(kBlueWeight) +
-                ", then s += G * " + DoubleText(kGreenWeight) + ", in double precision",
+    return {"s = R * " + DoubleText(kRedWeight), "s += B * " + DoubleText(kBlueWeight),
+            "s += G * " + DoubleText(kGreenWeight), "each product and sum in double precision, in this order",
             "level = s truncated toward zero"};
 }
 
