@@ -3,6 +3,7 @@
 #include "app/histogram_command.h"
 #include "app/image_document.h"
 #include "app/input_box.h"
+#include "app/inspector_window.h"
 #include "app/present_result.h"
 #include "app/warning.h"
 
@@ -19,15 +20,16 @@ class WindowFrontEnd final : public OperationFrontEnd {
 
     OperationParamsRecord AskParams() override {
         RunInputBox(window_);
-        return OperationParams;
+        params_ = OperationParams;
+        return params_;
     }
 
     int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
-        if (!entry.Pass)
-            PresentResult(window_, output.Result);
-        else
-            PresentResult(window_, output.Result,
-                          [&](ResultImage& result) { entry.Pass(image, output.Table, result); });
+        std::function<void(ResultImage&)> pass, keep;
+        if (entry.Pass) pass = [&](ResultImage& result) { entry.Pass(image, output.Table, result); };
+        // Only an open inspector keeps the result; otherwise it is freed at once.
+        if (InspectorOpen()) keep = [&](ResultImage&) { InspectorCommandEnded(entry, params_, output); };
+        PresentResult(window_, output.Result, pass, keep);
         return 1;
     }
 
@@ -38,6 +40,7 @@ class WindowFrontEnd final : public OperationFrontEnd {
 
   private:
     HWND window_;
+    OperationParamsRecord params_;  // what the dialog gave, for an operation that asks
 };
 
 }  // namespace

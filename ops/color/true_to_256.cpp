@@ -14,13 +14,6 @@ constexpr int32_t kFarther = 1000000000;  // starts the running minimum of the n
 
 int32_t ResultRowBytes(const LoadedImage& image) { return RowBytesFor(image.Width, kResultBits); }
 
-int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
-    const int32_t blue = int32_t(a.peBlue) - b.peBlue;
-    const int32_t green = int32_t(a.peGreen) - b.peGreen;
-    const int32_t red = int32_t(a.peRed) - b.peRed;
-    return blue * blue + green * green + red * red;
-}
-
 constexpr int32_t kChunk = 32;
 
 // The keys of 3 * kChunk bytes of pixels, by a loop the compiler vectorizes.
@@ -75,6 +68,13 @@ COLOROP_PIXEL_VECTORS int32_t MapChunks(const uint8_t* pixel, uint8_t* target, i
 }
 
 }  // namespace
+
+int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
+    const int32_t blue = int32_t(a.peBlue) - b.peBlue;
+    const int32_t green = int32_t(a.peGreen) - b.peGreen;
+    const int32_t red = int32_t(a.peRed) - b.peRed;
+    return blue * blue + green * green + red * red;
+}
 
 const char* TrueTo256Refusal(const LoadedImage& image) {
     return image.TableCount != 0 ? "Must be a true color bitmap!" : nullptr;

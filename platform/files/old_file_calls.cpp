@@ -85,3 +85,11 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
 }
 
 HFILE WINAPI _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
+
+DWORD WINAPI GetFileSize(HANDLE file, DWORD* sizeHigh) {
+    struct stat status;
+    if (fstat(int(INT_PTR(file)), &status) != 0 || status.st_size < 0) return INVALID_FILE_SIZE;
+    const uint64_t size = uint64_t(status.st_size);
+    if (sizeHigh) *sizeHigh = DWORD(size >> 32);
+    return DWORD(size);
+}

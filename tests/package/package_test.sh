@@ -86,7 +86,8 @@ fi
     pass "package colorop, version $version" || fail "control: $(dpkg-deb -f "$deb" Package Version | tr '\n' ' ')"
 # Computed from the binaries, so the Qt and C++ libraries are in it.
 depends="$(dpkg-deb -f "$deb" Depends)"
-[[ "$depends" == *libqt6widgets6* && "$depends" == *libstdc++6* && "$depends" == *libc6* ]] &&
+[[ "$depends" == *libqt6widgets6* && "$depends" == *libvips42* && "$depends" == *liblcms2-2* &&
+    "$depends" == *libstdc++6* && "$depends" == *libc6* && "$depends" != *libstb* ]] &&
     pass "Depends: $depends" || fail "Depends lacks the binaries' libraries: $depends"
 
 lintian "$deb" >"$work/lintian.log" 2>&1
@@ -256,6 +257,8 @@ kind="$(file -b "$folder/colorop.exe" 2>&1)"
 [[ "$kind" == "PE32 executable (GUI) Intel 80386"* ]] && pass "colorop.exe: $kind" || fail "colorop.exe: $kind"
 grep -q "drive c:" "$folder/README.txt" 2>/dev/null && pass "README.txt says where drive c: is" ||
     fail "the zip has no README.txt on drive c:"
+grep -q "Only an uncompressed BMP" "$folder/README.txt" 2>/dev/null && pass "README.txt says the program reads only BMP" ||
+    fail "the zip's README.txt does not say what Open reads"
 
 # ---- the browser edition's zip --------------------------------------------------
 echo "The browser edition's zip $(basename "$web_zip")"

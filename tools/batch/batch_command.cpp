@@ -56,7 +56,7 @@ constexpr std::string_view kCommandLines =
     "       colorop-batch OP --out-dir DIR INPUT.bmp... [--first TEXT] ...\n"
     "       colorop-batch histogram INPUT.bmp\n"
     "       (each of these also with [--threads N])\n"
-    "       colorop-batch prepare INPUT OUTPUT.bmp [--gray]\n";
+    "       colorop-batch prepare INPUT OUTPUT.bmp [--gray] [--fit WxH]\n";
 
 std::string_view LastComponent(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
