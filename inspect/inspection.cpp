@@ -204,8 +204,13 @@ Lines ThresholdArithmetic(const OperationParamsRecord& params, const StoredValue
 
 Lines SliceArithmetic(const OperationParamsRecord& params, const StoredValue& loaded, int background) {
     const uint8_t b = loaded.Blue;
-    const std::string band =
-        "[" + Str(params.FirstPoint) + ", " + Str(params.SecondPoint) + (background == 0 ? ")" : "]");
+    // Appended: "[" + Str(...) warns at -O3 (GCC 12) of an overlapping copy
+    // that cannot happen.
+    std::string band = "[";
+    band += Str(params.FirstPoint);
+    band += ", ";
+    band += Str(params.SecondPoint);
+    band += background == 0 ? ")" : "]";
     if (InSliceBand(b, params, background)) return {LevelOf(loaded), "b in the band " + band + ": level 255"};
     return {LevelOf(loaded),
             "b outside the band " + band + (background == 0 ? ": level 0" : ": keeps its level " + Str(b))};
