@@ -8,7 +8,8 @@
 #
 # The Linux build provides colorop-sample and colorop-batch. The site is built
 # in WEB_BUILD_DIR, by default LINUX_BUILD_DIR/web; puppeteer-core goes to
-# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser.png. Ends with
+# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser-desktop.png,
+# browser-phone.png and browser-large-screen.png. Ends with
 # the line "N passed, N failed" and a non-zero status on any failure.
 set -uo pipefail
 
@@ -41,7 +42,8 @@ trap cleanup EXIT
 
 # The same pictures as the wine test, and one larger than the page, which
 # grows the canvas.
-make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 || setup_failed "colorop-sample failed"
+make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 && "$sample" "$work/big.bmp" 4000 3000 ||
+    setup_failed "colorop-sample failed"
 make_ramp "$work" || setup_failed "writing ramp.bmp failed"
 
 # Everyday pictures from an independent encoder, for the page to make into
@@ -68,6 +70,6 @@ for _ in $(seq 50); do
 done
 
 shot=()
-[ "${UPDATE_SCREENSHOT:-}" = 1 ] && shot=("$root/docs/browser.png") && mkdir -p "$root/docs"
+[ "${UPDATE_SCREENSHOT:-}" = 1 ] && shot=("$root/docs") && mkdir -p "$root/docs"
 NODE_PATH="$node_dir/node_modules" node "$here/browser_test.js" "http://127.0.0.1:$port/" "$work" \
     "$batch" "$root/tests/windows/check_screen.py" "${shot[@]}"

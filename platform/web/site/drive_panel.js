@@ -1,6 +1,9 @@
 // The drive panel (the page's half of app/web/put_picture.cpp): drive c:'s
 // files for download, a picture put as c:\test.bmp, the drive emptied. The
 // drive is a folder of the module's file system kept in IndexedDB.
+import { ask } from './ask.js';
+import { keepFocusIn } from './dialog.js';
+import { hideBusy, showBusy } from './feedback.js';
 import { latin1 } from './latin1.js';
 import { element } from './window.js';
 
@@ -35,14 +38,57 @@ function listDrive() {
       d = { stamp, url: URL.createObjectURL(new Blob([fileBytes(`${DRIVE}/${name}`)])) };
       downloads.set(name, d);
     }
-    const item = element('li');
-    const link = element('a', { href: d.url, download: name }, name);
-    item.append(link, ' ', element('span', { class: 'size' }, `${stat.size.toLocaleString('en')} bytes`));
-    list.append(item);
+    list.append(fileRow(name, stat.size, d.url));
   }
   for (const [name, d] of downloads)
     if (!seen.has(name)) { URL.revokeObjectURL(d.url); downloads.delete(name); }
   if (!files.length) list.append(element('li', { class: 'empty' }, 'No files.'));
+}
+
+// A file's line: a small preview that opens larger, its name to download it,
+// its size, and for a result the button that makes it the next c:\test.bmp.
+function fileRow(name, size, url) {
+  const item = element('li');
+  if (/\.bmp$/i.test(name)) {
+    const preview = element('button', { type: 'button', class: 'preview', 'aria-label': `Show ${name} larger` });
+    preview.append(element('img', { src: url, alt: '' }));
+    preview.addEventListener('click', () => showLarger(name, url));
+    item.append(preview);
+  }
+  const link = element('a', { href: url, download: name }, name);
+  item.append(link, ' ', element('span', { class: 'size' }, `${size.toLocaleString('en')} bytes`));
+  if (name !== 'test.bmp' && /\.bmp$/i.test(name)) {
+    const use = element('button', { type: 'button', class: 'use', 'aria-label': `Use as c:\\test.bmp: ${name}` },
+                        'Use as c:\\test.bmp');
+    use.addEventListener('click', () => useAsTest(name));
+    item.append(use);
+  }
+  return item;
+}
+
+function showLarger(name, url) {
+  const box = element('dialog', { class: 'preview-box', 'aria-label': name });
+  const bar = element('div', { class: 'titlebar' });
+  const close = element('button', { type: 'button', class: 'close-box', 'aria-label': `Close ${name}` }, '\u00d7');
+  bar.append(element('span', { class: 'caption' }, name), close);
+  box.append(bar, element('img', { src: url, alt: name }));
+  close.addEventListener('click', () => box.close());
+  box.addEventListener('close', () => box.remove());
+  keepFocusIn(box);
+  document.body.append(box);
+  box.showModal();
+  close.focus();
+}
+
+// The result copied byte for byte over c:\test.bmp, as a put BMP is.
+function useAsTest(name) {
+  try {
+    writeWhole('test.bmp', [fileBytes(`${DRIVE}/${name}`)]);
+  } catch (error) {
+    return status(`${name}: ${error.message} Drive c: is as it was.`, true);
+  }
+  status(`${name} is now c:\\test.bmp. Now choose File > Open.`);
+  driveChanged();
 }
 
 // Saved in IndexedDB one after the other; body[data-drive] says when done.
@@ -121,25 +167,36 @@ function refusal() {
   return latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
 }
 
+// The busy sign is painted before the work starts: a large photo takes seconds.
 async function putPicture(file) {
   try {
     if (await isBmp(file)) {
+      await showBusy(`Putting ${file.name} as c:\\test.bmp…`);
       const bytes = new Uint8Array(await file.arrayBuffer());
       FS.writeFile(`${DRIVE}/test.bmp`, bytes);
-      status(`${file.name} is now c:\\test.bmp (${bytes.length.toLocaleString('en')} bytes).`);
-    } else if (await prepare(file)) {
-      const { size } = FS.stat(`${DRIVE}/test.bmp`);
-      status(`${file.name} is made into c:\\test.bmp, 24-bit true color (${size.toLocaleString('en')} bytes).`);
+      status(`${file.name} is now c:\\test.bmp (${bytes.length.toLocaleString('en')} bytes). Now choose File > Open.`);
     } else {
-      return refused(file, refusal());
+      await showBusy(`Making ${file.name} into c:\\test.bmp…`);
+      if (await prepare(file)) {
+        const { size } = FS.stat(`${DRIVE}/test.bmp`);
+        status(`${file.name} is made into c:\\test.bmp, 24-bit true color (${size.toLocaleString('en')} bytes). ` +
+               'Now choose File > Open.');
+      } else {
+        return refused(file, refusal());
+      }
     }
   } catch (error) {
     return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
+  } finally {
+    hideBusy();
   }
   driveChanged();
 }
 
-function emptyDrive() {
+async function emptyDrive() {
+  const count = driveFiles().length;
+  if (!count || !(await ask('Empty drive c:?', `Its ${count === 1 ? 'file is' : `${count} files are`} deleted from this browser.`, 'Empty')))
+    return;
   for (const { name } of driveFiles()) FS.unlink(`${DRIVE}/${name}`);
   status('Drive c: is empty.');
   driveChanged();
@@ -152,11 +209,23 @@ export function driveReady() {
   const empty = document.getElementById('empty-drive');
   empty.disabled = false;
   empty.addEventListener('click', emptyDrive);
+  // While a file is dragged over the page, the page says where it goes.
+  let dragging = 0;
+  const dragged = (on) => document.body.classList.toggle('dragging', on);
+  document.addEventListener('dragenter', () => dragged(++dragging > 0));
+  document.addEventListener('dragleave', () => dragged(--dragging > 0));
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
-    const file = e.dataTransfer?.files[0];
-    if (file) putPicture(file);
+    dragging = 0;
+    dragged(false);
+    const files = e.dataTransfer?.files;
+    if (!files?.length) return;
+    if (files.length > 1) {
+      status(`${files.length} files were dropped; drive c: takes one picture at a time as test.bmp. Drop one file.`, true);
+      return;
+    }
+    putPicture(files[0]);
   });
   listDrive();
 }
