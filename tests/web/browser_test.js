@@ -675,7 +675,6 @@ async function everyScreen(screen, shot) {
   labels.widest < 32 && 285 + labels.height <= labels.clientHeight
     ? pass(`${name}: histogram labels at most ${labels.widest} device pixels wide (ticks 32 apart), not clipped`)
     : fail(`${name}: histogram labels ${JSON.stringify(labels)}`);
-  if (shot) await page.screenshot({ path: shot });
   await page.keyboard.press('Escape');
   await page.waitForFunction((f) => !f.isConnected, { timeout: 10000 }, chart);
   await idle();
@@ -702,6 +701,7 @@ async function everyScreen(screen, shot) {
   corner.seen && corner.size.join() === '4000,3000' && corner.pixel.join() === wanted.join()
     ? pass(`${name}: the 4000 x 3000 picture's far corner scrolls into view and shows its pixel ${wanted}`)
     : fail(`${name}: far corner ${JSON.stringify(corner)}, the picture's pixel ${wanted}`);
+  if (shot) await page.screenshot({ path: shot });
 
   await accessibility(name);
   if (name === 'desktop') {
