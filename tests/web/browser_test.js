@@ -620,6 +620,15 @@ async function everyScreen(screen, shot) {
   described === 'Color Operation shows threshold.bmp, 250 × 170, 8-bit, after Thresholding....'
     ? pass(`${name}: the canvas is described: "${described}"`) : fail(`${name}: the canvas is described "${described}"`);
 
+  if (touch) {
+    // The page's own controls are at least 40 CSS pixels tall.
+    const small = await page.$$eval('#drive button, #drive a, #drive input, .close-box, #main-window [aria-haspopup]',
+      (controls) => controls.filter((c) => c.getBoundingClientRect().height < 40)
+        .map((c) => `${c.textContent || c.getAttribute('aria-label') || c.id} ${c.getBoundingClientRect().height}`));
+    small.length ? fail(`${name}: touch targets under 40 CSS pixels: ${small.join(', ')}`)
+      : pass(`${name}: the page's controls are 40 CSS pixels tall or more`);
+  }
+
   // The result one press from test.bmp, byte for byte; its preview opens larger.
   const result = fs.readFileSync(path.join(downloads, 'threshold.bmp'));
   const use = await page.$('#drive button[aria-label$=": threshold.bmp"]');
