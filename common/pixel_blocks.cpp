@@ -151,3 +151,8 @@ void FreePixelBlock(void* block) noexcept {
     const size_t size = StoredWord(block, 1);
     ReleaseBlock(!kKeepsBlocks || size < kLargeBlock ? block : Kept().Keep(block, size));
 }
+
+void ReleaseKeptPixelBlocks() noexcept {
+    if (!kKeepsBlocks) return;
+    while (void* kept = Kept().TakeAny()) ReleaseBlock(kept);
+}

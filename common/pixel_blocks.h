@@ -11,6 +11,10 @@ void* AllocatePixelBlock(size_t size);
 // Frees a block from AllocatePixelBlock (null: nothing).
 void FreePixelBlock(void* block) noexcept;
 
+// Frees the large blocks kept for later requests, so that the memory they
+// hold is there for whatever comes next.
+void ReleaseKeptPixelBlocks() noexcept;
+
 // For a std::unique_ptr that owns such a block.
 struct PixelBlockDeleter {
     void operator()(void* block) const noexcept { FreePixelBlock(block); }

@@ -5,14 +5,16 @@
 
 #include "platform/win32.h"
 
-LoadStatus ReadBitmapFile(const char* path, LoadedImage& image) {
+LoadStatus ReadBitmapFile(const char* path, LoadedImage& image, size_t* missingBytes) {
+    if (missingBytes) *missingBytes = 0;
     HFILE file = _lopen(path, OF_READ);
     if (file == HFILE_ERROR) return LoadStatus::NotFound;
 
     // Header bytes a short file does not supply count as zero, never as what
     // an earlier load left.
     uint8_t headers[kHeadersSize] = {};
-    const bool wholeHeaders = _lread(file, headers, kHeadersSize) == kHeadersSize;
+    const UINT headersRead = _lread(file, headers, kHeadersSize);
+    const bool wholeHeaders = headersRead == kHeadersSize;
     LoadStatus status = ReadBitmapHeaders(headers, image);
     if (status == LoadStatus::Loaded) {
         try {
@@ -32,6 +34,11 @@ LoadStatus ReadBitmapFile(const char* path, LoadedImage& image) {
                     std::max<LONG>(0, _hread(file, image.DibMemory.data() + kInfoHeaderSize, LONG(rest))));
             std::fill(image.DibMemory.begin() + ptrdiff_t(kInfoHeaderSize + supplied), image.DibMemory.end(),
                       0);
+            if (missingBytes) {
+                const size_t headersSupplied =
+                    headersRead <= kHeadersSize ? headersRead : 0;  // 0 for HFILE_ERROR
+                *missingBytes = image.FileHeader.bfSize - headersSupplied - supplied;
+            }
         } catch (const std::bad_alloc&) {
             status = LoadStatus::OutOfMemory;
         }

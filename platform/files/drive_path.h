@@ -7,3 +7,8 @@
 // ("c:\test.bmp" is "./test.bmp"); backslashes become slashes. Names without
 // a drive are taken as they are.
 std::string HostPath(const char* name);
+
+// From now on every name is taken as the host path it is, "c:photo.bmp"
+// included: for colorop-batch, whose names come from its command line, not
+// from the workbench's fixed names.
+void TakeNamesAsHostPaths();

@@ -190,10 +190,12 @@ async function refused(name, item, outFile, expected, texts) {
     : fail(`${name}: ${outFile} changed although refused`);
 }
 
+// colorop-batch's refusal "INPUT: CAPTION: TEXT" as the caption and text.
 function batchRefusal(op, input, texts) {
   const { bytes, message } = reference(op, input, texts ? textOptions(texts) : []);
   if (bytes) throw new Error(`colorop-batch ${op} did not refuse`);
-  const [caption, ...rest] = message.split(': ');
+  if (!message.startsWith(`${input}: `)) throw new Error(`colorop-batch ${op} refused otherwise: ${message}`);
+  const [caption, ...rest] = message.slice(input.length + 2).split(': ');
   return { caption, text: rest.join(': ') };
 }
 
@@ -285,11 +287,13 @@ async function session() {
   await refused('no picture: Invert', 'Invert', 'invert.bmp', { caption: 'Error Message', text: 'File not loaded yet!' });
   {
     await open();
-    const expected = batchRefusal('invert', missing);
     const { box, caption, text } = await messageBox();
-    // colorop-batch names its input; the workbench names c:\test.bmp.
-    caption === expected.caption && text === 'File c:\\test.bmp not found!'
+    // The workbench names c:\test.bmp; colorop-batch names its input and says what is the matter.
+    const batchSays = reference('invert', missing).message;
+    caption === 'Error Message' && text === 'File c:\\test.bmp not found!'
       ? pass(`no picture: Open says "${caption}: ${text}"`) : fail(`no picture: Open says "${caption}: ${text}"`);
+    batchSays === `${missing}: not found` ? pass(`no picture: colorop-batch says "${batchSays}"`)
+      : fail(`no picture: colorop-batch says "${batchSays}"`);
     await answer(box);
     await idle();
   }

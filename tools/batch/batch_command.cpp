@@ -7,6 +7,7 @@
 
 #include "ops/operations.h"
 #include "resources/resource.h"
+#include "tools/batch/batch_messages.h"
 
 namespace {
 
@@ -59,12 +60,12 @@ ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, Parsed
     std::set<std::string_view> names;
     for (const std::string_view file : files) {
         if (LastComponent(file).empty()) {
-            parsed.Error = std::string(file) + " names no file";
+            parsed.Error = QuotedName(file) + " names no file";
             return parsed;
         }
         if (!names.insert(LastComponent(file)).second) {
-            parsed.Error =
-                "two inputs are named " + std::string(LastComponent(file)) + " in " + parsed.Files.OutDir;
+            parsed.Error = "two inputs are named " + QuotedName(LastComponent(file)) + " in " +
+                           QuotedName(parsed.Files.OutDir);
             return parsed;
         }
     }
@@ -97,14 +98,33 @@ const std::string kHelpText =
     "(without background), sliceb (with background) or equalize, which take the\n"
     "InputBox texts --first, --second, --ratio and --scale (gray scale), read as the\n"
     "dialog reads them; they default to \"0\", \"0\", \"2.0\" and \"128\".\n"
+    "Every name is the host's own path, taken as it is: \"c:photo.bmp\" is a file\n"
+    "of that name, not one on the workbench's drive c:.\n"
     "With --out-dir, OP runs on every INPUT.bmp, several at once, and writes\n"
-    "DIR/NAME for each input NAME; a refused file is told on standard error as\n"
-    "\"INPUT.bmp: CAPTION: TEXT\" and the others go on; the exit status is 1 if any\n"
-    "was refused. On a terminal a progress line shows on standard error.\n"
+    "DIR/NAME for each input NAME; after a refused file the others go on, and the\n"
+    "exit status is 1 if any was refused. Each result is made from its input as it\n"
+    "was when the run started: an input whose file or folder the output name of\n"
+    "another input leads to (a link) is read before any output takes its name, and\n"
+    "an input not found then is refused then. As many pictures are in memory at\n"
+    "once as fit the memory there is, the smaller of what the address-space limit\n"
+    "(ulimit -v) leaves and the machine's available memory, each counted from its\n"
+    "headers as twice its size; a picture that fails for memory beside others runs\n"
+    "again alone, so --out-dir takes every file the single-file form takes. On a\n"
+    "terminal a progress line shows on standard error.\n"
     "histogram prints Counts[0] ... Counts[255], MaxCount and MinCount, one\n"
-    "\"name value\" per line.\n"
-    "A message the workbench would show goes to standard error as \"CAPTION: TEXT\"\n"
-    "and the exit status is 1; success exits 0; a bad command line exits 2.\n"
+    "\"name value\" per line. MinCount is the smallest count that is not 0 and is\n"
+    "below 65535, or 65535 when there is none (so a picture whose every level\n"
+    "present has 65535 pixels or more shows 65535). Counts that cannot be written\n"
+    "(a full disk) are an error.\n"
+    "Every line on standard error starts with the input's name as given:\n"
+    "\"INPUT.bmp: CAPTION: TEXT\" for a message the workbench would show,\n"
+    "\"INPUT.bmp: not found\" (\"is a folder\", \"is not a regular file\", ...) for an\n"
+    "input that cannot be opened, both with exit status 1, and \"INPUT.bmp: N bytes\n"
+    "shorter than its headers declare; read as 0\" for a short file, read with zeros\n"
+    "as the workbench reads it, the exit status unchanged. A name that holds a\n"
+    "control character or a single quote is quoted as a POSIX shell reads it\n"
+    "('bad'$'\\n''name.bmp'; '' for the empty name), so one message is one line.\n"
+    "Success exits 0; a bad command line exits 2.\n"
     "--version prints the version of the workbench it belongs to.\n";
 
 const std::string kVersionText = "colorop-batch " COLOROP_VERSION "\n";
@@ -127,7 +147,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const auto named = std::find_if(kOperations.begin(), kOperations.end(),
                                     [&](const OperationName& o) { return o.Name == args[0]; });
     if (named == kOperations.end()) {
-        parsed.Error = "unknown operation " + std::string(args[0]);
+        parsed.Error = "unknown operation " + QuotedName(args[0]);
         return parsed;
     }
     BatchCommand& command = parsed.Command;
@@ -147,7 +167,8 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 parsed.Error = "histogram writes no file, so --out-dir does not apply";
                 return parsed;
             }
-            if (i + 1 == args.size()) {
+            // "" would put the outputs at the root, "/NAME".
+            if (i + 1 == args.size() || args[i + 1].empty()) {
                 parsed.Error = "--out-dir needs a folder";
                 return parsed;
             }
@@ -157,17 +178,17 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         std::string* text = TextOfOption(arg, command.Texts);
         if (!text) {
-            parsed.Error = "unknown option " + std::string(arg);
+            parsed.Error = "unknown option " + QuotedName(arg);
             return parsed;
         }
         // An option the operation has no dialog for would be ignored silently.
         if (!FindOperation(named->CommandId)->AsksForParams) {
             parsed.Error =
-                std::string(named->Name) + " opens no dialog, so " + std::string(arg) + " does not apply";
+                std::string(named->Name) + " opens no dialog, so " + QuotedName(arg) + " does not apply";
             return parsed;
         }
         if (i + 1 == args.size()) {
-            parsed.Error = std::string(arg) + " needs a text";
+            parsed.Error = QuotedName(arg) + " needs a text";
             return parsed;
         }
         *text = args[++i];

@@ -2,19 +2,16 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "ops/histogram/histogram_stats.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "app/warning.h"
 #include "ops/operations.h"
+#include "tools/batch/batch_messages.h"
 
 namespace {
-
-int Refuse(std::ostream& err, const char* caption, const std::string& text) {
-    err << caption << ": " << text << '\n';
-    return 1;
-}
 
 // The dialog answered by the command's texts; the result, pixel pass
 // included, kept for the caller.
@@ -66,38 +63,58 @@ void PrintHistogram(const HistogramStatsRecord& stats, std::ostream& out) {
     out << text;
 }
 
-int LoadInput(const BatchCommand& command, LoadedImage& image, std::ostream& err) {
-    const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image);
-    if (status == LoadStatus::Loaded) return 0;
-    // As in the workbench, the not-found message names c:\test.bmp.
+// "INPUT: CAPTION: TEXT", the workbench's message after the input's name.
+BatchOutcome Refuse(std::ostream& err, const BatchCommand& command, const char* caption, const char* text,
+                    BatchOutcome outcome = BatchOutcome::Refused) {
+    err << InputLine(command.Input, std::string(caption) + ": " + text);
+    return outcome;
+}
+
+BatchOutcome LoadInput(const BatchCommand& command, LoadedImage& image, std::ostream& err) {
+    size_t missingBytes = 0;
+    const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image, &missingBytes);
+    if (missingBytes != 0) err << InputLine(command.Input, ShortFileWarning(missingBytes));
+    if (status == LoadStatus::Loaded) return BatchOutcome::Built;
+    // What happened to the name given, where the workbench names c:\test.bmp.
+    if (status == LoadStatus::NotFound) {
+        err << InputLine(command.Input, UnopenableReason(command.Input));
+        return BatchOutcome::Refused;
+    }
     const LoadMessage message = LoadFailureMessage(status);
-    return Refuse(err, message.Caption, message.Text);
+    return Refuse(err, command, message.Caption, message.Text,
+                  status == LoadStatus::OutOfMemory ? BatchOutcome::OutOfMemory : BatchOutcome::Refused);
 }
 
 }  // namespace
 
-int LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err) {
+BatchOutcome LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err) {
     LoadedImage image;
-    if (LoadInput(command, image, err) != 0) return 1;
+    const BatchOutcome loaded = LoadInput(command, image, err);
+    if (loaded != BatchOutcome::Built) return loaded;
     try {
         if (const char* refusal = BuildBatchResult(image, command, result))
-            return Refuse(err, kErrorCaption, refusal);
+            return Refuse(err, command, kErrorCaption, refusal,
+                          std::string_view(refusal) == kAllocFailed ? BatchOutcome::OutOfMemory
+                                                                    : BatchOutcome::Refused);
     } catch (const std::bad_alloc&) {
-        return Refuse(err, kErrorCaption, kAllocFailed);
+        return Refuse(err, command, kErrorCaption, kAllocFailed, BatchOutcome::OutOfMemory);
     }
     result.OutputPath = command.Output.c_str();
-    return 0;
+    return BatchOutcome::Built;
 }
 
 int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
     if (command.Operation == BatchOperation::Histogram) {
         LoadedImage image;
-        if (LoadInput(command, image, err) != 0) return 1;
+        if (LoadInput(command, image, err) != BatchOutcome::Built) return 1;
         PrintHistogram(CountHistogram(image), out);
         return 0;
     }
     ResultImage result;
-    if (LoadBatchResult(command, result, err) != 0) return 1;
-    if (!WriteResultFile(result)) return Refuse(err, kErrorCaption, WriteFailureMessage(result));
+    if (LoadBatchResult(command, result, err) != BatchOutcome::Built) return 1;
+    if (!WriteResultFile(result)) {
+        err << InputLine(command.Input, CannotWriteText(command.Output));
+        return 1;
+    }
     return 0;
 }

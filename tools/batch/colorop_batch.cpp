@@ -1,17 +1,44 @@
 // colorop-batch: one workbench operation on a BMP file, for scripts.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "tools/batch/batch_command.h"
+#include "platform/files/drive_path.h"
 #include "tools/batch/batch_files.h"
+#include "tools/batch/batch_messages.h"
 #include "tools/batch/batch_run.h"
 #include "tools/batch/prepare_command.h"
 
+namespace {
+
+// The histogram's counts reach their file only at the flush and the close of
+// standard output: a full disk or /dev/full is told there, exit status 1.
+int CloseCountsOutput(const std::string& input) {
+    errno = 0;
+    std::cout.flush();
+    int error = errno;  // that of the write that failed, if one did
+    bool written = std::cout.good() && std::ferror(stdout) == 0;
+    if (std::fclose(stdout) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (written) return 0;
+    std::cerr << InputLine(input, "the counts cannot be written to standard output: " +
+                                      (error != 0 ? ErrorReason(error) : std::string("write error")));
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Every name on the command line is the host's path, "c:photo.bmp" too.
+    TakeNamesAsHostPaths();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (parsed.Help) {
@@ -35,5 +62,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.ManyFiles) return RunBatchFiles(parsed.Files, std::cerr, isatty(STDERR_FILENO) == 1);
-    return RunBatchCommand(parsed.Command, std::cout, std::cerr);
+    const int status = RunBatchCommand(parsed.Command, std::cout, std::cerr);
+    if (status != 0 || parsed.Command.Operation != BatchOperation::Histogram) return status;
+    return CloseCountsOutput(parsed.Command.Input);
 }

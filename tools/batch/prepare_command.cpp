@@ -9,6 +9,7 @@
 #include "app/warning.h"
 #include "platform/win32.h"
 #include "prepare/prepare_picture.h"
+#include "tools/batch/batch_messages.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::
 }
 
 int Refuse(std::ostream& err, const PrepareCommand& command, const std::string& reason) {
-    err << "colorop-batch prepare: " << command.Input << ": " << reason << '\n';
+    err << "colorop-batch prepare: " << QuotedName(command.Input) << ": " << reason << '\n';
     return 1;
 }
 
@@ -84,7 +85,7 @@ int RunPrepareCommand(const PrepareCommand& command, std::ostream& err) {
     prepared.Result.OutputPath = command.Output.c_str();
     if (!WriteResultFile(prepared.Result)) {
         // As every other command of colorop-batch words it.
-        err << kErrorCaption << ": " << WriteFailureMessage(prepared.Result) << '\n';
+        err << CannotWriteText(command.Output) << '\n';
         return 1;
     }
     return 0;

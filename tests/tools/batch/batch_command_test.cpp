@@ -109,6 +109,7 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         {"stretch", "in.bmp", "out.bmp", "--frist", "1"},
         {"stretch", "in.bmp", "out.bmp", "--first=1"},
         {"invert", "--out-dir"},                               // no folder
+        {"invert", "--out-dir", "", "in.bmp"},                 // no folder either, not the root
         {"invert", "--out-dir", "out"},                        // no input
         {"invert", "a/p.bmp", "--out-dir", "out", "b/p.bmp"},  // one output for both
         {"invert", "--out-dir", "out", "folder/"},             // no file name
@@ -124,6 +125,11 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         EXPECT_FALSE(parsed.Version);
         EXPECT_NE(parsed.Error, "");
     }
+}
+
+TEST(BatchCommandLine, AnEmptyOutDirNeedsAFolder) {
+    EXPECT_EQ(Parse({"invert", "--out-dir", "", "in.bmp"}).Error, "--out-dir needs a folder");
+    EXPECT_EQ(Parse({"invert", "in.bmp", "--out-dir", ""}).Error, "--out-dir needs a folder");
 }
 
 }  // namespace

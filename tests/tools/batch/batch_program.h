@@ -17,10 +17,13 @@ struct ProgramRun {
     std::string Out, Err;
 };
 
-// The program run from the folder with the arguments as a shell reads them.
-inline ProgramRun RunProgram(const TempFolder& folder, const std::string& args) {
-    const std::string command = std::string("cd '") + folder.Path("") + "' && '" COLOROP_BATCH "' " + args +
-                                " > stdout.txt 2> stderr.txt";
+// The program run from the folder with the arguments as a shell reads them,
+// its standard output to out (Out is then what stdout.txt holds: nothing).
+inline ProgramRun RunProgram(const TempFolder& folder, const std::string& args,
+                             const std::string& out = "stdout.txt") {
+    const std::string command = std::string("cd '") + folder.Path("") +
+                                "' && : > stdout.txt && '" COLOROP_BATCH "' " + args + " > " + out +
+                                " 2> stderr.txt";
     const int raw = std::system(command.c_str());
     const auto text = [&](const char* name) {
         const std::vector<uint8_t> bytes = ReadFileBytes(folder.Path(name));

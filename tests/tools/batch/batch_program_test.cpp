@@ -1,6 +1,7 @@
 // The colorop-batch program as a script sees it: exit statuses and what goes
 // to standard output and standard error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,7 +39,7 @@ TEST(BatchProgram, ExitStatusesAndStreams) {
     const ProgramRun refused = RunProgram(folder, "true256 in.bmp out256.bmp");
     EXPECT_EQ(refused.Status, 1);
     EXPECT_EQ(refused.Out, "");
-    EXPECT_EQ(refused.Err, "Error Message: Must be a true color bitmap!\n");
+    EXPECT_EQ(refused.Err, "in.bmp: Error Message: Must be a true color bitmap!\n");
 
     const ProgramRun histogram = RunProgram(folder, "histogram in.bmp");
     EXPECT_EQ(histogram.Status, 0);
@@ -175,6 +176,134 @@ TEST(BatchProgram, VersionIsTheProjects) {
     EXPECT_EQ(amid.Status, 0);
     EXPECT_EQ(amid.Out, version.Out);
     EXPECT_FALSE(folder.Exists("out.bmp"));
+}
+
+// An input that cannot be opened is told by the name given and what is the
+// matter with it, in the single-file form and with --out-dir alike; a name
+// with a control character in it is quoted, so that the refusal stays one
+// line and names no other file.
+TEST(BatchProgram, AnInputThatCannotBeOpenedIsToldByItsName) {
+    BatchFolder folder;
+    folder.Write("in.bmp", BuildBmp(Gray8(1, 1, {7, 0, 0, 0})));
+    std::filesystem::create_directory(folder.Folder() / "folder.bmp");
+    ASSERT_EQ(mkfifo(folder.Path("fifo.bmp").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder.Folder() / "out");
+    const std::string longName(5000, 'n');
+    const struct {
+        std::string Arg;  // as the shell reads it
+        std::string Err;
+        bool OutDirToo;  // "" names no file for --out-dir
+    } cases[] = {
+        {"missing.bmp", "missing.bmp: not found\n", true},
+        {"''", "'': not found\n", false},
+        {"-", "-: not found\n", true},
+        {"folder.bmp", "folder.bmp: is a folder\n", true},
+        {"fifo.bmp", "fifo.bmp: is not a regular file\n", true},
+        {"in.bmp/x.bmp", "in.bmp/x.bmp: not a directory\n", true},
+        {longName + ".bmp", longName + ".bmp: file name too long\n", true},
+        {"\"$(printf 'bad\\nError Message: fake.bmp')\"", "'bad'$'\\n''Error Message: fake.bmp': not found\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Err.substr(0, 60));
+        const ProgramRun single = RunProgram(folder, "invert " + c.Arg + " out.bmp");
+        EXPECT_EQ(single.Status, 1);
+        EXPECT_EQ(single.Err, c.Err);
+        EXPECT_FALSE(folder.Exists("out.bmp"));
+        const ProgramRun histogram = RunProgram(folder, "histogram " + c.Arg);
+        EXPECT_EQ(histogram.Status, 1);
+        EXPECT_EQ(histogram.Err, c.Err);
+        EXPECT_EQ(histogram.Out, "");
+        if (!c.OutDirToo) continue;
+        const ProgramRun many = RunProgram(folder, "invert --out-dir out " + c.Arg);
+        EXPECT_EQ(many.Status, 1);
+        EXPECT_EQ(many.Err, c.Err);
+    }
+}
+
+// A name is the host's path as given: one that starts with "c:" is a file or
+// folder of that name, not one of the workbench's drive c:.
+TEST(BatchProgram, NamesThatStartWithADriveAreTheHostsPaths) {
+    BatchFolder folder;
+    const std::vector<uint8_t> picture = BuildBmp(Gray8(2, 1, {7, 9, 0, 0}));
+    const std::vector<uint8_t> other = BuildBmp(Gray8(2, 1, {200, 100, 0, 0}));
+    folder.Write("c:photo.bmp", picture);
+    folder.Write("photo.bmp", other);
+    std::filesystem::create_directory(folder.Folder() / "c:");
+    ASSERT_EQ(RunProgram(folder, "invert photo.bmp inverted-other.bmp").Status, 0);
+
+    std::filesystem::create_directory(folder.Folder() / "reference");
+    ASSERT_EQ(RunProgram(folder, "invert --out-dir reference c:photo.bmp").Status, 0);
+    const std::vector<uint8_t> inverted = folder.Read("reference/c:photo.bmp");
+    ASSERT_NE(inverted, folder.Read("inverted-other.bmp"));
+
+    const ProgramRun many = RunProgram(folder, "invert --out-dir c: c:photo.bmp");
+    EXPECT_EQ(many.Status, 0) << many.Err;
+    EXPECT_EQ(folder.Read("c:/c:photo.bmp"), inverted);
+    EXPECT_EQ(folder.Read("c:photo.bmp"), picture);
+    EXPECT_EQ(folder.Read("photo.bmp"), other);
+
+    const ProgramRun single = RunProgram(folder, "invert c:photo.bmp 'c:\\res.bmp'");
+    EXPECT_EQ(single.Status, 0) << single.Err;
+    EXPECT_EQ(folder.Read("c:\\res.bmp"), inverted);
+    EXPECT_FALSE(folder.Exists("res.bmp"));
+
+    const ProgramRun histogram = RunProgram(folder, "histogram C:photo.bmp");
+    EXPECT_EQ(histogram.Status, 1);
+    EXPECT_EQ(histogram.Err, "C:photo.bmp: not found\n");  // not ./photo.bmp
+
+    const ProgramRun prepare = RunProgram(folder, "prepare c:photo.bmp c:prepared.bmp");
+    EXPECT_EQ(prepare.Status, 0) << prepare.Err;
+    EXPECT_TRUE(folder.Exists("c:prepared.bmp"));
+    EXPECT_FALSE(folder.Exists("prepared.bmp"));
+}
+
+// A file shorter than its headers declare is read with zeros, as the
+// workbench reads it, and said so in one warning line; the status is that
+// of the run.
+TEST(BatchProgram, AShortFileIsReadWithZerosAndWarnedOf) {
+    BatchFolder folder;
+    std::vector<uint8_t> headersOnly = BuildBmp(Gray8(4096, 4096));  // 16,777,216 pixel bytes declared
+    folder.Write("headers.bmp", headersOnly);
+    std::vector<uint8_t> oneShort = BuildBmp(Gray8(1, 1, {7, 0, 0, 0}));
+    oneShort.pop_back();
+    folder.Write("one-short.bmp", oneShort);
+    folder.Write("whole.bmp", BuildBmp(Gray8(1, 1, {7, 0, 0, 0})));
+    std::filesystem::create_directory(folder.Folder() / "out");
+    const std::string headersWarning =
+        "headers.bmp: 16,777,216 bytes shorter than its headers declare; read as 0\n";
+    const std::string oneWarning = "one-short.bmp: 1 byte shorter than its headers declare; read as 0\n";
+
+    const ProgramRun inverted = RunProgram(folder, "invert headers.bmp out.bmp");
+    EXPECT_EQ(inverted.Status, 0);
+    EXPECT_EQ(inverted.Err, headersWarning);
+    EXPECT_EQ(folder.Read("out.bmp").size(), kHeadersSize + 1024 + 16777216u);
+
+    const ProgramRun counted = RunProgram(folder, "histogram one-short.bmp");
+    EXPECT_EQ(counted.Status, 0);
+    EXPECT_EQ(counted.Err, oneWarning);
+    EXPECT_NE(counted.Out.find("\nCounts[7] 1\n"), std::string::npos);  // only a fill byte is missing
+
+    const ProgramRun refused = RunProgram(folder, "true256 one-short.bmp out256.bmp");
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, oneWarning + "one-short.bmp: Error Message: Must be a true color bitmap!\n");
+
+    const ProgramRun many = RunProgram(folder, "invert --out-dir out whole.bmp one-short.bmp");
+    EXPECT_EQ(many.Status, 0);
+    EXPECT_EQ(many.Err, oneWarning);
+    EXPECT_TRUE(folder.Exists("out/one-short.bmp"));
+}
+
+// The counts that cannot be written (a full disk) are an error, exit 1.
+TEST(BatchProgram, HistogramCountsThatCannotBeWrittenAreAnError) {
+    BatchFolder folder;
+    folder.Write("in.bmp", BuildBmp(Gray8(1, 1, {7, 0, 0, 0})));
+    const ProgramRun full = RunProgram(folder, "histogram in.bmp", "/dev/full");
+    EXPECT_EQ(full.Status, 1);
+    EXPECT_EQ(full.Err, "in.bmp: the counts cannot be written to standard output: no space left on device\n");
+    const ProgramRun written = RunProgram(folder, "histogram in.bmp");
+    EXPECT_EQ(written.Status, 0);
+    EXPECT_EQ(written.Err, "");
 }
 
 }  // namespace

@@ -138,20 +138,13 @@ TEST_F(BatchRun, RefusalsAreTheWorkbenchMessagesAndWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const RunOutcome run = RunCommand(Command(c.Operation, c.Input, c.Texts));
+        const BatchCommand command = Command(c.Operation, c.Input, c.Texts);
+        const RunOutcome run = RunCommand(command);
         EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Err, command.Input + ": " + c.Err);
         EXPECT_EQ(run.Out, "");
         EXPECT_FALSE(folder.Exists("out.bmp"));
     }
-}
-
-TEST_F(BatchRun, AMissingInputIsReportedAsTheWorkbenchReportsIt) {
-    BatchCommand command = Command(BatchOperation::Invert, Gray4x2());
-    command.Input = folder.Path("missing.bmp");
-    const RunOutcome run = RunCommand(command);
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Error Message: File c:\\test.bmp not found!\n");
 }
 
 // No folder for the file, a folder or a FIFO at its name: reported, and
@@ -169,7 +162,7 @@ TEST_F(BatchRun, AnOutputThatCannotBeWrittenIsReported) {
         command.Output = output;
         const RunOutcome run = RunCommand(command);
         EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Err, "Error Message: Cannot write " + command.Output + "!\n");
+        EXPECT_EQ(run.Err, command.Input + ": Error Message: Cannot write " + command.Output + "!\n");
     }
     EXPECT_TRUE(std::filesystem::is_directory(folderName));
     EXPECT_TRUE(std::filesystem::is_fifo(fifoName));
