@@ -605,9 +605,10 @@ async function everyScreen(screen, shot) {
   const dialog = await page.waitForSelector(dialogSelector, { timeout: 10000 });
   const ok = await dialog.$('::-p-aria([name="OK"][role="button"])');
   const [box, okWhere] = [await onScreen(dialog), await onScreen(ok)];
-  box.inside && box.clearOfBar && okWhere.inside && okWhere.reached
-    ? pass(`${name}: the InputBox is on screen below the menu bar, OK within reach`)
-    : fail(`${name}: InputBox ${JSON.stringify(box)}, OK ${JSON.stringify(okWhere)}`);
+  const busySign = await page.$eval('#busy', (b) => b.checkVisibility());
+  box.inside && box.clearOfBar && okWhere.inside && okWhere.reached && !busySign
+    ? pass(`${name}: the InputBox is on screen below the menu bar, OK within reach, no busy sign while it waits`)
+    : fail(`${name}: InputBox ${JSON.stringify(box)}, OK ${JSON.stringify(okWhere)}, busy sign shown: ${busySign}`);
   await page.keyboard.type('128');  // into the first field, focused and selected
   await press(ok);
   await page.waitForFunction((d) => !d.isConnected, { timeout: 10000 }, dialog);

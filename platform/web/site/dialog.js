@@ -40,18 +40,20 @@ export function createDialog(handle, owner, caption, points, x, y, width, height
   const box = element('dialog', { class: 'template-dialog program-modal', 'aria-modal': 'true',
                                   'aria-labelledby': `caption-${handle}` });
   const { bar, close } = titleBar(handle, caption, 'Close');
-  close.addEventListener('click', () => queue(Kind.DialogCommand, handle, IDCANCEL));
+  // Once answered, the command goes on: the busy sign shows again.
+  const answer = (id) => { box.dataset.answered = ''; queue(Kind.DialogCommand, handle, id); };
+  close.addEventListener('click', () => answer(IDCANCEL));
   const client = element('div', { class: 'dialog-client' });
   client.style.width = css(width);
   client.style.height = css(height);
   client.style.font = dialogFont(points);
   box.append(bar, client);
-  const d = { element: box, client, controls: [], defaultId: IDOK, owner, x, y };
+  const d = { element: box, client, controls: [], defaultId: IDOK, owner, x, y, answer };
   dialogs.set(handle, d);
   // Escape and Enter as the dialog manager takes them.
   box.addEventListener('keydown', (e) => {
-    if (e.key === 'Escape') queue(Kind.DialogCommand, handle, IDCANCEL);
-    else if (e.key === 'Enter' && !(e.target instanceof HTMLButtonElement)) queue(Kind.DialogCommand, handle, d.defaultId);
+    if (e.key === 'Escape') answer(IDCANCEL);
+    else if (e.key === 'Enter' && !(e.target instanceof HTMLButtonElement)) answer(d.defaultId);
     else return;
     e.preventDefault();
   });
@@ -72,7 +74,7 @@ export function dialogControl(handle, kind, id, text, x, y, width, height, tabSt
       break;
     case 'defpushbutton': case 'pushbutton':
       c = element('button', { type: 'button' }, text);
-      c.addEventListener('click', () => queue(Kind.DialogCommand, handle, id));
+      c.addEventListener('click', () => dialogs.get(handle).answer(id));
       if (ControlKind[kind] === 'defpushbutton') { d.defaultId = id; c.classList.add('default'); }
       break;
     case 'groupbox':
