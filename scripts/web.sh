@@ -23,6 +23,21 @@ rm -rf "$site"
 mkdir -p "$site"
 cp "$root"/platform/web/site/* "$site/"
 cp "$build/app/colorop.js" "$build/app/colorop.wasm" "$site/"
+# The .deb's icon, the SVG and PNGs of it at the sizes an installed web app
+# asks for.
+icon="$root/packaging/org.colorop.workbench.svg"
+cp "$icon" "$site/icon.svg"
+for size in 192 512; do
+    rsvg-convert -w "$size" -h "$size" -o "$site/icon-$size.png" "$icon"
+done
+# The service worker caches the site's files under a digest of them all: a
+# site that changes in any byte is a new version for the browsers that have
+# the old one.
+files=($(cd "$site" && ls | grep -vx service_worker.js))
+digest="$(cd "$site" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)"
+list="$(printf '"%s", ' "${files[@]}")"
+sed -i "s|^const SITE = .*|const SITE = { version: '$digest', files: [${list%, }] };|" "$site/service_worker.js"
+grep -q "version: '$digest'" "$site/service_worker.js" || { echo "service_worker.js: no SITE line" >&2; exit 1; }
 echo "Site built in $site"
 
 [ "${1:-}" = "--build-only" ] && exit 0

@@ -2,10 +2,8 @@
 // by the same code as colorop-batch prepare (24-bit true color), so that the
 // page stores the very bytes colorop-batch makes of the same file. The page
 // (platform/web/site/drive_panel.js) copies the file into a block it asks
-// for here, has it prepared, and writes the file's two parts to drive c:
-// itself: the program's own writer ends with an fsync, which in the page
-// awaits the browser's storage and so can only run inside the program. A refusal says
-// why in the words colorop-batch uses.
+// for here, has it prepared, and stores the file's two parts as c:	est.bmp
+// itself. A refusal says why in the words colorop-batch uses.
 #include <emscripten.h>
 
 #include <algorithm>

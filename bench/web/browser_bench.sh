@@ -3,10 +3,12 @@
 # Invert, Color to Grayscale and True to 256 in headless chromium against
 # the native build's stages for the same work (Google Benchmark, all cores
 # and one core), how soon the page is usable, and the size of the .wasm
-# and .js, plain and gzip. Then the same cores one by one (core_timings.cpp),
-# built natively and to WebAssembly: the loader, the device bitmap's decode,
-# Invert, Color to Grayscale and True to 256, cold and warm, in chromium
-# beside native on one core. A measurement, not a test: it asserts nothing.
+# and .js, plain and gzip; drive c:'s time to store a 36 MB result, and how
+# soon a page is usable with 280 MB stored (drive_bench.js). Then the same
+# cores one by one (core_timings.cpp), built natively and to WebAssembly:
+# the loader, the device bitmap's decode, Invert, Color to Grayscale and True
+# to 256, cold and warm, in chromium beside native on one core. A
+# measurement, not a test: it asserts nothing.
 #
 #   bench/web/browser_bench.sh [RUNS]        (default 5)
 #
@@ -64,6 +66,12 @@ server_pid=$!
 sleep 0.5
 NODE_PATH="$node_dir/node_modules" node "$root/bench/web/browser_bench.js" "http://127.0.0.1:$port/" \
     "$work/photo.bmp" "$runs" "$work/profile"
+echo "== Drive c: storing a 36 MB result; a fresh page with 280 MB stored ($runs runs)"
+"$build/tools/colorop-sample" "$work/twelve.bmp" 4000 3000
+"$build/tools/colorop-sample" "$work/forty.bmp" 8000 5000
+NODE_PATH="$node_dir/node_modules" node "$root/bench/web/drive_bench.js" "http://127.0.0.1:$port/" \
+    "$work/twelve.bmp" "$work/forty.bmp" "$runs" "$work/profile-drive"
+rm -f "$work/twelve.bmp" "$work/forty.bmp"
 kill "$server_pid"
 server_pid=""
 

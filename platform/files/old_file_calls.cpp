@@ -6,6 +6,10 @@
 #include "platform/files/drive_path.h"
 #include "platform/win32.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/files/page_storage.h"
+#endif
+
 namespace {
 
 // read() and write() may move less than asked for; these loop until done,
@@ -29,7 +33,11 @@ LONG Repeat(LONG bytes, Step step) {
 // terminal as the controlling one; reads block again once the file is known
 // to be regular.
 HFILE WINAPI _lopen(LPCSTR path, int) {
-    const int fd = open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const std::string host = HostPath(path);
+#ifdef __EMSCRIPTEN__
+    FetchStoredFile(host);
+#endif
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return HFILE_ERROR;
     struct stat status;
     const int flags = fcntl(fd, F_GETFL);

@@ -74,10 +74,11 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
 }
 
 #ifdef __EMSCRIPTEN__
-// In the browser the disk is the page's storage, to which the page saves
-// drive c: after every command, every change in one transaction: a name there
-// holds the earlier file or the whole new one. Syncing here would store each
-// result twice and keep the command waiting for it (a 72 MB result: 400 ms).
+// In the browser the disk is the page's storage, where the page stores each
+// file the command wrote once the command ends, each in a transaction of
+// its own: a name there holds the earlier file or the whole new one. Here
+// the file still has its temporary name, and storing it under that name
+// too would only cost time.
 BOOL WINAPI FlushFileBuffers(HANDLE file) {
     return fcntl(int(reinterpret_cast<intptr_t>(file)), F_GETFD) != -1;
 }

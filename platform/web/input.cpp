@@ -50,12 +50,13 @@ PageModalScope::~PageModalScope() {
 HWND LastAnsweredBox() { return lastAnsweredBox; }
 
 // The application asks for every message, so the filters play no part.
-// Waiting is where a command has ended: drive c: is saved and listed then.
+// Waiting is where a command has ended: what it wrote on drive c: is stored
+// then, before the page is told that the program waits.
 BOOL WINAPI GetMessageA(LPMSG msg, HWND, UINT, UINT) {
     for (;;) {
         if (TakeNextMessage(*msg)) return msg->message != WM_QUIT;
         PaintAndPresentAll();
-        page::DriveChanged();
+        page::StoreWrittenFiles();
         Deliver(page::NextEvent());
     }
 }

@@ -1,5 +1,5 @@
 // The program's entry point in the page: WinMain runs on drive c: (the
-// page's mounted folder, the working directory), then the page is told.
+// page's folder /c, the working directory), then the page is told.
 #include "platform/core/window_handle.h"
 #include "platform/web/page.h"
 #include "platform/web/window_objects.h"
@@ -19,7 +19,7 @@ int main() {
         else
             break;
     }
-    page::DriveChanged();
+    page::StoreWrittenFiles();
     page::ProgramEnded(exitCode);
     return exitCode;
 }

@@ -61,7 +61,9 @@ int ControlText(HWND dialog, int index, char* buffer, int size);
 void ShowMessageBox(HWND token, const char* caption, const char* text, bool warning);
 void CloseMessageBox(HWND token);
 
-// Drive c: changed or may have: saved to the browser's storage, listed anew.
-void DriveChanged();
+// A command has ended (the program waits for input again, or has ended):
+// the files it wrote on drive c: are stored in the browser's storage, each
+// on its own, before this returns.
+void StoreWrittenFiles();
 void ProgramEnded(int exitCode);
 }  // namespace page

@@ -71,7 +71,7 @@ EM_JS(void, colorop_show_message_box, (int token, const char* c, int cn, const c
     ColorOpPage.showMessageBox(token, ColorOpPage.latin1(HEAPU8, c, cn), ColorOpPage.latin1(HEAPU8, t, tn), !!warning);
 });
 EM_JS(void, colorop_close_message_box, (int token), { ColorOpPage.closeMessageBox(token); });
-EM_JS(void, colorop_drive_changed, (), { ColorOpPage.driveChanged(); });
+EM_ASYNC_JS(void, colorop_store_written_files, (), { await ColorOpPage.storeWrittenFiles(); });
 EM_JS(void, colorop_program_ended, (int code), { ColorOpPage.programEnded(code); });
 // clang-format on
 
@@ -159,7 +159,7 @@ void ShowMessageBox(HWND token, const char* caption, const char* text, bool warn
 }
 
 void CloseMessageBox(HWND token) { colorop_close_message_box(Handle(token)); }
-void DriveChanged() { colorop_drive_changed(); }
+void StoreWrittenFiles() { colorop_store_written_files(); }
 void ProgramEnded(int exitCode) { colorop_program_ended(exitCode); }
 
 }  // namespace page

@@ -27,8 +27,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev li
 PACKAGE_PACKAGES=(librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream man-db
                   g++-mingw-w64-i686)
 
-# What building the browser edition needs (clang and lld come with emscripten).
-WEB_PACKAGES=(cmake ninja-build emscripten python3)
+# What building the browser edition needs (clang and lld come with
+# emscripten; the icons are made with rsvg-convert).
+WEB_PACKAGES=(cmake ninja-build emscripten python3 librsvg2-bin)
 
 # puppeteer-core and axe-core (the accessibility check) from npm in the folder
 # $1 (node_modules/ there), when missing, with npm itself; no browser

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser edition in headless chromium (Debian's), driven with
-# puppeteer-core from npm (no browser download) through tests/web/browser_test.js:
-# the site is built, served from loopback, and every result compared with the
-# Linux build's colorop-batch.
+# puppeteer-core from npm (no browser download) through tests/web/browser_test.js
+# (the workbench) and tests/web/drive_test.js (drive c: across tabs, reloads,
+# a full quota and no server): the site is built, served from loopback, and
+# every result compared with the Linux build's colorop-batch.
 #
 #   tests/web/browser_test.sh LINUX_BUILD_DIR [WEB_BUILD_DIR]
 #
@@ -45,6 +46,12 @@ trap cleanup EXIT
 make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 && "$sample" "$work/big.bmp" 4000 3000 ||
     setup_failed "colorop-sample failed"
 make_ramp "$work" || setup_failed "writing ramp.bmp failed"
+# 1500 x 1000 pixels of noise, 4.5 MB that no compression shrinks, for the
+# full quota.
+/usr/bin/python3 -c 'import sys, numpy as np; from PIL import Image
+rng = np.random.default_rng(21)
+Image.fromarray(rng.integers(0, 256, (1000, 1500, 3), dtype=np.uint8), "RGB").save(sys.argv[1])' "$work/noise.bmp" ||
+    setup_failed "writing noise.bmp failed"
 
 # Everyday pictures from an independent encoder, for the page to make into
 # test.bmp: a PNG with a gradient of alpha, a JPEG and a GIF; a truncated PNG
@@ -54,6 +61,7 @@ convert=convert-im6.q16
     $convert -seed 7 -size 211x97 plasma: \( -size 97x211 gradient:white-black -rotate 90 \) \
         -alpha off -compose CopyOpacity -composite PNG32:alpha.png &&
     $convert photo.bmp -quality 85 photo.jpg &&
+    $convert noise.bmp -quality 90 noise.jpg &&
     $convert -seed 3 -size 123x45 plasma: -colors 200 plasma.gif &&
     head -c 600 alpha.png >truncated.png &&
     $convert photo.bmp photo.webp) ||
@@ -71,5 +79,13 @@ done
 
 shot=()
 [ "${UPDATE_SCREENSHOT:-}" = 1 ] && shot=("$root/docs") && mkdir -p "$root/docs"
+# Each script ends with its "N passed, N failed"; the run's counts are their sums.
+total() { tail -1 "$work/$1.log" | awk -v at="$2" '$2 == "passed," { print $at } $2 != "passed," { print 0 }'; }
 NODE_PATH="$node_dir/node_modules" node "$here/browser_test.js" "http://127.0.0.1:$port/" "$work" \
-    "$batch" "$root/tests/windows/check_screen.py" "${shot[@]}"
+    "$batch" "$root/tests/windows/check_screen.py" "${shot[@]}" | tee "$work/browser.log"
+NODE_PATH="$node_dir/node_modules" node "$here/drive_test.js" "http://127.0.0.1:$port/" "$web_build/site" "$work" \
+    "$batch" | tee "$work/drive.log"
+passed=$(($(total browser 1) + $(total drive 1)))
+failed=$(($(total browser 3) + $(total drive 3)))
+[ "$(total browser 1)" -gt 0 ] && [ "$(total drive 1)" -gt 0 ] || fail "a browser script ended without its counts"
+finish

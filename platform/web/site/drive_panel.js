@@ -1,69 +1,217 @@
-// The drive panel (the page's half of app/web/put_picture.cpp): drive c:'s
-// files for download, a picture put as c:\test.bmp, the drive emptied. The
-// drive is a folder of the module's file system kept in IndexedDB.
+// Drive c: on the page. For the program, the module's file system holds only
+// what the running command reads (fetched from the store when the program
+// opens it) and writes (stored when the command ends, each file on its own,
+// then dropped from the module's memory): a tab never stores a file it did
+// not write in that command. The panel lists the files as stored, says what
+// is being saved, what could not be kept, how much the drive holds and how
+// long the browser keeps it, and puts a picture there as c:\test.bmp (the
+// page's half of app/web/put_picture.cpp). Tabs share the drive and tell one
+// another when they have changed it. Each result has a small preview that
+// opens larger and a button that makes it the next c:\test.bmp.
 import { ask } from './ask.js';
 import { keepFocusIn } from './dialog.js';
-import { hideBusy, showBusy } from './feedback.js';
+import { openDrive } from './drive_store.js';
+import { commandFiles, hideBusySign, showBusySign } from './feedback.js';
 import { latin1 } from './latin1.js';
 import { element } from './window.js';
 
 export const DRIVE = '/c';
-const downloads = new Map();  // name -> { stamp, url }
-let saving = Promise.resolve();
+const store = openDrive();
+const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('colorop-drive-c') : null;
+let listed = [];            // the stored entries the panel lists
+const unkept = new Map();   // name -> { blob, key, over }: written here, not stored (over: the stored stamp then)
+const links = new Map();    // name -> { key, url }: the download made for a link
+const fetched = new Map();  // name -> { node, timestamp }: brought in for the running command
+const busy = [];            // what is being stored, as the panel says it
+let unkeptCount = 0;
+const warnings = new Map(); // name -> what the warning box says of it
+let askedToPersist = false;
 
-function driveFiles() {
-  return FS.readdir(DRIVE).filter((name) => name !== '.' && name !== '..')
-    .map((name) => ({ name, stat: FS.stat(`${DRIVE}/${name}`) }))
-    .filter((f) => FS.isFile(f.stat.mode))
-    .sort((a, b) => (a.name < b.name ? -1 : 1));
+const $ = (id) => document.getElementById(id);
+
+function formatSize(bytes) {
+  if (bytes < 1e6) return `${Math.ceil(bytes / 1e3)} kB`;
+  if (bytes < 1e9) return `${(bytes / 1e6).toFixed(bytes < 1e7 ? 1 : 0)} MB`;
+  return `${(bytes / 1e9).toFixed(1)} GB`;
 }
 
-// The file's bytes as the file system holds them, without a copy.
-function fileBytes(path) {
-  const node = FS.lookupPath(path).node;
-  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+// ---- what the panel says --------------------------------------------------
+
+function status(text, refused = false) {
+  const line = $('drive-status');
+  line.textContent = text;
+  line.classList.toggle('refused', refused);
 }
 
-function listDrive() {
-  const list = document.getElementById('drive-files');
-  const files = driveFiles();
-  list.replaceChildren();
-  const seen = new Set();
-  for (const { name, stat } of files) {
-    seen.add(name);
-    const stamp = `${stat.size}:${stat.mtime.getTime()}`;
-    let d = downloads.get(name);
-    if (!d || d.stamp !== stamp) {
-      if (d) URL.revokeObjectURL(d.url);
-      d = { stamp, url: URL.createObjectURL(new Blob([fileBytes(`${DRIVE}/${name}`)])) };
-      downloads.set(name, d);
+// The warning box says, for each name, why its file could not be kept, until
+// it is.
+function showWarnings() {
+  $('drive-warning-text').replaceChildren(...[...warnings.values()].map((text) => element('p', {}, text)));
+  $('drive-warning').hidden = !warnings.size;
+}
+
+function warn(name, text) {
+  warnings.set(name, text);
+  showWarnings();
+}
+
+function unwarn(name) {
+  if (warnings.delete(name)) showWarnings();
+}
+
+const trouble = (error) => (error?.name === 'QuotaExceededError' ? 'its storage is full'
+  : `its storage failed (${error?.message || error?.name || error})`);
+
+// body[data-drive] is "saving" while anything is being stored, "saved" once
+// all of it is stored and listed.
+function showBusy() {
+  const line = $('drive-saving');
+  line.textContent = busy.join(' ');
+  line.hidden = !busy.length;
+  document.body.dataset.drive = busy.length ? 'saving' : 'saved';
+}
+
+async function whileBusy(label, work) {
+  busy.push(label);
+  showBusy();
+  try {
+    return await work();
+  } finally {
+    busy.splice(busy.indexOf(label), 1);
+    await relist();
+    showBusy();
+  }
+}
+
+async function showUsage(drive) {
+  const total = listed.reduce((sum, entry) => sum + entry.size, 0);
+  let text = `Drive c: ${formatSize(total)}`;
+  if (unkept.size) text += `, and ${unkept.size} ${unkept.size === 1 ? 'file' : 'files'} not kept`;
+  const estimate = drive.sessionOnly ? null : await navigator.storage?.estimate?.().catch(() => null);
+  if (estimate?.quota) text += ` (room for ${formatSize(Math.max(0, estimate.quota - estimate.usage))} more)`;
+  $('drive-usage').textContent = `${text}.`;
+}
+
+async function showKeeping(drive) {
+  let text;
+  if (drive.sessionOnly)
+    text = `This browser keeps no storage for this page (${drive.reason}): drive c: lasts only until this tab ` +
+      'closes. Download what you want to keep.';
+  else if (await navigator.storage?.persisted?.().catch(() => false))
+    text = 'This browser keeps drive c: until you empty it.';
+  else
+    text = 'This browser may clear drive c: when short of room, and a private window clears it on closing: ' +
+      'download what you want to keep.';
+  $('drive-keeping').textContent = text;
+}
+
+// Asked once there is something to keep; a browser may grant it silently
+// (as Chromium does by how the site is used) or ask the user.
+async function askToPersist(drive) {
+  if (askedToPersist || drive.sessionOnly || !navigator.storage?.persist) return;
+  askedToPersist = true;
+  await navigator.storage.persist().catch(() => false);
+  showKeeping(drive);
+}
+
+// ---- the list -------------------------------------------------------------
+
+let listing = Promise.resolve();
+function relist() {
+  listing = listing.then(async () => {
+    const drive = await store;
+    try {
+      listed = await drive.list();
+    } catch (error) {
+      console.warn('drive c: could not be listed', error);
     }
-    list.append(fileRow(name, stat.size, d.url));
-  }
-  for (const [name, d] of downloads)
-    if (!seen.has(name)) { URL.revokeObjectURL(d.url); downloads.delete(name); }
-  if (!files.length) list.append(element('li', { class: 'empty' }, 'No files.'));
+    // A file another tab stored after this one could not keep its own.
+    for (const [name, { over }] of unkept) {
+      if (listed.find((entry) => entry.name === name)?.stamp === over) continue;
+      unkept.delete(name);
+      unwarn(name);
+    }
+    showFiles();
+    await showUsage(drive);
+  });
+  return listing;
 }
 
-// A file's line: a small preview that opens larger, its name to download it,
-// its size, and for a result the button that makes it the next c:\test.bmp.
-function fileRow(name, size, url) {
-  const item = element('li');
-  if (/\.bmp$/i.test(name)) {
-    const preview = element('button', { type: 'button', class: 'preview', 'aria-label': `Show ${name} larger` });
-    preview.append(element('img', { src: url, alt: '' }));
-    preview.addEventListener('click', () => showLarger(name, url));
-    item.append(preview);
+function remember(name, key, blob) {
+  forget(name);
+  const url = URL.createObjectURL(blob);
+  links.set(name, { key, url });
+  return url;
+}
+
+function forget(name) {
+  const link = links.get(name);
+  if (!link) return;
+  URL.revokeObjectURL(link.url);
+  links.delete(name);
+}
+
+// A link that downloads the file. A stored file's bytes are read on its
+// first click, not when the list is shown.
+function fileLink(name, key, blob) {
+  const link = element('a', { href: '#', download: name }, name);
+  let ready = links.has(name);
+  if (ready) link.href = links.get(name).url;
+  else if (blob) { link.href = remember(name, key, blob); ready = true; }
+  link.addEventListener('click', async (event) => {
+    if (ready) return;
+    event.preventDefault();
+    const file = await (await store).read(name).catch(() => null);
+    if (!file) return relist();
+    link.href = remember(name, file.entry.stamp, file.blob);
+    ready = true;
+    link.click();
+  });
+  return link;
+}
+
+function showFiles() {
+  const list = $('drive-files');
+  list.replaceChildren();
+  const stored = new Map(listed.map((entry) => [entry.name, entry]));
+  const names = [...new Set([...stored.keys(), ...unkept.keys()])].sort();
+  for (const name of names) {
+    const here = unkept.get(name);
+    const key = here ? here.key : stored.get(name).stamp;
+    const size = here ? here.blob.size : stored.get(name).size;
+    if (links.get(name)?.key !== key) forget(name);
+    const item = element('li', here ? { class: 'unkept' } : {});
+    const bmp = /\.bmp$/i.test(name);
+    if (bmp) item.append(preview(name, key, here?.blob));
+    item.append(fileLink(name, key, here?.blob), ' ', element('span', { class: 'size' }, `${size.toLocaleString('en')} bytes`));
+    if (here) item.append(' ', element('span', { class: 'not-kept' }, '(not kept in this browser)'));
+    if (bmp && name !== 'test.bmp') {
+      const use = element('button', { type: 'button', class: 'use', 'aria-label': `Use as c:\\test.bmp: ${name}` },
+                          'Use as c:\\test.bmp');
+      use.addEventListener('click', () => useAsTest(name));
+      item.append(use);
+    }
+    list.append(item);
   }
-  const link = element('a', { href: url, download: name }, name);
-  item.append(link, ' ', element('span', { class: 'size' }, `${size.toLocaleString('en')} bytes`));
-  if (name !== 'test.bmp' && /\.bmp$/i.test(name)) {
-    const use = element('button', { type: 'button', class: 'use', 'aria-label': `Use as c:\\test.bmp: ${name}` },
-                        'Use as c:\\test.bmp');
-    use.addEventListener('click', () => useAsTest(name));
-    item.append(use);
-  }
-  return item;
+  for (const name of links.keys()) if (!names.includes(name)) forget(name);
+  if (!names.length) list.append(element('li', { class: 'empty' }, 'No files.'));
+}
+
+// A small picture of the file, its bytes read once the list shows it; a
+// press shows it larger.
+function preview(name, key, blob) {
+  const button = element('button', { type: 'button', class: 'preview', 'aria-label': `Show ${name} larger` });
+  const picture = element('img', { alt: '' });
+  button.append(picture);
+  const url = async () => {
+    if (links.get(name)?.key === key) return links.get(name).url;
+    if (blob) return remember(name, key, blob);
+    const file = await (await store).read(name).catch(() => null);
+    return file && file.entry.stamp === key ? remember(name, key, file.blob) : null;
+  };
+  url().then((u) => { if (u) picture.src = u; });
+  button.addEventListener('click', async () => { const u = await url(); if (u) showLarger(name, u); });
+  return button;
 }
 
 function showLarger(name, url) {
@@ -80,34 +228,100 @@ function showLarger(name, url) {
   close.focus();
 }
 
-// The result copied byte for byte over c:\test.bmp, as a put BMP is.
-function useAsTest(name) {
+// The result stored byte for byte as c:\test.bmp, as a put BMP is.
+async function useAsTest(name) {
+  const start = performance.now();
+  const drive = await store;
+  const here = unkept.get(name);
+  const file = here ? { blob: here.blob } : await drive.read(name).catch(() => null);
+  if (!file) return relist();
+  await whileBusy('Saving test.bmp\u2026', async () => {
+    try {
+      await write(drive, 'test.bmp', file.blob, start);
+    } catch (error) {
+      warn('test.bmp', `${name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
+        'Drive c: is as it was.');
+      return;
+    }
+    unwarn('test.bmp');
+    status(`${name} is now c:\\test.bmp. Now choose File > Open.`);
+  });
+}
+
+// ---- the program's files --------------------------------------------------
+
+// What the program opens for reading on drive c: ("./NAME" in the working
+// directory), as stored now; a copy this command wrote itself is read as
+// written.
+export async function fetchStoredFile(path) {
+  const name = /^\.\/([^/]+)$/.exec(path)?.[1];
+  if (!name || FS.cwd() !== DRIVE) return;
+  const target = `${DRIVE}/${name}`;
+  if (FS.analyzePath(target).exists && !fetched.has(name)) return;
+  let bytes = null;
   try {
-    writeWhole('test.bmp', [fileBytes(`${DRIVE}/${name}`)]);
+    const file = await (await store).read(name);
+    if (file) bytes = new Uint8Array(await file.blob.arrayBuffer());
   } catch (error) {
-    return status(`${name}: ${error.message} Drive c: is as it was.`, true);
+    warn(`read ${name}`, `c:\\${name} could not be read from this browser's storage: ${trouble(error)}.`);
+    return;
   }
-  status(`${name} is now c:\\test.bmp. Now choose File > Open.`);
-  driveChanged();
+  unwarn(`read ${name}`);
+  if (FS.analyzePath(target).exists) FS.unlink(target);
+  fetched.delete(name);
+  if (!bytes) return;
+  FS.writeFile(target, bytes, { canOwn: true });
+  const node = FS.lookupPath(target).node;
+  fetched.set(name, { node, timestamp: node.timestamp });
 }
 
-// Saved in IndexedDB one after the other; body[data-drive] says when done.
-let pendingSaves = 0;
-export function driveChanged() {
-  listDrive();
-  ++pendingSaves;
-  document.body.dataset.drive = 'saving';
-  saving = saving.then(() => new Promise((resolve) => FS.syncfs(false, (error) => {
-    if (error) status(`Drive c: could not be saved in this browser: ${error}`);
-    resolve();
-  }))).then(() => { if (--pendingSaves === 0) document.body.dataset.drive = 'saved'; });
+// The command has ended: every file it wrote is stored, one after the
+// other, and the module's file system is empty again.
+export async function storeWrittenFiles() {
+  const written = [], files = [];
+  for (const name of FS.readdir(DRIVE)) {
+    const path = `${DRIVE}/${name}`;
+    const node = FS.lookupPath(path).node;
+    if (!FS.isFile(node.mode)) continue;
+    const copy = fetched.get(name);
+    const bytes = MEMFS.getFileDataAsTypedArray(node);
+    const wrote = !copy || copy.node !== node || copy.timestamp !== node.timestamp;
+    if (wrote) written.push({ name, bytes });
+    files.push({ name, bytes, written: wrote });
+    FS.unlink(path);
+  }
+  fetched.clear();
+  commandFiles(files);
+  for (const { name, bytes } of written) await keepResult(name, bytes);
 }
 
-function status(text, refused = false) {
-  const line = document.getElementById('drive-status');
-  line.textContent = text;
-  line.classList.toggle('refused', refused);
+async function keepResult(name, bytes) {
+  const drive = await store;
+  const over = listed.find((entry) => entry.name === name)?.stamp;
+  await whileBusy(`Saving ${name}\u2026`, async () => {
+    const start = performance.now();
+    const blob = new Blob([bytes]);
+    try {
+      await write(drive, name, blob, start);
+      unkept.delete(name);
+      unwarn(name);
+    } catch (error) {
+      unkept.set(name, { blob, key: `unkept ${++unkeptCount}`, over });
+      warn(name, `c:\\${name} could not be kept in this browser: ${trouble(error)}. Drive c: keeps its earlier ` +
+        `${name}, if it had one. Download the new one from its link below, or empty drive c: to make room.`);
+    }
+  });
 }
+
+// start: when the file began to be made into what is stored.
+async function write(drive, name, blob, start) {
+  await drive.write(name, blob);
+  performance.measure(`store ${name}`, { start });
+  channel?.postMessage('changed');
+  askToPersist(drive);
+}
+
+// ---- putting a picture as c:\test.bmp -------------------------------------
 
 // A BMP is a file that starts with its signature "BM": whatever its header
 // says, it is stored byte for byte and "Open" judges it as on the desktop.
@@ -122,10 +336,10 @@ function refused(file, reason) {
   status(`${file.name}: ${reason}. Drive c: is as it was.`, true);
 }
 
-// The picture made into test.bmp in the module; false when refused.
+// The BMP the module makes of the picture, as a Blob; null when refused.
 async function prepare(file) {
   const block = Module._colorop_picture_block(file.size);
-  if (!block) return false;
+  if (!block) return null;
   let bytes;
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
@@ -135,30 +349,12 @@ async function prepare(file) {
   }
   HEAPU8.set(bytes, block);
   const parts = Module._colorop_prepare_picture(block, bytes.length);
-  if (!parts) return false;
+  if (!parts) return null;
   try {
     const [header, headerLength, image, imageLength] = HEAPU32.subarray(parts >> 2, (parts >> 2) + 4);
-    writeWhole('test.bmp', [HEAPU8.subarray(header, header + headerLength), HEAPU8.subarray(image, image + imageLength)]);
+    return new Blob([HEAPU8.subarray(header, header + headerLength), HEAPU8.subarray(image, image + imageLength)]);
   } finally {
     Module._colorop_release_prepared();
-  }
-  return true;
-}
-
-// As the program writes a result: under another name, renamed once whole.
-function writeWhole(name, pieces) {
-  const temporary = `${DRIVE}/${name}.part`;
-  try {
-    const stream = FS.open(temporary, 'w');
-    try {
-      for (const piece of pieces) FS.write(stream, piece, 0, piece.length);
-    } finally {
-      FS.close(stream);
-    }
-    FS.rename(temporary, `${DRIVE}/${name}`);
-  } catch (error) {
-    if (FS.analyzePath(temporary).exists) FS.unlink(temporary);
-    throw new Error(`Cannot write c:\\${name}!`);
   }
 }
 
@@ -167,46 +363,69 @@ function refusal() {
   return latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
 }
 
+// A BMP goes to the store as the file itself, unread here.
 // The busy sign is painted before the work starts: a large photo takes seconds.
 async function putPicture(file) {
+  const start = performance.now();
+  let stored = file, made = false;
   try {
-    if (await isBmp(file)) {
-      await showBusy(`Putting ${file.name} as c:\\test.bmp…`);
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      FS.writeFile(`${DRIVE}/test.bmp`, bytes);
-      status(`${file.name} is now c:\\test.bmp (${bytes.length.toLocaleString('en')} bytes). Now choose File > Open.`);
-    } else {
-      await showBusy(`Making ${file.name} into c:\\test.bmp…`);
-      if (await prepare(file)) {
-        const { size } = FS.stat(`${DRIVE}/test.bmp`);
-        status(`${file.name} is made into c:\\test.bmp, 24-bit true color (${size.toLocaleString('en')} bytes). ` +
-               'Now choose File > Open.');
-      } else {
-        return refused(file, refusal());
-      }
+    const bmp = await isBmp(file);
+    await showBusySign(bmp ? `Putting ${file.name} as c:\\test.bmp…` : `Making ${file.name} into c:\\test.bmp…`);
+    if (!bmp) {
+      if (!(stored = await prepare(file))) return refused(file, refusal());
+      made = true;
     }
   } catch (error) {
     return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
   } finally {
-    hideBusy();
+    hideBusySign();
   }
-  driveChanged();
+  const drive = await store;
+  const size = stored.size.toLocaleString('en');
+  await whileBusy('Saving test.bmp\u2026', async () => {
+    try {
+      await write(drive, 'test.bmp', stored, start);
+    } catch (error) {
+      status('');
+      warn('test.bmp', `${file.name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
+        'Drive c: is as it was; empty it to make room.');
+      return;
+    }
+    unwarn('test.bmp');
+    status(`${made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
+      : `${file.name} is now c:\\test.bmp (${size} bytes).`} Now choose File > Open.`);
+  });
 }
 
+// Removes the files the panel lists; one another tab wrote meanwhile stays.
 async function emptyDrive() {
-  const count = driveFiles().length;
+  const count = listed.length + unkept.size;
   if (!count || !(await ask('Empty drive c:?', `Its ${count === 1 ? 'file is' : `${count} files are`} deleted from this browser.`, 'Empty')))
     return;
-  for (const { name } of driveFiles()) FS.unlink(`${DRIVE}/${name}`);
-  status('Drive c: is empty.');
-  driveChanged();
+  const drive = await store;
+  unkept.clear();
+  warnings.clear();
+  showWarnings();
+  try {
+    await whileBusy('Emptying drive c:\u2026', () => drive.remove(listed));
+  } catch (error) {
+    warn('', `Drive c: could not be emptied: ${trouble(error)}.`);
+    return;
+  }
+  channel?.postMessage('changed');
+  const kept = listed.length;
+  status(kept ? `Drive c: keeps ${kept} ${kept === 1 ? 'file' : 'files'} written in another tab meanwhile.`
+    : 'Drive c: is empty.');
 }
 
+// ---- start ----------------------------------------------------------------
+
+// Once the module runs: pictures can be made into test.bmp.
 export function driveReady() {
-  const input = document.getElementById('put-picture');
+  const input = $('put-picture');
   input.disabled = false;
   input.addEventListener('change', () => { if (input.files[0]) putPicture(input.files[0]); input.value = ''; });
-  const empty = document.getElementById('empty-drive');
+  const empty = $('empty-drive');
   empty.disabled = false;
   empty.addEventListener('click', emptyDrive);
   // While a file is dragged over the page, the page says where it goes.
@@ -227,5 +446,20 @@ export function driveReady() {
     }
     putPicture(files[0]);
   });
-  listDrive();
 }
+
+// Leaving while a file is being stored would lose it, as it would lose one
+// not kept: the browser asks.
+addEventListener('beforeunload', (event) => {
+  if (!busy.length && !unkept.size) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
+channel?.addEventListener('message', () => relist());
+document.addEventListener('visibilitychange', () => { if (!document.hidden) relist(); });
+store.then(async (drive) => {
+  showKeeping(drive);
+  await relist();
+  showBusy();
+  if (listed.length) askToPersist(drive);
+});

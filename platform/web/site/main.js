@@ -1,10 +1,11 @@
 // The program's start and end on the page (partner of platform/web/main.cpp),
-// and the module's settings: drive c: is a folder kept in IndexedDB, loaded
-// before the program starts and made its working directory. The module
-// (colorop.js, loaded after this script) reads them from the global Module.
+// and the module's settings: drive c: is the folder /c, the working
+// directory, which holds what the running command reads and writes
+// (drive_panel.js). The module (colorop.js, loaded after this script) reads
+// them from the global Module.
 import './page_bridge.js';
-import { DRIVE, driveReady } from './drive_panel.js';
 import { ask } from './ask.js';
+import { DRIVE, driveReady, fetchStoredFile } from './drive_panel.js';
 import { askBeforeClosingBy, destroyWindow, windows } from './window.js';
 
 // The main window's close box ends the program only when the user says so.
@@ -44,14 +45,9 @@ globalThis.Module = {
       node.contents = grown;
     };
     FS.mkdir(DRIVE);
-    FS.mount(IDBFS, {}, DRIVE);
     FS.chdir(DRIVE);
-    addRunDependency('drive-c');
-    FS.syncfs(true, (error) => {
-      if (error) console.warn('drive c: could not be read from this browser', error);
-      removeRunDependency('drive-c');
-    });
   }],
+  fetchStoredFile,
   onRuntimeInitialized: () => {
     driveReady();
     document.body.dataset.program = 'running';

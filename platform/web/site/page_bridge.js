@@ -2,7 +2,7 @@
 // name, a global the module's EM_JS code finds.
 import { dialogFontMetrics, createDialog, dialogControl, showDialog, destroyDialog, setControlText,
          controlText } from './dialog.js';
-import { driveChanged } from './drive_panel.js';
+import { storeWrittenFiles } from './drive_panel.js';
 import { renderText, textSize } from './drawing.js';
 import { nextEvent } from './input.js';
 import { latin1, toLatin1 } from './latin1.js';
@@ -14,6 +14,6 @@ import { clientSize, createWindow, destroyWindow, present, setDisabled, showWind
 globalThis.ColorOpPage = {
   nextEvent, latin1, toLatin1, createWindow, clientSize, showWindow, destroyWindow, setDisabled, present,
   menuPopup, menuItem, menuSeparator, textSize, renderText, dialogFontMetrics, createDialog, dialogControl,
-  showDialog, destroyDialog, setControlText, controlText, showMessageBox, closeMessageBox, driveChanged,
+  showDialog, destroyDialog, setControlText, controlText, showMessageBox, closeMessageBox, storeWrittenFiles,
   programEnded,
 };
