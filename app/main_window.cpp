@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/image_document.h"
+#include "app/inspector_window.h"
 #include "app/warning.h"
 #include "app/operation_command.h"
 #include "resources/resource.h"
@@ -10,8 +11,11 @@
 namespace {
 
 int OpenImage(HWND window) {
+    InspectorForgetPicture();
     ReleaseImage();
-    return LoadBitmapFile(window, kInputPath);
+    const int loaded = LoadBitmapFile(window, kInputPath);
+    InspectorPictureLoaded();
+    return loaded;
 }
 
 void RunCommand(HWND window, WPARAM id) {
@@ -70,6 +74,11 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             PostQuitMessage(0);
             return 0;
         case WM_PAINT: Paint(window); break;
+        // Beside the menu: the inspector, and the pixel under the pointer in it.
+        case WM_KEYDOWN:
+            if (wParam == VK_F2) OpenInspector(window);
+            break;
+        case WM_MOUSEMOVE: InspectorPointAt(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))); break;
         case WM_COMMAND:
             // The command's edge: no allocation failure goes further.
             try {

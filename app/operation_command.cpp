@@ -5,6 +5,7 @@
 #include "app/present_result.h"
 #include "app/warning.h"
 #include "app/input_box.h"
+#include "app/inspector_window.h"
 
 namespace {
 
@@ -19,19 +20,23 @@ class WindowFrontEnd final : public OperationFrontEnd {
 
     OperationParamsRecord AskParams() override {
         RunInputBox(window_);
-        return OperationParams;
+        params_ = OperationParams;
+        return params_;
     }
 
     int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
-        if (!entry.Pass) return PresentResult(window_, output.Result);
-        return PresentResult(window_, output.Result,
-                             [&](ResultImage& result) { entry.Pass(image, output.Table, result); });
+        std::function<void(ResultImage&)> pass, keep;
+        if (entry.Pass) pass = [&](ResultImage& result) { entry.Pass(image, output.Table, result); };
+        // Only an open inspector keeps the result; otherwise it is freed at once.
+        if (InspectorOpen()) keep = [&](ResultImage&) { InspectorCommandEnded(entry, params_, output); };
+        return PresentResult(window_, output.Result, pass, keep);
     }
 
     int ShowHistogram(const LoadedImage&) override { return ::ShowHistogram(window_); }
 
   private:
     HWND window_;
+    OperationParamsRecord params_;  // what the dialog gave, for an operation that asks
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include "image/result_file.h"
 #include "app/warning.h"
 
-int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass) {
+int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass,
+                  const std::function<void(ResultImage&)>& keep) {
     bool shown = true;
     const bool newPalette = !result.PaletteEntries.empty();
     if (newPalette) {
@@ -27,6 +28,7 @@ int PresentResult(HWND window, ResultImage& result, const std::function<void(Res
 
     const bool written = WriteResultFile(result);
     ReleaseDC(window, dc);
+    if (keep) keep(result);
     PixelBytes().swap(result.PackedImage);
 
     // Told once the file is written: a result that cannot be shown is

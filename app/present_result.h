@@ -10,8 +10,11 @@
 // Replaces the document's palette (when the result brings entries) and
 // bitmap with ones made from the result, writes the output file, frees the
 // result buffer and returns 1. pixelPass, when given, computes the pixel rows
-// after the new palette is realized and before the bitmap is made. Once the
+// after the new palette is realized and before the bitmap is made; keep,
+// when given, may take the result once its file is written, before it would
+// be freed. Once the
 // file is written, a palette or bitmap that cannot be made is reported
 // ("Error alloc memory!"; the slot stays none), then a file that cannot be
 // written.
-int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass = {});
+int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass = {},
+                  const std::function<void(ResultImage&)>& keep = {});

@@ -1,3 +1,4 @@
+#include "app/inspector_window.h"
 #include "app/main_window.h"
 #include "app/histogram_window.h"
 #include "app/app_instance.h"
@@ -17,6 +18,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!RegisterClassA(&mainClass)) return 0;
 
     if (!RegisterHistogramWindowClass(instance)) return 0;
+    if (!RegisterInspectorWindowClass(instance)) return 0;
 
     HWND window =
         CreateWindowExA(0, kMainClassName, kMainTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,

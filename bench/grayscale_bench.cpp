@@ -1,9 +1,13 @@
 // "Color to Grayscale" on a 24-megapixel photo-like image: the whole pixel
-// pass, and GrayLevel per pixel by its formula against its product tables.
+// pass, and GrayLevel per pixel by its formula against its product tables and
+// against the rows' integer path.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "bench/loaded_inputs.h"
 #include "ops/color/gray_level.h"
+#include "ops/color/gray_level_rows.h"
 #include "ops/color/grayscale.h"
 
 namespace {
@@ -38,6 +42,47 @@ void BM_GrayLevelTable(benchmark::State& state) {
     SetPixelsProcessed(state);
 }
 
+// The same pass a row at a time, as the operation runs it (on one thread here).
+void BM_GrayLevelRows(benchmark::State& state) {
+    std::vector<uint8_t> target(size_t(kBenchWidth) * kBenchHeight);
+    const GrayLevelRows rows;
+    const LoadedImage& image = LoadedPhoto();
+    for (auto _ : state) {
+        for (int32_t row = 0; row < image.Height; ++row)
+            rows(image.Row(row), target.data() + size_t(row) * size_t(image.Width), image.Width);
+        benchmark::DoNotOptimize(target.data());
+    }
+    SetPixelsProcessed(state);
+}
+
+// The rows of a gray picture stored as true color (the photo's green in all
+// three bytes), where every pixel has a whole level.
+void BM_GrayLevelRowsOfGrays(benchmark::State& state) {
+    const LoadedImage& image = LoadedPhoto();
+    const size_t rowBytes = size_t(image.RowBytes);
+    std::vector<uint8_t> grays(rowBytes * size_t(image.Height));
+    for (int32_t row = 0; row < image.Height; ++row)
+        for (int32_t x = 0; x < image.Width; ++x)
+            std::fill_n(&grays[size_t(row) * rowBytes + 3 * size_t(x)], 3, image.Row(row)[3 * x + 1]);
+    std::vector<uint8_t> target(size_t(kBenchWidth) * kBenchHeight);
+    const GrayLevelRows rows;
+    const GrayLevelTable table;
+    const bool byTable = state.range(0) == 1;
+    for (auto _ : state) {
+        for (int32_t row = 0; row < image.Height; ++row) {
+            const uint8_t* source = &grays[size_t(row) * rowBytes];
+            uint8_t* out = target.data() + size_t(row) * size_t(image.Width);
+            if (byTable)
+                for (int32_t x = 0; x < image.Width; ++x)
+                    out[x] = table(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
+            else
+                rows(source, out, image.Width);
+        }
+        benchmark::DoNotOptimize(target.data());
+    }
+    SetPixelsProcessed(state);
+}
+
 void BM_Grayscale(benchmark::State& state) {
     for (auto _ : state) {
         ResultImage result = BuildGrayscaleResult(LoadedPhoto());
@@ -49,6 +94,13 @@ void BM_Grayscale(benchmark::State& state) {
 
 BENCHMARK(BM_GrayLevelFormula)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrayLevelTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrayLevelRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrayLevelRowsOfGrays)
+    ->ArgName("tables")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Grayscale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/row_bands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -9,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/usable_cpus.h"
+
 namespace {
 
 // A band worth sharing out: handing one to a waiting worker costs some
@@ -16,13 +19,10 @@ namespace {
 constexpr size_t kBandBytes = size_t(1) << 20;
 // Eight bands ran the passes over a 24-megapixel image some four times as
 // fast as one; twelve gained little more.
-constexpr size_t kMaxBands = 8;
+constexpr size_t kDefaultMaxThreads = 8;
 
-// Asked once: asking reads a system file each time, and every pass asks.
-size_t HardwareThreads() {
-    static const size_t threads = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return threads;
-}
+// 0 until set or first asked for: asking reads system files, and every pass asks.
+std::atomic<size_t> bandThreads{0};
 
 RowBand Band(int32_t rows, size_t count, size_t k) {
     return {int32_t(int64_t(rows) * int64_t(k) / int64_t(count)),
@@ -48,8 +48,7 @@ class WorkerPool {
   public:
     WorkerPool() {
         try {
-            for (size_t i = 1; i < std::min(HardwareThreads(), kMaxBands); ++i)
-                workers_.emplace_back([this] { Work(); });
+            for (size_t i = 1; i < BandThreads(); ++i) workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {  // fewer workers: the callers do more themselves
         }
     }
@@ -105,11 +104,25 @@ class WorkerPool {
 
 }  // namespace
 
+size_t BandThreads() {
+    size_t threads = bandThreads.load(std::memory_order_relaxed);
+    if (threads == 0) {
+        threads = std::min(UsableCpus(), kDefaultMaxThreads);
+        bandThreads.store(threads, std::memory_order_relaxed);
+    }
+    return threads;
+}
+
+void SetBandThreads(size_t threads) {
+    bandThreads.store(std::max<size_t>(threads, 1), std::memory_order_relaxed);
+}
+
 size_t RowBandCount(int32_t rows, size_t rowBytes) {
     if (rows <= 0) return 1;
+    const size_t threads = BandThreads();
     const uint64_t bytes = uint64_t(rows) * rowBytes;
-    const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, kMaxBands));
-    return std::min({byBytes, HardwareThreads(), size_t(rows)});
+    const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, threads));
+    return std::min(byBytes, size_t(rows));
 }
 
 void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand, size_t)>& pass) {

@@ -13,8 +13,16 @@ struct RowBand {
     int32_t Last = 0;
 };
 
+// The threads a pass runs on at most: the CPUs this process may use, at most
+// 8, unless set.
+size_t BandThreads();
+
+// Sets BandThreads (at least 1) for the passes from now on; with 1 every pass
+// runs on the calling thread, and no worker is made.
+void SetBandThreads(size_t threads);
+
 // How many bands a pass over rows rows of rowBytes bytes each is worth: one
-// per whole MiB of rows, at most 8 and at most the hardware threads, at least 1.
+// per whole MiB of rows, at most BandThreads and at most rows, at least 1.
 size_t RowBandCount(int32_t rows, size_t rowBytes);
 
 // Splits [0, rows) into count bands of nearly equal height and runs

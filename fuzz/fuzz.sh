@@ -18,7 +18,7 @@ build="${COLOROP_FUZZ_BUILD:-$root/build-fuzz}"
 [ -d "$corpus" ] || { echo "fuzz: no corpus folder $corpus" >&2; exit 2; }
 
 source "$root/scripts/lib/packages.sh"
-need_packages cmake ninja-build clang-14 libclang-rt-14-dev
+need_packages cmake ninja-build clang-14 libclang-rt-14-dev libvips-dev
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$build" -j6

@@ -1,13 +1,15 @@
-// libFuzzer target: raw picture bytes through prepare's decoding (stb_image
-// and the run-length BMP decoder) and the BMP it makes, both ways. Besides
-// the sanitizers' checks, every file made must be one the loader takes with
-// the decoded size.
+// libFuzzer target: raw picture bytes through prepare's decoding (libvips,
+// stb_image for BMP, our run-length BMP and PNM readers), turned upright,
+// and the BMP it makes, both colors, at full size and fitted into a small
+// box. Besides the sanitizers' checks, every file made must be one the
+// loader takes with the size the header promised.
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "fuzz/fuzz_checks.h"
 #include "image/bmp_loader.h"
+#include "prepare/area_average.h"
 #include "prepare/picture_decoder.h"
 #include "prepare/prepare_picture.h"
 
@@ -19,7 +21,7 @@ namespace {
 // would only spend the fuzzer's memory and time on zeros.
 constexpr int64_t kMaxFuzzedPixels = int64_t(1) << 20;
 
-void Check(const PreparedPicture& prepared, PictureSize claimed) {
+void Check(const PreparedPicture& prepared, PictureSize expected) {
     if (!prepared.Refusal.empty()) {
         Require(prepared.Result.PackedImage.empty());
         return;
@@ -27,7 +29,7 @@ void Check(const PreparedPicture& prepared, PictureSize claimed) {
     const ResultImage& result = prepared.Result;
     const LoadedImage reopened = ReopenedHeaders(result);
     Require(reopened.FileHeader.bfSize == result.PackedLength() + kFileHeaderSize);
-    Require(reopened.Width == claimed.Width && reopened.Height == claimed.Height);
+    Require(reopened.Width == expected.Width && reopened.Height == expected.Height);
     Fold(result.PackedImage.data(), result.PackedImage.size());
 }
 
@@ -35,12 +37,17 @@ void Check(const PreparedPicture& prepared, PictureSize claimed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> picture(data, size);
-    PictureSize claimed;
+    PictureInfo info;
     std::string reason;
-    if (ReadPictureSize(picture, claimed, reason) &&
-        int64_t(claimed.Width) * claimed.Height > kMaxFuzzedPixels)
+    if (ReadPictureInfo(picture, info, reason) &&
+        int64_t(info.Size.Width) * info.Size.Height > kMaxFuzzedPixels)
         return 0;
-    for (const PreparedColors colors : {PreparedColors::TrueColor, PreparedColors::Gray})
-        Check(PreparePicture(picture, colors), claimed);
+    const PictureSize upright =
+        info.Orientation >= 5 ? PictureSize{info.Size.Height, info.Size.Width} : info.Size;
+    constexpr PictureSize kBox = {7, 5};
+    for (const PreparedColors colors : {PreparedColors::TrueColor, PreparedColors::Gray}) {
+        Check(PreparePicture(picture, colors), upright);
+        Check(PreparePicture(picture, colors, kBox), FitWithin(upright, kBox));
+    }
     return 0;
 }

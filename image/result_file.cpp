@@ -93,11 +93,14 @@ bool WriteTemporary(const ResultImage& result, bool flush, PendingResultFile& pe
 // The result goes to a temporary file in the output's folder (so that the
 // rename stays on one file system) and replaces the output name only once
 // every byte of it is written: the name holds the earlier file or the whole
-// new one, never a part. A process ended from outside while writing leaves no
-// temporary file on Linux (the subset removes it on SIGTERM, SIGINT and
-// SIGHUP); on Windows the workbench has no console whose Ctrl-C it could
-// catch, and a process that is terminated runs no code, so its temporary file
-// may stay, next to an output name that is still whole.
+// new one, never a part; a replaced file's permissions and group pass to it
+// (Linux). A process ended from outside while writing leaves no temporary
+// file on Linux: there it has no name until it is complete where the file
+// system allows (a killed process leaves nothing), and the subset removes a
+// named one on SIGTERM, SIGINT and SIGHUP. On Windows the workbench has no
+// console whose Ctrl-C it could catch, and a process that is terminated runs
+// no code, so its temporary file may stay, next to an output name that is
+// still whole.
 bool WriteResultFile(const ResultImage& result) {
     PendingResultFile pending;
     return WriteTemporary(result, true, pending) && CommitResultFile(pending);

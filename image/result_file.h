@@ -15,8 +15,9 @@ bool WriteResultFile(const ResultImage& result);
 // them (colorop-batch --out-dir): WriteResultTemporary writes the result to a
 // temporary file next to result.OutputPath without waiting for the disk; once
 // the caller has put that file's bytes on the disk, CommitResultFile moves it
-// over the output name, or DiscardResultFile removes it. Until then it stays
-// watched, so that a signal that ends the process removes it.
+// over the output name, or DiscardResultFile removes it. Until then it has
+// no name where the system allows (Linux), so that nothing of it outlives the
+// process, or stays watched, so that a signal that ends the process removes it.
 struct PendingResultFile {
     std::string Temporary;
     std::string Output;

@@ -26,6 +26,7 @@ typedef uintptr_t UINT_PTR;
 typedef intptr_t INT_PTR;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
@@ -64,6 +65,9 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+#define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
+#define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
+#define MAKELPARAM(low, high) ((LPARAM)(DWORD)(((WORD)(low)) | ((DWORD)((WORD)(high))) << 16))
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 
 // ---- structures -----------------------------------------------------------
@@ -160,8 +164,12 @@ typedef struct tagLOGPEN {
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_KEYDOWN 0x0100
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
+#define WM_MOUSEMOVE 0x0200
+
+#define VK_F2 0x71
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -189,6 +197,7 @@ typedef struct tagLOGPEN {
 
 #define OF_READ 0x00000000
 #define HFILE_ERROR ((HFILE)-1)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 #define MAX_PATH 260
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
@@ -249,10 +258,16 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes);
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes);
 UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes);
 HFILE WINAPI _lclose(HFILE file);
+// The file's size, its low 32 bits returned and the high ones in *sizeHigh;
+// INVALID_FILE_SIZE when it cannot be had. file is (HANDLE)(INT_PTR)hfile.
+DWORD WINAPI GetFileSize(HANDLE file, DWORD* sizeHigh);
 
 // ---- kernel: replacing a file whole ---------------------------------------
-// A temporary file made by GetTempFileNameA is removed when SIGTERM, SIGINT or
-// SIGHUP ends the process before MoveFileExA or DeleteFileA is done with it.
+// A temporary file made by GetTempFileNameA has no name on the disk until
+// MoveFileExA gives it one, where the file system allows (Linux: O_TMPFILE);
+// a named one is removed when SIGTERM, SIGINT or SIGHUP ends the process
+// before MoveFileExA or DeleteFileA is done with it. MoveFileExA passes a
+// replaced file's permissions and group to the file that takes its name.
 // The file handle of an HFILE is (HANDLE)(INT_PTR)file, as on Windows.
 DWORD WINAPI GetFileAttributesA(LPCSTR path);
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName);

@@ -4,10 +4,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 struct PictureSize {
     int32_t Width = 0;
     int32_t Height = 0;
+};
+
+// What a picture's header says: its stored size and how its rows are to be
+// turned to stand upright, as EXIF's orientation tag counts (1 as stored,
+// 2 mirrored left to right, 3 turned half round, 4 mirrored top to bottom,
+// 5 transposed, 6 turned a quarter clockwise, 7 transverse, 8 turned a
+// quarter anticlockwise).
+struct PictureInfo {
+    PictureSize Size;
+    int Orientation = 1;
 };
 
 struct DecodedPicture {
@@ -16,3 +27,18 @@ struct DecodedPicture {
     // the top row first. Released by the allocator that made it.
     std::unique_ptr<uint8_t, void (*)(void*)> Rgba{nullptr, std::free};
 };
+
+// Where a decoder hands its rows, in order from the top, as it makes them.
+class PictureRows {
+  public:
+    virtual ~PictureRows() = default;
+    // The size of the rows to come, before the first; false refuses it with
+    // the reason given back, and no row follows.
+    virtual bool Start(PictureSize size, std::string& reason) = 0;
+    // One row: Width pixels of 8-bit red, green, blue and alpha (not
+    // premultiplied).
+    virtual void Row(const uint8_t* rgba) = 0;
+};
+
+// Start, then every row of a whole decoded picture.
+bool HandRows(const DecodedPicture& picture, PictureRows& rows, std::string& reason);

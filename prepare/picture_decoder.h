@@ -1,8 +1,7 @@
-// Decoding an everyday picture file: PNG (any bit depth, palette, alpha),
-// JPEG (baseline and progressive), GIF (its first frame), BMP of every kind
-// (run-length ones included) and binary 8-bit PNM (P5, P6). Pure C++: bytes in,
-// pixels out, the same on every host. Colors are taken as stored: no color
-// profile, gamma or orientation tag is applied.
+// Decoding an everyday picture file into rows of 8-bit RGBA. Our own code
+// reads run-length BMPs and binary PNM; every other format goes to a
+// library's decoder (picture_library.h). Colors come out in sRGB: an
+// embedded color profile is applied where the library reads it.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +10,16 @@
 
 #include "prepare/decoded_picture.h"
 
-// The size the picture's header claims, read without decoding its pixels;
-// false with the reason when the file is not a picture read here or its
-// header is refused.
-bool ReadPictureSize(std::span<const uint8_t> file, PictureSize& size, std::string& reason);
+// What the picture's header says, read without decoding its pixels; false
+// with the reason when the file is not a picture read here or its header is
+// refused.
+bool ReadPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason);
 
-// Decodes the whole picture. 16-bit samples are reduced to the nearest 8-bit
-// level, round(v x 255 / 65535). False with the reason for a picture that
-// cannot be decoded (the decoder's own out-of-memory among them); throws
-// std::bad_alloc when the pixels cannot be had otherwise.
-bool DecodePicture(std::span<const uint8_t> file, DecodedPicture& picture, std::string& reason);
+// Decodes the whole picture into rows. 16-bit samples are reduced to the
+// nearest 8-bit level, round(v x 255 / 65535). shrink (1, 2, 4 or 8) is a
+// factor the decoder may divide each side by while decoding, rounding down
+// (each side must stay at least 1), where it can do so cheaply (JPEG); the
+// rows' size says what it did. False
+// with the reason for a picture that cannot be decoded; throws
+// std::bad_alloc when memory cannot be had.
+bool DecodePicture(std::span<const uint8_t> file, int shrink, PictureRows& rows, std::string& reason);

@@ -1,10 +1,12 @@
 // Making a file that "Open" takes from any everyday picture: decoded (see
-// picture_decoder.h), composited over white and written as a plain BMP with
-// a 40-byte info header, bottom-up rows padded to 4 bytes and no compression:
-// 24-bit true color without a table, or 8-bit gray with the ramp (i, i, i, 0)
-// and each pixel the GrayLevel of its color, exactly the pixels "Color to
-// Grayscale" makes of the true-color file. Pure C++: bytes in, BMP bytes
-// out, the same bytes on every host.
+// picture_decoder.h), composited over white, turned upright as its
+// orientation tag says, optionally scaled down to fit a size (by area
+// averaging, area_average.h), and written as a plain BMP with a 40-byte info
+// header, bottom-up rows padded to 4 bytes and no compression: 24-bit true
+// color without a table, or 8-bit gray with the ramp (i, i, i, 0) and each
+// pixel the GrayLevel of its color, exactly the pixels "Color to Grayscale"
+// makes of the true-color file. Pure C++ apart from the decoding library:
+// bytes in, BMP bytes out.
 #pragma once
 
 #include <cstddef>
@@ -13,16 +15,17 @@
 #include <string>
 
 #include "image/result_image.h"
+#include "prepare/decoded_picture.h"
 
 enum class PreparedColors { TrueColor, Gray };
 
 // Pictures beyond this many pixels are refused before decoding: decoding
-// takes 4 bytes a pixel (8 more while 16-bit samples are reduced) beside the
-// 3 of the output, which at this limit is about 2 GB.
+// takes up to 4 bytes a pixel beside the 3 of the output, which at this limit
+// is about 2 GB.
 inline constexpr int64_t kMaxPreparedPixels = int64_t(1) << 28;
 
-// Larger picture files are refused unread, with this reason: the decoder
-// takes lengths below 2 GiB, and a photo within kMaxPreparedPixels is far
+// Larger picture files are refused unread, with this reason: the decoders
+// take lengths below 2 GiB, and a photo within kMaxPreparedPixels is far
 // smaller.
 inline constexpr size_t kMaxPictureFileBytes = size_t(1) << 30;
 inline constexpr const char* kPictureFileTooLarge = "is larger than 1 GiB";
@@ -39,7 +42,14 @@ struct PreparedPicture {
     std::string Refusal;  // not empty: why no file is made, in a few words
 };
 
-// Refused: a file that is not a picture read here, or that fails to decode;
-// a picture whose BMP the loader would refuse as "Invalid bitmap size!", or
-// of more than kMaxPreparedPixels pixels; not enough memory.
-PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors);
+// No fitting: the picture's own size, upright.
+inline constexpr PictureSize kNoFit = {0, 0};
+
+// fit: when not kNoFit, an upright picture larger than it on either side is
+// scaled down to FitWithin(its size, fit) (area_average.h); one within it
+// keeps its size. Refused: a file that is not a picture read here, or that
+// fails to decode; a picture whose BMP the loader would refuse as "Invalid
+// bitmap size!", or of more than kMaxPreparedPixels pixels; not enough
+// memory.
+PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors,
+                               PictureSize fit = kNoFit);

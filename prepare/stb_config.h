@@ -1,13 +1,15 @@
 // How stb_image is built here, for its implementation and its callers alike.
 #pragma once
 
-// Only the formats the prepare command promises, and nothing that reads files
+// BMP (run-length ones are read by our own code); in the browser's build,
+// which has no libvips, PNG, JPEG and GIF too. Nothing that reads files
 // (callers hand it bytes).
+#define STBI_ONLY_BMP
+#ifdef __EMSCRIPTEN__
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
-#define STBI_ONLY_BMP
-#define STBI_ONLY_PNM
+#endif
 #define STBI_NO_STDIO
 // HDR pictures are converted through pow(), whose last bits differ between C
 // libraries; without SIMD every host (x86, WebAssembly) runs the same integer
@@ -19,9 +21,8 @@
 // anything is allocated. (The loader itself takes 24-bit rows up to 89478484
 // pixels wide, but only for pictures of a few rows.)
 #define STBI_MAX_DIMENSIONS (1 << 24)
-// Zero-filled blocks: a truncated binary PNM leaves the pixels the file lacks
-// unwritten, and they must be the same black on every run and host, never
-// what the heap held.
+// Zero-filled blocks: pixels a damaged file leaves unwritten must be the
+// same on every run and host, never what the heap held.
 #define STBI_MALLOC(size) calloc(1, size)
 #define STBI_REALLOC(block, size) realloc(block, size)
 #define STBI_FREE(block) free(block)

@@ -2,6 +2,7 @@
 
 #include "image/row_passes.h"
 #include "ops/color/gray_level.h"
+#include "ops/color/gray_level_rows.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
 
 void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     if (image.ColorCount != 0) return;
-    const GrayLevelTable gray;
+    // Made once: its table of exceptions takes a pass over every red and green.
+    static const GrayLevelRows gray;
     const int32_t width = image.Width;
     const int32_t rowBytes = ResultRowBytes(image);
     const uint8_t* const loaded = image.DibMemory.data();
@@ -65,9 +67,8 @@ void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
     const uint8_t* const packed = result.PackedImage.data();
     ForEachSourceAndResultRow(
         image, result, rowBytes,
-        [&gray, width, rowBytes, loaded, loadedLength, packed](const uint8_t* source, uint8_t* target) {
-            for (int32_t x = 0; x < width; ++x, source += 3)
-                target[x] = gray(source[2], source[1], source[0]);
+        [width, rowBytes, loaded, loadedLength, packed](const uint8_t* source, uint8_t* target) {
+            gray(source, target, width);
             // The fill bytes hold what a copy of the loaded packed image
             // would put there: its byte at the same offset, zero past its end.
             const size_t offset = size_t(target - packed);

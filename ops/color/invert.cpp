@@ -11,7 +11,7 @@ void InvertTable(const LoadedImage& image, ResultImage& result) {
     result.PaletteEntries.resize(image.ColorCount);
     const uint8_t* source = image.ColorTable();
     for (uint32_t i = 0; i < image.ColorCount; ++i, source += 4)
-        result.SetTableEntry(i, uint8_t(255 - source[2]), uint8_t(255 - source[1]), uint8_t(255 - source[0]));
+        result.SetTableEntry(i, InvertByte(source[2]), InvertByte(source[1]), InvertByte(source[0]));
 }
 
 // result's bytes are unwritten: the headers are copied, and each row is the
@@ -27,7 +27,7 @@ void InvertPixels(const LoadedImage& image, ResultImage& result) {
                                   // The bound in a local: read from the closure, which the
                                   // written bytes might alias, it kept the loop from vectorizing.
                                   const size_t count = pixelBytes;
-                                  for (size_t i = 0; i < count; ++i) target[i] = uint8_t(~source[i]);
+                                  for (size_t i = 0; i < count; ++i) target[i] = InvertByte(source[i]);
                                   std::copy(source + count, source + rowBytes, target + count);
                               });
 }

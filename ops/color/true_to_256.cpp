@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/row_passes.h"
+#include "ops/color/vector_target.h"
 
 namespace {
 
@@ -13,18 +14,37 @@ constexpr int32_t kFarther = 1000000000;  // starts the running minimum of the n
 
 int32_t ResultRowBytes(const LoadedImage& image) { return RowBytesFor(image.Width, kResultBits); }
 
-int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
-    const int32_t blue = int32_t(a.peBlue) - b.peBlue;
-    const int32_t green = int32_t(a.peGreen) - b.peGreen;
-    const int32_t red = int32_t(a.peRed) - b.peRed;
-    return blue * blue + green * green + red * red;
+constexpr int32_t kChunk = 32;
+
+// The keys of 3 * kChunk bytes of pixels, by a loop the compiler vectorizes.
+COLOROP_PIXEL_VECTORS inline void KeysOfChunk(const uint8_t* pixel, uint16_t* keys) {
+    for (int32_t i = 0; i < kChunk; ++i) keys[i] = ColorKey(pixel[3 * i], pixel[3 * i + 1], pixel[3 * i + 2]);
+}
+
+// The whole chunks of a row of width pixels counted; returns how many pixels they took.
+COLOROP_PIXEL_VECTORS int32_t CountKeysOfChunks(const uint8_t* pixel, int32_t width,
+                                                Tallies<kColorKeyCount>& tallies) {
+    int32_t x = 0;
+    for (; x + kChunk <= width; x += kChunk, pixel += 3 * kChunk) {
+        uint16_t keys[kChunk];
+        KeysOfChunk(pixel, keys);
+        for (int32_t i = 0; i < kChunk; i += 4) {
+            ++tallies[0][keys[i]];
+            ++tallies[1][keys[i + 1]];
+            ++tallies[2][keys[i + 2]];
+            ++tallies[3][keys[i + 3]];
+        }
+    }
+    return x;
 }
 
 // Width pixels of each row: their keys added to the four tallies in turn.
 void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCount>& tallies) {
+    const bool vectors = HasPixelVectors();
     for (int32_t row = band.First; row < band.Last; ++row) {
         const uint8_t* pixel = image.Row(row);
-        int32_t x = 0;
+        int32_t x = vectors ? CountKeysOfChunks(pixel, image.Width, tallies) : 0;
+        pixel += 3 * size_t(x);
         for (; x + 4 <= image.Width; x += 4, pixel += 12) {
             ++tallies[0][ColorKey(pixel[0], pixel[1], pixel[2])];
             ++tallies[1][ColorKey(pixel[3], pixel[4], pixel[5])];
@@ -35,7 +55,26 @@ void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCo
     }
 }
 
+// The whole chunks of a row of width pixels mapped; returns how many pixels they took.
+COLOROP_PIXEL_VECTORS int32_t MapChunks(const uint8_t* pixel, uint8_t* target, int32_t width,
+                                        const KeyIndexTable& indexOfKey) {
+    int32_t x = 0;
+    for (; x + kChunk <= width; x += kChunk, pixel += 3 * kChunk) {
+        uint16_t keys[kChunk];
+        KeysOfChunk(pixel, keys);
+        for (int32_t i = 0; i < kChunk; ++i) target[x + i] = indexOfKey[keys[i]];
+    }
+    return x;
+}
+
 }  // namespace
+
+int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
+    const int32_t blue = int32_t(a.peBlue) - b.peBlue;
+    const int32_t green = int32_t(a.peGreen) - b.peGreen;
+    const int32_t red = int32_t(a.peRed) - b.peRed;
+    return blue * blue + green * green + red * red;
+}
 
 const char* TrueTo256Refusal(const LoadedImage& image) {
     return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
@@ -122,9 +161,11 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
     const int32_t width = image.Width;
     const int32_t rowBytes = ResultRowBytes(image);
+    const bool vectors = HasPixelVectors();
     ForEachSourceAndResultRow(image, result, rowBytes,
-                              [&indexOfKey, width, rowBytes](const uint8_t* pixel, uint8_t* target) {
-                                  for (int32_t x = 0; x < width; ++x, pixel += 3)
+                              [&indexOfKey, width, rowBytes, vectors](const uint8_t* pixel, uint8_t* target) {
+                                  int32_t x = vectors ? MapChunks(pixel, target, width, indexOfKey) : 0;
+                                  for (pixel += 3 * size_t(x); x < width; ++x, pixel += 3)
                                       target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
                                   std::fill(target + width, target + rowBytes, 0);  // fill bytes
                               });

@@ -24,6 +24,10 @@ inline PaletteEntry KeyColor(uint16_t key) {
     return {uint8_t((key & 0x00F) << 4), uint8_t(key & 0x0F0), uint8_t((key & 0xF00) >> 4), 0};
 }
 
+// The nearest-entry search's measure: the sum of the squared differences of
+// the three components.
+int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b);
+
 // "Must be a true color bitmap!" for an image with a color table, else none:
 // every pixel must be three bytes.
 const char* TrueTo256Refusal(const LoadedImage& image);

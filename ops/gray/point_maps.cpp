@@ -34,45 +34,71 @@ int32_t PointSpan(const OperationParamsRecord& params) {
     return int32_t(uint32_t(params.SecondPoint) - uint32_t(params.FirstPoint));
 }
 
-uint8_t LevelByte(float v) {
+int64_t TruncatedLevel(float v) {
     // Converting such a value to an integer would be undefined.
     if (!(std::fabs(v) < 0x1p63f)) return 0;
-    return uint8_t(uint64_t(int64_t(v)));
+    return int64_t(v);
 }
 
-uint8_t StretchLevel(uint8_t b, const OperationParamsRecord& params) {
+uint8_t LevelByte(float v) { return uint8_t(uint64_t(TruncatedLevel(v))); }
+
+StretchTerms StretchTermsOf(uint8_t b, const OperationParamsRecord& params) {
     const int32_t span = PointSpan(params);
     const double ratio = params.StretchRatio;
     const double product = span * ratio;
-    const float s = float((255.0 - product) / (255.0 - span));
-    const float y1 = float(params.FirstPoint * double(s));
-    const float y2 = float(span * ratio + y1);
+    StretchTerms t;
+    t.Slope = float((255.0 - product) / (255.0 - span));
+    t.Y1 = float(params.FirstPoint * double(t.Slope));
+    t.Y2 = float(span * ratio + t.Y1);
 
-    float v;
-    if (b < params.FirstPoint)
-        v = float(b * double(s));
-    else if (b < params.SecondPoint)
-        v = float(LevelOffset(b, params.FirstPoint) * ratio + y1);
-    else
-        v = float(LevelOffset(b, params.SecondPoint) * double(s) + y2);
-    return LevelByte(v);
+    if (b < params.FirstPoint) {
+        t.Piece = 0;
+        t.Value = float(b * double(t.Slope));
+    } else if (b < params.SecondPoint) {
+        t.Piece = 1;
+        t.Value = float(LevelOffset(b, params.FirstPoint) * ratio + t.Y1);
+    } else {
+        t.Piece = 2;
+        t.Value = float(LevelOffset(b, params.SecondPoint) * double(t.Slope) + t.Y2);
+    }
+    return t;
+}
+
+uint8_t StretchLevel(uint8_t b, const OperationParamsRecord& params) {
+    return LevelByte(StretchTermsOf(b, params).Value);
+}
+
+ClipTerms ClipTermsOf(uint8_t b, const OperationParamsRecord& params) {
+    ClipTerms t;
+    if (b < params.FirstPoint) return t;
+    t.Piece = 2;
+    if (b >= params.SecondPoint) return t;
+    // Reached only when the span is at least 1, so c is finite here.
+    t.Piece = 1;
+    t.Factor = float(255.0 / PointSpan(params));
+    t.Value = float(LevelOffset(b, params.FirstPoint) * double(t.Factor));
+    return t;
 }
 
 uint8_t ClipLevel(uint8_t b, const OperationParamsRecord& params) {
-    if (b < params.FirstPoint) return 0;
-    if (b >= params.SecondPoint) return 255;
-    // Reached only when the span is at least 1, so c is finite here.
-    const float c = float(255.0 / PointSpan(params));
-    return LevelByte(float(LevelOffset(b, params.FirstPoint) * double(c)));
+    const ClipTerms t = ClipTermsOf(b, params);
+    if (t.Piece == 0) return 0;
+    if (t.Piece == 2) return 255;
+    return LevelByte(t.Value);
 }
 
 uint8_t ThresholdLevel(uint8_t b, const OperationParamsRecord& params) {
     return b < params.FirstPoint ? 0 : 255;
 }
 
+bool InSliceBand(uint8_t b, const OperationParamsRecord& params, int background) {
+    if (background == 0) return params.FirstPoint <= b && b < params.SecondPoint;
+    return params.FirstPoint <= b && b <= params.SecondPoint;
+}
+
 uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int background) {
-    if (background == 0) return params.FirstPoint <= b && b < params.SecondPoint ? 255 : 0;
-    return params.FirstPoint <= b && b <= params.SecondPoint ? 255 : b;
+    if (InSliceBand(b, params, background)) return 255;
+    return background == 0 ? 0 : b;
 }
 
 ResultImage BuildPointTransformResult(const LoadedImage& image, const char* outputPath,

@@ -26,6 +26,9 @@ int32_t PointSpan(const OperationParamsRecord& params);
 // the byte is the low 8 bits (-1.0 gives 255, 256.0 gives 0). NaN, an
 // infinity or a magnitude of 2^63 or more gives 0.
 uint8_t LevelByte(float v);
+// The first step of LevelByte: v truncated toward zero (0 where LevelByte
+// gives 0 for want of a value).
+int64_t TruncatedLevel(float v);
 
 // Three pieces: b < FirstPoint rises with slope s from 0, FirstPoint <= b <
 // SecondPoint with slope StretchRatio from y1, b >= SecondPoint with slope s
@@ -37,9 +40,30 @@ uint8_t LevelByte(float v);
 // Every product and sum is a double of float and integer operands.
 uint8_t StretchLevel(uint8_t b, const OperationParamsRecord& params);
 
+// StretchLevel's way to a level: the piece b falls in (0, 1, 2 as above),
+// s, y1, y2 and the piece's value v, of which the level is LevelByte(v).
+struct StretchTerms {
+    int Piece = 0;
+    float Slope = 0;
+    float Y1 = 0;
+    float Y2 = 0;
+    float Value = 0;
+};
+StretchTerms StretchTermsOf(uint8_t b, const OperationParamsRecord& params);
+
 // 0 below FirstPoint, 255 from SecondPoint on, and in between
 // LevelByte(single((b - FirstPoint) * c)) with c = single(255.0 / D).
 uint8_t ClipLevel(uint8_t b, const OperationParamsRecord& params);
+
+// ClipLevel's way to a level: the piece (0 below FirstPoint, 1 in between,
+// 2 from SecondPoint on) and, in piece 1, c and the value v of which the
+// level is LevelByte(v).
+struct ClipTerms {
+    int Piece = 0;
+    float Factor = 0;
+    float Value = 0;
+};
+ClipTerms ClipTermsOf(uint8_t b, const OperationParamsRecord& params);
 
 // 0 below FirstPoint, 255 from it on.
 uint8_t ThresholdLevel(uint8_t b, const OperationParamsRecord& params);
@@ -48,6 +72,8 @@ uint8_t ThresholdLevel(uint8_t b, const OperationParamsRecord& params);
 // With background (any other flag): 255 for FirstPoint <= b <= SecondPoint,
 // else b itself.
 uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int background);
+// Whether b lies in SliceLevel's band (which gives it 255).
+bool InSliceBand(uint8_t b, const OperationParamsRecord& params, int background);
 
 // The refusals, each the message the operation shows, or none. First the
 // image (GrayTableRefusal, image/gray_table.h), then the member's parameter

@@ -12,6 +12,13 @@ constexpr uint32_t kLevels = 256;
 // whose pixel bits follow the table at once.
 constexpr size_t kHeaderPart = kInfoHeaderSize + kTableEntrySize * kLevels;
 
+// A row's pixels through the table. Its own function, so that table and count
+// stay in registers: in a lambda's closure every byte stored may alias them,
+// and the loop would load both again for every pixel.
+void RemapRow(const uint8_t* table, const uint8_t* source, uint8_t* target, size_t count) {
+    for (size_t i = 0; i < count; ++i) target[i] = table[source[i]];
+}
+
 // Pixels of a row, one byte each from its start, never past the row.
 size_t PixelBytesPerRow(const LoadedImage& image) { return size_t(std::min(image.Width, image.RowBytes)); }
 
@@ -84,7 +91,7 @@ void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, Result
     const size_t rowBytes = size_t(image.RowBytes);
     ForEachSourceAndResultRow(image, result, image.RowBytes,
                               [&byteOf, pixels, rowBytes](const uint8_t* source, uint8_t* target) {
-                                  for (size_t i = 0; i < pixels; ++i) target[i] = byteOf[source[i]];
+                                  RemapRow(byteOf.data(), source, target, pixels);
                                   std::fill(target + pixels, target + rowBytes, 0);
                               });
 }

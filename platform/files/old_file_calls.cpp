@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/files/drive_path.h"
+#include "platform/files/unnamed_files.h"
 #include "platform/win32.h"
 
 #ifdef __EMSCRIPTEN__
@@ -49,8 +50,11 @@ HFILE WINAPI _lopen(LPCSTR path, int) {
     return fd;
 }
 
+// A name GetTempFileNameA gave to a file without a name writes to that file.
 HFILE WINAPI _lcreat(LPCSTR path, int) {
-    const int fd = open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string host = HostPath(path);
+    const std::optional<int> unnamed = OpenUnnamedFile(host);
+    const int fd = unnamed ? *unnamed : open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return fd < 0 ? HFILE_ERROR : fd;
 }
 
@@ -81,3 +85,11 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
 }
 
 HFILE WINAPI _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
+
+DWORD WINAPI GetFileSize(HANDLE file, DWORD* sizeHigh) {
+    struct stat status;
+    if (fstat(int(INT_PTR(file)), &status) != 0 || status.st_size < 0) return INVALID_FILE_SIZE;
+    const uint64_t size = uint64_t(status.st_size);
+    if (sizeHigh) *sizeHigh = DWORD(size >> 32);
+    return DWORD(size);
+}

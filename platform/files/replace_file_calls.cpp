@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "platform/files/drive_path.h"
+#include "platform/files/file_rights.h"
 #include "platform/files/temporary_file_guard.h"
+#include "platform/files/unnamed_files.h"
 #include "platform/win32.h"
 
 DWORD WINAPI GetFileAttributesA(LPCSTR path) {
@@ -31,22 +33,15 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path) {
     return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }
 
-// Creates a new empty file pathName\PPPXXXX.TMP (PPP the first three
-// characters of prefixString, XXXX four hex digits chosen so that the name is
-// new) and returns XXXX; tempFileName must hold pathName and 14 more
-// characters. The file is watched until MoveFileExA or DeleteFileA is done
-// with it. 0 on failure. Only the form the system uses, unique 0, is
-// implemented: any other value fails.
-UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {
-    if (unique != 0) return 0;
-    std::string folder(pathName);
-    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '/';
-    folder.append(prefixString, strnlen(prefixString, 3));
-    const auto nameFor = [&](UINT number) {
-        char digits[16];
-        snprintf(digits, sizeof digits, "%04X.TMP", number);
-        return folder + digits;
-    };
+namespace {
+
+// Tries make on the names BASEXXXX.TMP (XXXX four hex digits) until it
+// succeeds, returning XXXX and the name in name, or fails for a reason other
+// than a name taken (EEXIST), returning 0. make(hostPath) returns 0 or the
+// error. With watched, each name is watched while it is tried, and after
+// that as long as the file made there is.
+template <typename Make>
+UINT OnFreeTemporaryName(const std::string& base, bool watched, Make make, std::string& name) {
     // Start where another process is unlikely to be, and each call past where
     // the one before started: with a fixed start, the threads writing many
     // results with one prefix into one folder tried every name still held
@@ -56,21 +51,50 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, 
     const UINT start = seed + calls.fetch_add(1, std::memory_order_relaxed);
     for (UINT attempt = 0; attempt < 0xFFFF; ++attempt) {
         const UINT number = (start + attempt) % 0xFFFF + 1;
-        const std::string name = nameFor(number);
+        char digits[16];
+        snprintf(digits, sizeof digits, "%04X.TMP", number);
+        name = base + digits;
         const std::string host = HostPath(name.c_str());
-        const bool watched = WatchTemporaryFile(host);
-        const int file = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        const int openError = errno;
-        if (file >= 0) {
-            if (watched) TemporaryFileCreated();
-            close(file);
-            std::memcpy(tempFileName, name.c_str(), name.size() + 1);
-            return number;
-        }
-        if (watched) ForgetTemporaryFile(host);
-        if (openError != EEXIST) return 0;
+        const bool watching = watched && WatchTemporaryFile(host);
+        const int error = make(host);
+        if (watching) error == 0 ? TemporaryFileCreated() : ForgetTemporaryFile(host);
+        if (error == 0) return number;
+        if (error != EEXIST) return 0;
     }
     return 0;
+}
+
+}  // namespace
+
+// Returns XXXX of a new name pathName\PPPXXXX.TMP (PPP the first three
+// characters of prefixString, XXXX four hex digits chosen so that the name is
+// new); tempFileName must hold pathName and 14 more characters. 0 on failure.
+// Only the form the system uses, unique 0, is implemented: any other value
+// fails. Where the file system allows, the file has no name yet
+// (platform/files/unnamed_files.h); otherwise it is made empty under that
+// name and watched until MoveFileExA or DeleteFileA is done with it.
+UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefixString, UINT unique, LPSTR tempFileName) {
+    if (unique != 0) return 0;
+    std::string base(pathName);
+    const std::string hostFolder = HostPath(base.empty() ? "." : base.c_str());
+    if (base.empty() || (base.back() != '\\' && base.back() != '/')) base += '/';
+    base.append(prefixString, strnlen(prefixString, 3));
+    std::string name;
+    UINT number = OnFreeTemporaryName(
+        base, false, [&](const std::string& host) { return MakeUnnamedFile(hostFolder, host); }, name);
+    if (number == 0) {
+        number = OnFreeTemporaryName(
+            base, true,
+            [](const std::string& host) {
+                const int file = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (file < 0) return errno;
+                close(file);
+                return 0;
+            },
+            name);
+    }
+    if (number != 0) std::memcpy(tempFileName, name.c_str(), name.size() + 1);
+    return number;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -114,18 +138,50 @@ void ReleaseReplacedFile(int held) {
     close(held);
 }
 
+// The file without a name known as existingName (PPPXXXX.TMP) gets to's
+// name: straight when that is free (not taken when last seen), else under a
+// temporary name renamed over it (a process killed between the two leaves
+// that name; SIGTERM and the others remove it).
+bool NameUnnamed(int file, const std::string& existingName, const std::string& to, bool taken) {
+    if (!taken) {
+        if (const int error = LinkUnnamedFile(file, to); error != EEXIST) return error == 0;
+    }
+    std::string linked;
+    const auto link = [file](const std::string& host) { return LinkUnnamedFile(file, host); };
+    const std::string base = existingName.substr(0, existingName.size() - std::strlen("XXXX.TMP"));
+    if (OnFreeTemporaryName(base, true, link, linked) == 0) return false;
+    const std::string host = HostPath(linked.c_str());
+    const bool renamed = rename(host.c_str(), to.c_str()) == 0;
+    if (!renamed) unlink(host.c_str());
+    ForgetTemporaryFile(host);
+    return renamed;
+}
+
 }  // namespace
 
 // Only the form the system uses: replacing newName if it exists. A folder of
 // that name is not replaced (rename() refuses it). The file replaced is held
 // across the rename (O_PATH: whatever it is, nothing of it is opened, and a
-// symbolic link is held itself) and released after.
+// symbolic link is held itself) and released after; a regular file passes
+// its rights to the new one.
 BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     if (flags != MOVEFILE_REPLACE_EXISTING) return FALSE;
     const std::string from = HostPath(existingName);
     const std::string to = HostPath(newName);
     const int held = open(to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    const bool renamed = rename(from.c_str(), to.c_str()) == 0;
+    bool renamed;
+    if (const int unnamed = HeldUnnamedFile(from); unnamed >= 0) {
+        KeepRights(held, unnamed);
+        renamed = NameUnnamed(unnamed, existingName, to, held >= 0);
+        DropUnnamedFile(from);
+    } else {
+        if (const int file = held < 0 ? -1 : open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            file >= 0) {
+            KeepRights(held, file);
+            close(file);
+        }
+        renamed = rename(from.c_str(), to.c_str()) == 0;
+    }
     ReleaseReplacedFile(held);
     if (!renamed) return FALSE;
     ForgetTemporaryFile(from);
@@ -134,6 +190,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
 
 BOOL WINAPI DeleteFileA(LPCSTR path) {
     const std::string host = HostPath(path);
+    if (DropUnnamedFile(host)) return TRUE;
     const bool deleted = unlink(host.c_str()) == 0;
     ForgetTemporaryFile(host);  // given up on, whether or not it could go
     return deleted;

@@ -35,7 +35,7 @@ thread_local Slot* creatingSlot = nullptr;  // the slot of the file this thread 
 
 // Touched only outside the handler, under the lock.
 std::mutex watchLock;
-int watchedFiles = 0;
+int watchedFiles = 0;  // and files without a name being written (KeepSignalsCaught)
 struct sigaction earlierActions[std::size(kSignals)];
 bool caught[std::size(kSignals)];
 
@@ -97,6 +97,20 @@ void ActOnDeferredSignal() {
 
 }  // namespace
 
+void KeepSignalsCaught(bool keep) {
+    const std::lock_guard<std::mutex> lock(watchLock);
+    if (keep ? watchedFiles++ == 0 : --watchedFiles == 0) keep ? CatchSignals() : ReleaseSignals();
+}
+
+// The process ends as soon as the thread the signal waits for is done, or here.
+void AwaitEndAfterSignal() {
+    if (!ending.load()) return;
+    while (true) {
+        ActOnDeferredSignal();
+        usleep(1000);
+    }
+}
+
 bool WatchTemporaryFile(const std::string& hostPath) {
     if (hostPath.size() >= sizeof slots[0].path) return false;
     Slot* slot = nullptr;
@@ -109,21 +123,14 @@ bool WatchTemporaryFile(const std::string& hostPath) {
     }
     if (!slot) return false;
     std::memcpy(slot->path, hostPath.c_str(), hostPath.size() + 1);
-    {
-        const std::lock_guard<std::mutex> lock(watchLock);
-        if (watchedFiles++ == 0) CatchSignals();
-    }
+    KeepSignalsCaught(true);
     creatingSlot = slot;
     slot->state.store(kCreating);
     if (ending.load()) {
         // A signal came while another thread wrote: its handler may have
-        // passed this slot already. No file is made; the process ends as
-        // soon as the thread the signal waits for is done, or here.
+        // passed this slot already. No file is made.
         slot->state.store(kNone);
-        while (true) {
-            ActOnDeferredSignal();
-            usleep(1000);
-        }
+        AwaitEndAfterSignal();
     }
     return true;
 }
@@ -141,10 +148,7 @@ void ForgetTemporaryFile(const std::string& hostPath) {
         if ((state != kCreating && state != kCreated) || hostPath != slot.path) continue;
         if (creatingSlot == &slot) creatingSlot = nullptr;
         slot.state.store(kNone);
-        {
-            const std::lock_guard<std::mutex> lock(watchLock);
-            if (--watchedFiles == 0) ReleaseSignals();
-        }
+        KeepSignalsCaught(false);
         ActOnDeferredSignal();
         return;
     }

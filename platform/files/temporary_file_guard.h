@@ -30,3 +30,15 @@ void TemporaryFileCreated();
 // when it is not watched) and, when no file is watched any more, restores the
 // signals' earlier actions.
 void ForgetTemporaryFile(const std::string& hostPath);
+
+// While a file without a name is written (true until the matching false),
+// the signals stay caught as while a file is watched: its commit, watched
+// for a moment, then neither installs nor removes the handler (5,000 files
+// over earlier outputs: the threads queued for that, on the lock it is done
+// under, longer than for any system call).
+void KeepSignalsCaught(bool keep);
+
+// Once a signal has begun to end the process, the calling thread waits here
+// for the end: what it would report now may be false (a rename that failed
+// because the handler removed its file). Returns at once otherwise.
+void AwaitEndAfterSignal();

@@ -41,6 +41,7 @@ Window::Window(const WindowClass& windowClass, Window* owner, const char* title,
     frame_ = new FrameWidget(this, owner ? owner->Widget() : nullptr);
     frame_->setWindowTitle(QString::fromLatin1(title ? title : ""));
     client_ = new ClientWidget(this);
+    client_->setMouseTracking(true);  // WM_MOUSEMOVE comes without a button held too
     frame_->setCentralWidget(client_);
     if (!class_.MenuName.empty())
         if (const MenuResource* menu = ApplicationResources().FindMenu(class_.MenuName))

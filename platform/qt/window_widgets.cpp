@@ -1,8 +1,11 @@
 // The Qt widgets of a top-level window: its frame and its client area.
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/core/message_queue.h"
 #include "platform/qt/picture_image.h"
 #include "platform/qt/window_objects.h"
 
@@ -12,6 +15,16 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
     // The window procedure decides: DefWindowProcA destroys the window.
     event->ignore();
     if (window_ && window_->Enabled()) SendMessageA(window_->Handle(), WM_CLOSE, 0, 0);
+}
+
+// The keys the application reads; a disabled window, as under a modal
+// dialog, gets none.
+void FrameWidget::keyPressEvent(QKeyEvent* event) {
+    if (window_ && window_->Enabled() && event->key() == Qt::Key_F2 && !event->isAutoRepeat()) {
+        PostToQueue(window_->Handle(), WM_KEYDOWN, VK_F2, 0);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool FrameWidget::event(QEvent* event) {
@@ -47,4 +60,11 @@ void ClientWidget::paintEvent(QPaintEvent*) {
 
 void ClientWidget::resizeEvent(QResizeEvent*) {
     if (window_) window_->ResizeSurface(size());
+}
+
+// The pointer's position in client coordinates, with or without a button held.
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!window_ || !window_->Enabled()) return;
+    const QPoint at = event->position().toPoint();
+    PostToQueue(window_->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x(), at.y()));
 }

@@ -19,8 +19,12 @@ need_packages() {
 }
 
 # What building the workbench needs.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev libstb-dev
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev libstb-dev libvips-dev
                 googletest libgtest-dev libbenchmark-dev)
+
+# The independent encoders and tools that make prepare's test pictures: WebP,
+# HEIC and AVIF, EXIF orientations, color profiles (Adobe RGB).
+PICTURE_TEST_PACKAGES=(imagemagick webp libheif-examples libimage-exiftool-perl colord-data)
 
 # What scripts/package.sh needs beyond the build: the PNG icons, the .deb's
 # dependencies and checks, and the Windows cross-build.

@@ -7,9 +7,22 @@
 #include <thread>
 #include <vector>
 
+#include "common/usable_cpus.h"
+
 namespace {
 
-size_t Threads() { return std::max<size_t>(1, std::thread::hardware_concurrency()); }
+TEST(BandThreads, TheUsableCpusUpToEightUnlessSet) {
+    const size_t before = BandThreads();
+    EXPECT_EQ(before, std::min<size_t>(UsableCpus(), 8));
+    for (const size_t threads : {size_t(1), size_t(3), size_t(12)}) {
+        SetBandThreads(threads);
+        EXPECT_EQ(BandThreads(), threads);
+        EXPECT_EQ(RowBandCount(4000, 18000), threads) << threads;  // 72 MB: 68 bands' worth
+    }
+    SetBandThreads(0);
+    EXPECT_EQ(BandThreads(), 1u);
+    SetBandThreads(before);
+}
 
 TEST(RowBandCount, OneBandPerMebibyteUpToEightAndTheThreads) {
     struct Case {
@@ -28,7 +41,7 @@ TEST(RowBandCount, OneBandPerMebibyteUpToEightAndTheThreads) {
         {46341, 46341 * 3, 8},                     // whose byte count leaves 32 bits
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RowBandCount(c.Rows, c.RowBytes), std::min(c.Bands, Threads()))
+        EXPECT_EQ(RowBandCount(c.Rows, c.RowBytes), std::min(c.Bands, BandThreads()))
             << c.Rows << " rows of " << c.RowBytes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -144,6 +145,72 @@ TEST(RealProgramUnderX, OpenInvertAndExitThroughTheMenu) {
     Choose(x, window, kFile, 2);  // "Exit"
     ASSERT_TRUE(x.Program().waitForFinished(10000)) << "Exit did not end the program";
     EXPECT_EQ(x.Program().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(x.Program().exitCode(), 0);
+}
+
+// F2 opens the inspector beside the workbench; it follows a command with a
+// dialog, and the pointer over the workbench's picture. With
+// COLOROP_INSPECTOR_SCREENSHOT set, the screen is saved there.
+TEST(RealProgramUnderX, InspectorByF2BesideTheWorkbench) {
+    XSession x;
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    QTemporaryDir drive;
+    const std::vector<uint8_t> input = MakeGrayBmp(480, 320);
+    ASSERT_TRUE(WriteFileBytes(drive.filePath("test.bmp").toStdString(), input));
+    x.Launch(COLOROP_EXE, drive.path());
+    const unsigned long window = x.WaitForWindow("Color Operation");
+    ASSERT_NE(window, 0u) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(x, window).Width >= 1200; })) << "not maximized";
+    const Geometry geometry = WindowGeometry(x, window);
+    Choose(x, window, kFile, 1);  // "Open"
+    ASSERT_TRUE(WaitUntilShown(x, geometry, FilePicture(input), "opened"));
+
+    x.Xdotool({"windowactivate", "--sync", QString::number(window)});
+    x.Xdotool({"key", "F2"});
+    const unsigned long inspector = x.WaitForWindow("Inspector");
+    ASSERT_NE(inspector, 0u) << "F2 opened no inspector; the screen is in "
+                             << KeepScreen(x.Screenshot(), "f2");
+
+    Choose(x, window, kColorOperation, 10);  // "Histogram Equalization"
+    const unsigned long dialog = x.WaitForWindow("InputBox");
+    ASSERT_NE(dialog, 0u);
+    x.Xdotool({"windowactivate", "--sync", QString::number(dialog)});
+    x.Xdotool({"key", "Return"});  // the gray scale as it stands: 128
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(drive.filePath("equa.bmp")); }));
+    const QImage result = FilePicture(ReadFileBytes(drive.filePath("equa.bmp").toStdString()));
+
+    // The inspector up front, the pointer over its loaded picture.
+    x.Xdotool({"windowactivate", "--sync", QString::number(inspector)});
+    x.Xdotool({"mousemove", "--window", QString::number(inspector), "150", "150"});
+    x.Xdotool({"mousemove", "--window", QString::number(inspector), "160", "140"});
+    const Geometry box = WindowGeometry(x, inspector);
+    // The result pane (its picture scaled to 320 x 213 at (340, 43) of the
+    // inspector's client area) shows the result's pixels.
+    // Where the client area lies beside the corner xdotool reports depends on
+    // the window manager's frame: looked for around it.
+    QImage screen;
+    const auto paneAt = [&](int left, int top) {
+        for (int y = 0; y < 213; y += 7)
+            for (int px = 0; px < 320; px += 5)
+                if (screen.pixel(left + px, top + y) != result.pixel(px * 480 / 320, y * 320 / 213))
+                    return false;
+        return true;
+    };
+    const bool shown = WaitUntil([&] {
+        screen = x.Screenshot();
+        for (int dy = -40; dy < 40; ++dy)
+            for (int dx = -10; dx < 10; ++dx)
+                if (paneAt(box.X + dx + 340, box.Y + dy + 43)) return true;
+        return false;
+    });
+    EXPECT_TRUE(shown) << "the result pane differs near (" << box.X << ", " << box.Y << "); the screen is in "
+                       << KeepScreen(screen, "inspector") << ", the result in " << KeepScreen(result, "equa");
+    if (const QByteArray path = qgetenv("COLOROP_INSPECTOR_SCREENSHOT"); !path.isEmpty()) {
+        QThread::msleep(500);
+        x.Screenshot().save(QString::fromLocal8Bit(path));
+    }
+    Choose(x, window, kFile, 2);  // "Exit"
+    ASSERT_TRUE(x.Program().waitForFinished(10000)) << "Exit did not end the program";
     EXPECT_EQ(x.Program().exitCode(), 0);
 }
 

@@ -133,6 +133,110 @@ TEST(WriteResultFile, ASymbolicLinkIsReplacedItself) {
     }
 }
 
+// Whether the file system of folder makes files without a name, as the
+// writer's temporary files are where it can (a preloaded library may say no).
+bool MakesUnnamedFiles(const std::string& folder) {
+    const int file = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (file < 0) return false;
+    close(file);
+    return true;
+}
+
+// Until it is committed, a pending result has no name in the folder where
+// the system can make such files (a process killed then leaves nothing), and
+// a temporary name elsewhere; committed, it is the output, and discarded,
+// nothing. Over an earlier output and over a free name.
+TEST(WriteResultTemporary, HasNoNameUntilCommittedWhereTheSystemAllows) {
+    const TempFolder folder("result-file");
+    const bool unnamed = MakesUnnamedFiles(folder.Folder().string());
+    const std::string path = folder.Path("out.bmp");
+    ResultImage result = PatternResult(3000);
+    result.OutputPath = path.c_str();
+    for (const bool earlier : {false, true}) {
+        for (const bool commit : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (earlier ? "over an earlier file" : "a free name") << ", "
+                                              << (commit ? "committed" : "discarded"));
+            fs::remove(path);
+            if (earlier) WriteFileBytes(path, {1, 2, 3});
+            const std::set<std::string> before = Names(folder.Folder());
+            PendingResultFile pending;
+            ASSERT_TRUE(WriteResultTemporary(result, pending));
+            EXPECT_EQ(Names(folder.Folder()).size(), before.size() + (unnamed ? 0 : 1));
+            if (commit) {
+                ASSERT_TRUE(CommitResultFile(pending));
+                EXPECT_EQ(ReadFileBytes(path), ResultFileBytes(result));
+                EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"out.bmp"});
+            } else {
+                DiscardResultFile(pending);
+                EXPECT_EQ(Names(folder.Folder()), before);
+            }
+        }
+    }
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+// A replaced file keeps its permissions and its group (any group for root,
+// one of the user's own otherwise), whether written at once (the window) or
+// committed later (colorop-batch --out-dir); a new file, or one that takes
+// the place of a symbolic link, is made as a new file is: 0666 less the umask.
+TEST(WriteResultFile, AReplacedFileKeepsItsModeAndGroupAndANewOneFollowsTheUmask) {
+    const TempFolder folder("result-file");
+    const std::string path = folder.Path("out.bmp");
+    ResultImage result = PatternResult(2000);
+    result.OutputPath = path.c_str();
+    const auto write = [&](bool later) {
+        if (!later) return WriteResultFile(result);
+        PendingResultFile pending;
+        return WriteResultTemporary(result, pending) && CommitResultFile(pending);
+    };
+    // Root may give any group; others one of their own, if they have two.
+    gid_t other = getuid() == 0 ? 4242 : getgid();
+    if (getuid() != 0) {
+        gid_t groups[64];
+        const int count = getgroups(64, groups);
+        for (int i = 0; i < count; ++i)
+            if (groups[i] != getgid()) other = groups[i];
+    }
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "committed later" : "written at once");
+        for (const mode_t mode : {0600, 0640, 0604, 0755, 0664}) {
+            SCOPED_TRACE(::testing::Message() << std::oct << mode);
+            WriteFileBytes(path, {1, 2, 3});
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+            ASSERT_EQ(chown(path.c_str(), uid_t(-1), other), 0);
+            ASSERT_TRUE(write(later));
+            EXPECT_EQ(ReadFileBytes(path), ResultFileBytes(result));
+            EXPECT_EQ(ModeOf(path), mode);
+            struct stat status {};
+            stat(path.c_str(), &status);
+            EXPECT_EQ(status.st_gid, other);
+        }
+
+        WriteFileBytes(folder.Path("target.bmp"), {4, 5, 6});
+        ASSERT_EQ(chmod(folder.Path("target.bmp").c_str(), 0600), 0);
+        for (const mode_t mask : {022, 002, 077}) {
+            SCOPED_TRACE(::testing::Message() << "umask " << std::oct << mask);
+            const mode_t before = umask(mask);
+            fs::remove(path);
+            EXPECT_TRUE(write(later));
+            EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+            fs::remove(path);
+            fs::create_symlink("target.bmp", path);
+            EXPECT_TRUE(write(later));
+            EXPECT_FALSE(fs::is_symlink(path));
+            EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+            EXPECT_EQ(ModeOf(folder.Path("target.bmp")), 0600u);
+            umask(before);
+        }
+        fs::remove(folder.Path("target.bmp"));
+    }
+}
+
 // A file system of 256 KiB, mounted over a temporary folder: root only.
 class FullDisk : public ::testing::Test {
   protected:

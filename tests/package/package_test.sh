@@ -38,6 +38,7 @@ app_pid=""
 we_installed=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    mountpoint -q "$work/file-home" && umount "$work/file-home"
     [ -n "$we_installed" ] && installed && apt purge colorop >/dev/null 2>&1
     rm -rf "$work"
 }
@@ -85,7 +86,8 @@ fi
     pass "package colorop, version $version" || fail "control: $(dpkg-deb -f "$deb" Package Version | tr '\n' ' ')"
 # Computed from the binaries, so the Qt and C++ libraries are in it.
 depends="$(dpkg-deb -f "$deb" Depends)"
-[[ "$depends" == *libqt6widgets6* && "$depends" == *libstdc++6* && "$depends" == *libc6* ]] &&
+[[ "$depends" == *libqt6widgets6* && "$depends" == *libvips42* && "$depends" == *liblcms2-2* &&
+    "$depends" == *libstdc++6* && "$depends" == *libc6* && "$depends" != *libstb* ]] &&
     pass "Depends: $depends" || fail "Depends lacks the binaries' libraries: $depends"
 
 lintian "$deb" >"$work/lintian.log" 2>&1
@@ -181,6 +183,53 @@ running_in "$drive" && cmp -s "$drive/test.bmp" "$work/gray.bmp" &&
     fail "started again: $(cmp "$drive/test.bmp" "$work/gray.bmp" 2>&1) $(cat "$work/app.log")"
 stop
 
+# Where the menu's start cannot make or enter ~/Color Operation, the user,
+# who sees no terminal, sees why in a message box: the launcher waits in it
+# (nothing else shows it on the offscreen platform), having written the
+# reason, which names the folder, to standard error (the desktop's log).
+shows_reason() { # shows_reason TEXT: the launcher runs, in its box, and has written TEXT
+    for _ in $(seq 30); do grep -qF "$1" "$work/app.log" && break; sleep 0.1; done
+    sleep 0.5
+    [ "$(readlink "/proc/$app_pid/exe")" = /usr/libexec/colorop/colorop-launch ] && grep -qF "$1" "$work/app.log"
+}
+home="$work/file-home"
+mkdir "$home"
+drive="$home/Color Operation"
+echo "notes" >"$drive"
+start "${menu_command[@]}"
+shows_reason "\"$drive\" is a file, not a folder." && [ "$(cat "$drive")" = notes ] &&
+    pass "~/Color Operation a regular file: the menu's start shows why in a box, and the file stays" ||
+    fail "~/Color Operation a regular file: $(cat "$work/app.log")"
+stop
+rm "$drive"
+ln -s "$home/gone" "$drive"
+start "${menu_command[@]}"
+shows_reason "\"$drive\" is a link to \"$home/gone\", which does not exist." &&
+    pass "~/Color Operation a dangling link: the menu's start shows why in a box" ||
+    fail "~/Color Operation a dangling link: $(cat "$work/app.log")"
+stop
+rm "$drive"
+# A read-only home (a read-only bind mount: root only).
+if mount --bind "$home" "$home" 2>/dev/null && mount -o remount,bind,ro "$home" 2>/dev/null; then
+    start "${menu_command[@]}"
+    shows_reason "\"$drive\" cannot be made: Read-only file system." &&
+        pass "a read-only home without the folder: the menu's start shows why in a box" ||
+        fail "a read-only home without the folder: $(cat "$work/app.log")"
+    stop
+    umount "$home"
+    mkdir "$drive"
+    mount --bind "$home" "$home" && mount -o remount,bind,ro "$home"
+    start "${menu_command[@]}"
+    running_in "$drive" && [ ! -e "$drive/test.bmp" ] &&
+        pass "a read-only home with the folder but no test.bmp: the workbench starts (Open will say it is missing)" ||
+        fail "a read-only home with the folder: no workbench running in $drive: $(cat "$work/app.log")"
+    stop
+    umount "$home"
+else
+    mountpoint -q "$home" && umount "$home"
+    echo "SKIP: a read-only home needs a bind mount (root)"
+fi
+
 # From a terminal: drive c: is the working directory, and no folder is made.
 home="$work/terminal-home"
 mkdir "$home"
@@ -208,6 +257,8 @@ kind="$(file -b "$folder/colorop.exe" 2>&1)"
 [[ "$kind" == "PE32 executable (GUI) Intel 80386"* ]] && pass "colorop.exe: $kind" || fail "colorop.exe: $kind"
 grep -q "drive c:" "$folder/README.txt" 2>/dev/null && pass "README.txt says where drive c: is" ||
     fail "the zip has no README.txt on drive c:"
+grep -q "Only an uncompressed BMP" "$folder/README.txt" 2>/dev/null && pass "README.txt says the program reads only BMP" ||
+    fail "the zip's README.txt does not say what Open reads"
 
 # ---- the browser edition's zip --------------------------------------------------
 echo "The browser edition's zip $(basename "$web_zip")"

@@ -10,6 +10,7 @@
 #include "image/bmp_loader.h"
 #include "ops/color/gray_level.h"
 #include "tests/fixtures/bmp_builder.h"
+#include "prepare/area_average.h"
 
 namespace {
 
@@ -105,6 +106,69 @@ TEST(PreparePicture, GrayIsEightBitsWithTheRampAndTheGrayLevels) {
     EXPECT_EQ(bottom, (std::vector<uint8_t>{58, GrayLevel(255, 0, 0), GrayLevel(0, 0, 255)}));
 }
 
+TEST(PreparePicture, PnmSamplesOfAnyMaxvalBecomeTheNearestLevel) {
+    // 16 bits, the most significant byte first: 0, 128 (0.498), 129 (0.502), 65535.
+    const LoadedImage wide = Open(
+        PreparePicture(Pnm('5', 4, 1, 65535, {0, 0, 0, 128, 0, 129, 255, 255}), PreparedColors::TrueColor));
+    // maxval 1000: 2 (0.51), 500 (127.5, halves up), 1000, and 4000 taken as 1000.
+    const LoadedImage odd = Open(PreparePicture(
+        Pnm('6', 2, 1, 1000, {0, 2, 1, 244, 3, 232, 15, 160, 0, 0, 0, 1}), PreparedColors::TrueColor));
+    EXPECT_EQ(AllPixels(wide), (std::vector<Rgb>{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {255, 255, 255}}));
+    EXPECT_EQ(AllPixels(odd), (std::vector<Rgb>{{1, 128, 255}, {255, 0, 0}}));
+}
+
+TEST(PreparePicture, FitKeepsTheAspectAndRoundsTheOtherSideToTheNearestPixel) {
+    const struct {
+        PictureSize From, Bounds, Fitted;
+    } cases[] = {
+        {{4000, 3000}, {1078, 717}, {956, 717}},  // 955.9
+        {{4000, 3000}, {1920, 1080}, {1440, 1080}},
+        {{3000, 4000}, {1920, 1080}, {810, 1080}},
+        {{4, 3}, {2, 2}, {2, 2}},              // 1.5 rounds up
+        {{5, 3}, {2, 2}, {2, 1}},              // 1.2
+        {{1000, 1}, {10, 10}, {10, 1}},        // 0.01, at least 1
+        {{100, 50}, {1920, 1080}, {100, 50}},  // never up
+        {{100, 50}, {100, 50}, {100, 50}},
+        {{16777216, 16}, {1, 1}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        const PictureSize fitted = FitWithin(c.From, c.Bounds);
+        EXPECT_EQ(fitted.Width, c.Fitted.Width) << c.From.Width << "x" << c.From.Height;
+        EXPECT_EQ(fitted.Height, c.Fitted.Height) << c.From.Width << "x" << c.From.Height;
+    }
+}
+
+// A checkerboard of single black and white pixels: averaged, the area each
+// output pixel covers is half white, where picking pixels would give black or
+// white. 4 x 4 source pixels a pixel: 127.5 exactly, rounded up; 3.2 x 3.2:
+// close to it.
+TEST(PreparePicture, FitAveragesAFineCheckerboardToEvenGray) {
+    std::vector<uint8_t> samples;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) samples.push_back((x + y) % 2 ? 255 : 0);
+    const std::vector<uint8_t> board = Pnm('5', 64, 64, 255, samples);
+    const LoadedImage exact = Open(PreparePicture(board, PreparedColors::TrueColor, {16, 16}));
+    ASSERT_EQ(exact.Width, 16);
+    for (const Rgb& p : AllPixels(exact)) ASSERT_EQ(p, (Rgb{128, 128, 128}));
+    const LoadedImage inexact = Open(PreparePicture(board, PreparedColors::TrueColor, {20, 20}));
+    ASSERT_EQ(inexact.Width, 20);
+    for (const Rgb& p : AllPixels(inexact)) {
+        ASSERT_GE(p.R, 120);
+        ASSERT_LE(p.R, 135);
+    }
+}
+
+// Area averaging in integers: a mean of the covered area weighed by the part
+// of each source pixel inside, rounded halves up.
+TEST(PreparePicture, FitWeighsPartlyCoveredPixelsByTheirPart) {
+    // 3 pixels to 2: each output pixel covers one whole pixel and half the middle one.
+    const LoadedImage image =
+        Open(PreparePicture(Pnm('5', 3, 1, 255, {0, 90, 255}), PreparedColors::Gray, {2, 1}));
+    ASSERT_EQ(image.Width, 2);
+    EXPECT_EQ(image.Row(0)[0], 30);   // (0 + 45) / 1.5
+    EXPECT_EQ(image.Row(0)[1], 200);  // (45 + 255) / 1.5
+}
+
 TEST(PreparePicture, OverWhiteRoundsToTheNearestLevel) {
     EXPECT_EQ(OverWhite(0, 0), 255);
     EXPECT_EQ(OverWhite(123, 0), 255);
@@ -198,18 +262,27 @@ std::vector<uint8_t> PngChunkClaiming(uint32_t length) {
 
 TEST(PreparePicture, Refusals) {
     const RefusalCase cases[] = {
-        {"empty", {}, PreparedColors::TrueColor, "not a PNG, JPEG, GIF, BMP or binary PNM picture"},
+        {"empty",
+         {},
+         PreparedColors::TrueColor,
+         "not a PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, BMP or binary PNM picture"},
         {"text", Bytes("hello, world\n"), PreparedColors::TrueColor, "not a PNG, JPEG"},
         {"JPEG Huffman table beyond 256 codes", OverfullHuffmanTable(), PreparedColors::TrueColor,
-         "a JPEG Huffman table of more than 256 codes"},
-        {"the same after fill bytes", OverfullHuffmanTable(3), PreparedColors::Gray,
-         "a JPEG Huffman table of more than 256 codes"},
+         "the decoder cannot read it"},
+        {"a JPEG after fill bytes", OverfullHuffmanTable(3), PreparedColors::Gray, "not a PNG, JPEG"},
         {"PNG chunk claiming 2 GiB", PngChunkClaiming(0x7FFFFFF0), PreparedColors::TrueColor,
-         "a PNG cut short (a chunk claims more bytes than follow it)"},
+         "the decoder cannot read it"},
         {"PNG chunk one byte longer than the file", PngChunkClaiming(3), PreparedColors::TrueColor,
-         "a PNG cut short (a chunk claims more bytes than follow it)"},
-        {"16-bit PNM", Pnm('6', 1, 1, 65535, {1, 2, 3, 4, 5, 6}), PreparedColors::TrueColor,
-         "16-bit PNM is not read here"},
+         "the decoder cannot read it"},
+        {"PNM with maxval 0", Pnm('5', 1, 1, 0, {0}), PreparedColors::TrueColor, "a side or maxval of 0"},
+        {"PNM cut short", Pnm('6', 2, 1, 65535, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+         PreparedColors::TrueColor, "a PNM cut short (1 of its 12 pixel bytes missing)"},
+        {"JPEG XL", {0xFF, 0x0A, 0xFA, 0x7F}, PreparedColors::TrueColor, "a JPEG XL picture: not read here"},
+        {"AVIF brand",
+         Bytes(std::string("\0\0\0\x18"
+                           "ftypavif",
+                           12)),
+         PreparedColors::TrueColor, "the decoder cannot read it"},
         {"side beyond 2^24", Pnm('6', 16777217, 1, 255, {}), PreparedColors::TrueColor,
          "a side of more than 16777216 pixels"},
         {"BMP beyond 2^31 bytes", Pnm('6', 16777216, 200, 255, {}), PreparedColors::TrueColor,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,21 +22,104 @@ namespace {
 
 const std::string kConvert = "convert-im6.q16";
 const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
+// colord-data's profiles: the reference's sRGB, and Adobe RGB for tagged
+// pictures (ImageMagick's first -profile on an untagged picture only tags it).
+const std::string kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
+const std::string kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 
-// The largest difference of a component between the two JPEG decoders, over
-// these fixtures: measured 3 for 4:2:0 (baseline, progressive, quality 50),
-// 2 for 4:4:4, 1 for gray. (4:2:2, not tested here, differed by up to 23 at
-// sharp color edges: the decoders upsample its chroma differently.)
-constexpr int kJpegTolerance = 3;
+// The largest difference of a component between prepare and ImageMagick's
+// decoding, measured over these fixtures. JPEG and lossy WebP: 0 (both
+// decode through libjpeg-turbo, libwebp). HEIC and AVIF: 3 (libheif in
+// both, its YCbCr to RGB asked for differently). An embedded profile
+// applied: 3 (lcms2 in both, with its built-in sRGB here and colord's
+// sRGB.icc there).
+constexpr int kJpegTolerance = 0;
+constexpr int kLossyTolerance = 0;
+constexpr int kHeifTolerance = 3;
+constexpr int kProfileTolerance = 3;
+
+// Refusals hold within 1 GiB of address space: none reads or allocates
+// much. Not under AddressSanitizer, whose shadow memory alone needs more.
+#ifdef __SANITIZE_ADDRESS__
+constexpr uint64_t kAddressSpaceLimit = 0;
+#else
+constexpr uint64_t kAddressSpaceLimit = uint64_t(1) << 20;  // KiB
+#endif
+
+// A Display P3 profile (what recent phones embed) of our own making, as no
+// Debian package holds one: an ICC v2 display profile with the P3 primaries
+// adapted to D50 and the sRGB tone curve (a parametric curve of type 3).
+std::vector<uint8_t> DisplayP3Profile() {
+    std::vector<uint8_t> icc(128, 0);
+    const auto u32 = [&](uint32_t v, size_t at) {
+        for (int i = 0; i < 4; ++i) icc[at + i] = uint8_t(v >> (24 - 8 * i));
+    };
+    const auto append32 = [&](uint32_t v) {
+        icc.resize(icc.size() + 4);
+        u32(v, icc.size() - 4);
+    };
+    const auto fixed = [](double v) { return uint32_t(int32_t(std::lround(v * 65536))); };
+    const auto tag = [](const char* s) {
+        return uint32_t(s[0]) << 24 | uint32_t(s[1]) << 16 | s[2] << 8 | s[3];
+    };
+    u32(0x02100000, 8);
+    u32(tag("mntr"), 12);
+    u32(tag("RGB "), 16);
+    u32(tag("XYZ "), 20);
+    u32(tag("acsp"), 36);
+    u32(fixed(0.9642), 68);
+    u32(fixed(1.0), 72);
+    u32(fixed(0.8249), 76);
+    const char* names[] = {"desc", "wtpt", "rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"};
+    append32(8);
+    const size_t table = icc.size();
+    icc.resize(table + 8 * 12);
+    const auto place = [&](int index, size_t at, size_t length) {
+        u32(tag(names[index]), table + 12 * index);
+        u32(uint32_t(at), table + 12 * index + 4);
+        u32(uint32_t(length), table + 12 * index + 8);
+    };
+    size_t at = icc.size();
+    append32(tag("desc"));
+    append32(0);
+    append32(11);
+    for (const char c : std::string("Display P3", 11)) icc.push_back(uint8_t(c));
+    icc.resize(icc.size() + 4 + 4 + 2 + 1 + 67);
+    place(0, at, icc.size() - at);
+    icc.resize((icc.size() + 3) / 4 * 4);
+    const double xyz[4][3] = {
+        {0.9642, 1.0, 0.8249}, {0.5151, 0.2412, -0.0011}, {0.2920, 0.6922, 0.0419}, {0.1571, 0.0666, 0.7841}};
+    for (int i = 0; i < 4; ++i) {
+        at = icc.size();
+        append32(tag("XYZ "));
+        append32(0);
+        for (const double v : xyz[i]) append32(fixed(v));
+        place(1 + i, at, 20);
+    }
+    at = icc.size();
+    append32(tag("para"));
+    append32(0);
+    append32(3 << 16);  // function type 3, then g, a, b, c, d
+    for (const double v : {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045}) append32(fixed(v));
+    for (int i = 5; i < 8; ++i) place(i, at, 32);
+    u32(uint32_t(icc.size()), 0);
+    return icc;
+}
 
 class PrepareProgram : public testing::Test {
   protected:
     void SetUp() override {
-        if (std::system(("command -v " + kConvert + " > /dev/null").c_str()) != 0)
-            GTEST_SKIP() << kConvert << " (Debian's imagemagick) is not installed: the pictures of "
-                         << "this test cannot be made";
+        for (const std::string& tool :
+             {kConvert, std::string("cwebp"), std::string("heif-enc"), std::string("exiftool"), kAdobeRgb})
+            if (std::system(("command -v " + tool + " > /dev/null || test -f " + tool).c_str()) != 0)
+                GTEST_SKIP()
+                    << tool << " is not installed (Debian's imagemagick, webp, libheif-examples, "
+                    << "libimage-exiftool-perl, colord-data): the pictures of this test cannot be made";
         Shell(kConvert + " -seed 7 -size 37x23 plasma: source.png");
         Shell(kConvert + " -size 37x23 gradient:white-black alpha.png");
+        Shell(kConvert + " source.png -depth 8 source8.png");
+        WriteFileBytes(folder.Path("p3.icc"), DisplayP3Profile());
+        Shell(kConvert + " source.png alpha.png -compose CopyOpacity -composite -depth 8 PNG32:alpha8.png");
     }
 
     void Shell(const std::string& command) {
@@ -57,12 +141,15 @@ class PrepareProgram : public testing::Test {
     // 16-bit samples are taken at 16 bits and reduced as prepare promises,
     // round(v / 257): ImageMagick's own 8-bit reading of such PNGs differs
     // from that by 1 in about a tenth of the samples.
+    // Turned upright as its orientation tag says, and its embedded profile (if
+    // any) converted to sRGB.
     std::vector<uint8_t> Decoded(const std::string& input, bool sixteenBits = false) {
+        const std::string read = kConvert + " '" + input + "[0]' -auto-orient -profile " + kSrgb;
         if (!sixteenBits) {
-            Shell(kConvert + " '" + input + "[0]' -depth 8 RGBA:reference.rgba");
+            Shell(read + " -depth 8 RGBA:reference.rgba");
             return ReadFileBytes(folder.Path("reference.rgba"));
         }
-        Shell(kConvert + " '" + input + "[0]' -depth 16 -endian LSB RGBA:reference.rgba");
+        Shell(read + " -depth 16 -endian LSB RGBA:reference.rgba");
         const std::vector<uint8_t> wide = ReadFileBytes(folder.Path("reference.rgba"));
         std::vector<uint8_t> rgba(wide.size() / 2);
         for (size_t i = 0; i < rgba.size(); ++i)
@@ -90,10 +177,22 @@ int LargestDifference(const LoadedImage& image, const std::vector<uint8_t>& rgba
     return largest;
 }
 
+// PNG's checksum (ISO 3309 CRC-32) of the bytes given.
+uint32_t Crc32(const uint8_t* bytes, size_t count) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
 struct Fixture {
     const char* Name;  // the picture's file name
-    std::string
-        Make;  // the convert arguments that make it from source.png and alpha.png; "" for a corpus file
+    // The command that makes it from source.png, source8.png (8 bits) and
+    // alpha.png: convert's arguments, or a whole command after "!"; "" for a
+    // corpus file.
+    std::string Make;
     int Tolerance;
     bool SixteenBits = false;
 };
@@ -111,6 +210,7 @@ const Fixture kFixtures[] = {
     {"progressive.jpg", "source.png -quality 85 -interlace JPEG progressive.jpg", kJpegTolerance},
     {"full-chroma.jpg", "source.png -quality 92 -sampling-factor 1x1 full-chroma.jpg", kJpegTolerance},
     {"gray.jpg", "source.png -colorspace Gray gray.jpg", kJpegTolerance},
+    {"chroma422.jpg", "source.png -quality 85 -sampling-factor 2x1 chroma422.jpg", kJpegTolerance},
     {"colors.gif", "source.png -colors 64 colors.gif", 0},
     {"transparent.gif", "source.png -fuzz 30% -transparent white -colors 32 transparent.gif", 0},
     {"animated.gif", "source.png \\( source.png -negate \\) -colors 64 animated.gif", 0},
@@ -119,6 +219,23 @@ const Fixture kFixtures[] = {
     {"rle8.bmp", "source.png -colors 200 -compress RLE BMP3:rle8.bmp", 0},
     {"gray.pgm", "source.png -colorspace Gray -depth 8 gray.pgm", 0},
     {"color.ppm", "source.png -depth 8 color.ppm", 0},
+    {"color16.ppm", "source.png -depth 16 color16.ppm", 0, true},
+    {"gray16.pgm", "source.png -colorspace Gray -depth 16 gray16.pgm", 0, true},
+    {"lossless.webp", "!cwebp -quiet -lossless source8.png -o lossless.webp", 0},
+    {"lossy.webp", "!cwebp -quiet -q 80 source8.png -o lossy.webp", kLossyTolerance},
+    {"alpha.webp", "!cwebp -quiet -lossless alpha8.png -o alpha.webp", 0},
+    {"photo.heic", "!heif-enc -q 80 -o photo.heic source8.png > /dev/null", kHeifTolerance},
+    {"photo.avif", "!heif-enc -A -q 80 -o photo.avif source8.png > /dev/null", kHeifTolerance},
+    {"lzw.tif", "source.png -depth 8 -compress LZW lzw.tif", 0},
+    {"tiles.tif", "source.png -depth 8 -define tiff:tile-geometry=16x16 -compress Zip tiles.tif", 0},
+    {"jpeg.tif", "source.png -depth 8 -compress JPEG -quality 90 jpeg.tif", kJpegTolerance},
+    {"rgb16.tif", "source.png -depth 16 -compress None rgb16.tif", 0, true},
+    {"alpha.tif", "alpha8.png -compress LZW alpha.tif", 0},
+    {"adobe.png", "source8.png -profile " + kAdobeRgb + " adobe.png", kProfileTolerance},
+    {"adobe16.png", "source.png -profile " + kAdobeRgb + " PNG48:adobe16.png", kProfileTolerance, true},
+    {"adobe.jpg", "source8.png -profile " + kAdobeRgb + " -quality 90 adobe.jpg", kProfileTolerance},
+    {"p3.png", "source8.png -profile p3.icc p3.png", kProfileTolerance},
+    {"p3.jpg", "source8.png -profile p3.icc -quality 90 p3.jpg", kProfileTolerance},
     // ImageMagick writes no 4-bit run-length, top-down or bit-field BMPs.
     {"bmpsuite/g/pal4rle.bmp", "", 0},
     {"bmpsuite/g/pal8rle.bmp", "", 0},
@@ -135,7 +252,7 @@ TEST_F(PrepareProgram, PixelsAreTheIndependentDecodingOverWhite) {
         if (f.Make.empty())
             input = (kCorpus / f.Name).string();
         else
-            Shell(kConvert + " " + f.Make);
+            Shell(f.Make.starts_with("!") ? f.Make.substr(1) : kConvert + " " + f.Make);
         const LoadedImage image = Prepared(input, "out.bmp");
         const int difference = LargestDifference(image, Decoded(input, f.SixteenBits));
         EXPECT_GE(difference, 0) << "sizes differ";
@@ -185,6 +302,63 @@ TEST_F(PrepareProgram, TopDownRowsComeOutTheRightWayUp) {
     EXPECT_EQ(LargestDifference(image, Decoded("bottom-up.bmp")), 0);
 }
 
+// The tagged fixtures' profiles are converted, not ignored: their colors
+// move away from the same values read as sRGB.
+TEST_F(PrepareProgram, EmbeddedProfilesChangeTheColors) {
+    for (const std::string& profile : {kAdobeRgb, std::string("p3.icc")}) {
+        SCOPED_TRACE(profile);
+        Shell(kConvert + " source8.png -profile " + profile + " tagged.png");
+        EXPECT_GE(LargestDifference(Prepared("tagged.png", "out.bmp"), Decoded("source8.png")), 10);
+    }
+}
+
+// Every EXIF orientation, in a lossless TIFF and in a JPEG: upright as
+// ImageMagick's -auto-orient stands it, the sides swapped from 5 on.
+TEST_F(PrepareProgram, EveryOrientationComesOutUpright) {
+    for (const char* format : {"tif", "jpg"}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const std::string name = "turned" + std::to_string(orientation) + "." + format;
+            SCOPED_TRACE(name);
+            Shell(kConvert + " source8.png -quality 90 " + name);
+            Shell("exiftool -q -overwrite_original -Orientation#=" + std::to_string(orientation) + " " +
+                  name);
+            const LoadedImage image = Prepared(name, "out.bmp");
+            EXPECT_EQ(image.Width, orientation >= 5 ? 23 : 37);
+            EXPECT_EQ(LargestDifference(image, Decoded(name)), 0);
+        }
+    }
+}
+
+// --fit: the upright picture scaled down to fit, never up; and scaling
+// commutes with turning, so a turned picture fitted is the upright one
+// fitted, byte for byte.
+TEST_F(PrepareProgram, FitScalesTheUprightPictureDownOnly) {
+    Shell(kConvert + " source8.png turned.tif");
+    Shell("exiftool -q -overwrite_original -Orientation#=6 turned.tif");
+    Prepared("turned.tif", "upright.bmp");
+    const struct {
+        const char* Box;
+        int32_t Width, Height;
+    } cases[] = {{"10x10", 6, 10}, {"100x20", 12, 20}, {"23x37", 23, 37}, {"1000x1000", 23, 37}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Box);
+        const LoadedImage turned =
+            Prepared("turned.tif", "fit-turned.bmp", (std::string("--fit ") + c.Box).c_str());
+        Prepared("upright.bmp", "fit-upright.bmp", (std::string("--fit ") + c.Box).c_str());
+        EXPECT_EQ(turned.Width, c.Width);
+        EXPECT_EQ(turned.Height, c.Height);
+        EXPECT_EQ(ReadFileBytes(folder.Path("fit-turned.bmp")),
+                  ReadFileBytes(folder.Path("fit-upright.bmp")));
+    }
+    for (const char* bad : {"--fit", "--fit 0x10", "--fit 10", "--fit 10x", "--fit x10", "--fit 16777217x1",
+                            "--fit 10x10x", "--fit -5x5"}) {
+        SCOPED_TRACE(bad);
+        const ProgramRun run = RunProgram(folder, std::string("prepare turned.tif out.bmp ") + bad);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find("--fit takes WIDTHxHEIGHT"), std::string::npos) << run.Err;
+    }
+}
+
 TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     Shell(kConvert + " source.png rgb.png");
     Shell(kConvert + " source.png rgb.jpg");
@@ -223,13 +397,30 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     claim("rgb.bmp", 18, false, 20000, 20000, "many.bmp");
     claim("rgb.bmp", 18, false, 16777217, 1, "wide.bmp");
     claim("rgb.png", 16, true, 100000, 100000, "huge.png");
+    {  // its header's checksum made right again, so that only the size is wrong
+        std::vector<uint8_t> bytes = ReadFileBytes(folder.Path("huge.png"));
+        const uint32_t crc = Crc32(bytes.data() + 12, 17);
+        for (int i = 0; i < 4; ++i) bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
+        write("huge.png", bytes);
+    }
     std::vector<uint8_t> badChunk = png;  // the compressed pixels overwritten
     const auto idat = std::search(badChunk.begin(), badChunk.end(), std::begin("IDAT"), std::end("IDAT") - 1);
     ASSERT_NE(idat, badChunk.end());
     std::fill(idat + 4, std::min(idat + 64, badChunk.end()), 0xFF);
     write("bad-chunk.png", badChunk);
     write("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+    // Binary PNMs cut in their pixels: one white pixel of 16, a 35-byte file
+    // claiming 16384 x 16384, a header cut short.
+    const auto text = [&](const char* name, std::string_view bytes) {
+        write(name, {bytes.begin(), bytes.end()});
+    };
+    text("cut.ppm", "P6\n4 4\n255\n\xff\xff\xff");
+    text("cut-huge.pgm", "P5 # comment\n16384 16384\n255\n0123456789ABCD");
+    text("cut-header.ppm", "P6\n4 4\n25");
+
     std::filesystem::create_directory(folder.Folder() / "folder.png");
+    write("sparse.bmp", {});
+    std::filesystem::resize_file(folder.Folder() / "sparse.bmp", uintmax_t(100) << 30);
 
     const struct {
         const char* Input;
@@ -237,15 +428,19 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     } cases[] = {
         {"missing.png", "cannot be opened"},
         {"folder.png", "cannot be opened"},
-        {"text.png", "not a PNG, JPEG, GIF, BMP or binary PNM picture"},
-        {"cut.png", "a PNG cut short"},
+        {"text.png", "not a PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, BMP or binary PNM picture"},
+        {"cut.png", "the decoder cannot read it"},
         {"cut.jpg", "the decoder cannot read it"},
         {"cut.gif", "the decoder cannot read it"},
         {"bad-chunk.png", "the decoder cannot read it"},
         {"huge.bmp", "100000 x 100000 pixels, too large for the workbench (\"Invalid bitmap size!\")"},
         {"many.bmp", "20000 x 20000 pixels, more than the 268435456 pixels decoded here"},
         {"wide.bmp", "a side of more than 16777216 pixels"},
-        {"huge.png", "a PNG header the decoder refuses (damaged, or too large to decode)"},
+        {"huge.png", "100000 x 100000 pixels, too large for the workbench (\"Invalid bitmap size!\")"},
+        {"cut.ppm", "a PNM cut short (45 of its 48 pixel bytes missing)"},
+        {"cut-huge.pgm", "a PNM cut short (268435442 of its 268435456 pixel bytes missing)"},
+        {"cut-header.ppm", "a PNM header that cannot be read"},
+        {"sparse.bmp", "is larger than 1 GiB"},
     };
     const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     write("out.bmp", earlier);
@@ -253,7 +448,8 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
         SCOPED_TRACE(c.Input);
         for (const char* options : {"", "--gray"}) {
             const ProgramRun run =
-                RunProgram(folder, std::string("prepare ") + c.Input + " out.bmp " + options);
+                RunProgram(folder, std::string("prepare ") + c.Input + " out.bmp " + options, "stdout.txt",
+                           kAddressSpaceLimit);
             EXPECT_EQ(run.Status, 1);
             EXPECT_TRUE(run.Err.starts_with(std::string("colorop-batch prepare: ") + c.Input + ": "))
                 << run.Err;
@@ -266,8 +462,9 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     const ProgramRun help = RunProgram(folder, "prepare --help");
     EXPECT_EQ(help.Status, 0);
     const std::string& helpText = help.Out;
-    for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray]", "no color profile",
-                             "over white", "16777216", "268435456", "Invalid bitmap size!"})
+    for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray] [--fit WxH]", "color profile",
+                             "perceptual", "EXIF orientation", "area averaging", "over white", "16777216",
+                             "268435456", "Invalid bitmap size!"})
         EXPECT_NE(helpText.find(part), std::string::npos) << part;
     // A command line prepare cannot take.
     EXPECT_EQ(RunProgram(folder, "prepare rgb.png").Status, 2);

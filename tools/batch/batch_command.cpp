@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <set>
 #include <vector>
 
@@ -38,6 +39,13 @@ std::string* TextOfOption(std::string_view option, DialogTexts& texts) {
     return nullptr;
 }
 
+// 0 for a text that is not a whole number from 1 to kMaxThreads.
+size_t ThreadsOf(std::string_view text) {
+    size_t threads = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    return error == std::errc() && end == text.data() + text.size() && threads <= kMaxThreads ? threads : 0;
+}
+
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 bool IsVersion(std::string_view arg) { return arg == "--version"; }
 
@@ -47,7 +55,8 @@ constexpr std::string_view kCommandLines =
     "[--scale TEXT]\n"
     "       colorop-batch OP --out-dir DIR INPUT.bmp... [--first TEXT] ...\n"
     "       colorop-batch histogram INPUT.bmp\n"
-    "       colorop-batch prepare INPUT OUTPUT.bmp [--gray]\n";
+    "       (each of these also with [--threads N])\n"
+    "       colorop-batch prepare INPUT OUTPUT.bmp [--gray] [--fit WxH]\n";
 
 std::string_view LastComponent(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
@@ -71,6 +80,7 @@ ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, Parsed
     }
     parsed.Files.Each = parsed.Command;
     parsed.Files.Inputs.assign(files.begin(), files.end());
+    parsed.Files.Threads = parsed.Threads;
     return parsed;
 }
 
@@ -111,6 +121,10 @@ const std::string kHelpText =
     "headers as twice its size; a picture that fails for memory beside others runs\n"
     "again alone, so --out-dir takes every file the single-file form takes. On a\n"
     "terminal a progress line shows on standard error.\n"
+    "--threads N (1 to 256) runs each pass over the pixels on at most N threads,\n"
+    "and with --out-dir at most N files at once; 1 uses no threads. By default\n"
+    "they follow the CPUs the process may run on (its affinity mask and cgroup\n"
+    "CPU quota), at most 8 threads a pass.\n"
     "histogram prints Counts[0] ... Counts[255], MaxCount and MinCount, one\n"
     "\"name value\" per line. MinCount is the smallest count that is not 0 and is\n"
     "below 65535, or 65535 when there is none (so a picture whose every level\n"
@@ -174,6 +188,14 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             }
             parsed.ManyFiles = true;
             parsed.Files.OutDir = args[++i];
+            continue;
+        }
+        if (arg == "--threads") {
+            parsed.Threads = i + 1 == args.size() ? 0 : ThreadsOf(args[++i]);
+            if (parsed.Threads == 0) {
+                parsed.Error = "--threads needs a number from 1 to " + std::to_string(kMaxThreads);
+                return parsed;
+            }
             continue;
         }
         std::string* text = TextOfOption(arg, command.Texts);

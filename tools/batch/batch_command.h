@@ -46,12 +46,17 @@ struct BatchFilesCommand {
     BatchCommand Each;  // Operation and Texts; Input and Output set per file
     std::string OutDir;
     std::vector<std::string> Inputs;
+    size_t Threads = 0;  // files at once: --threads N, or 0 for the usable CPUs
 };
+
+// --threads takes 1 to this many.
+inline constexpr size_t kMaxThreads = 256;
 
 struct ParsedCommandLine {
     bool Help = false;
     bool Version = false;
-    std::string Error;  // not empty: what is wrong with the command line
+    std::string Error;   // not empty: what is wrong with the command line
+    size_t Threads = 0;  // --threads N; 0: not given
     BatchCommand Command;
     bool ManyFiles = false;  // --out-dir given: Files holds the command
     BatchFilesCommand Files;

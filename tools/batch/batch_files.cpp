@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/pixel_blocks.h"
+#include "common/usable_cpus.h"
 #include "image/result_file.h"
 #include "platform/files/drive_path.h"
 #include "platform/files/temporary_file_guard.h"
@@ -254,6 +255,7 @@ class FilesRun {
     // Tells message (lines that name their input); with done, one more
     // input is done, and with refused, it was refused.
     void Finish(const std::string& message, bool refused, bool done = true) {
+        AwaitEndAfterSignal();  // after a signal, nothing is told but the signal
         const std::lock_guard<std::mutex> lock(mutex_);
         if (done) ++done_;
         if (refused) ++refused_;
@@ -298,7 +300,7 @@ int RunBatchFiles(const BatchFilesCommand& command, std::ostream& err, bool prog
     // 64 MiB of address space, which stays taken once the thread has ended.
     mallopt(M_ARENA_MAX, 1);
     const size_t threads =
-        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), command.Inputs.size());
+        std::min(command.Threads != 0 ? command.Threads : UsableCpus(), command.Inputs.size());
     FilesRun run(command, err, progress, PictureMemoryBudget(threads));
     const ReadingOrder order = OrderOfReading(command);
     for (size_t input : order.Missing)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/row_bands.h"
 #include "tools/batch/batch_command.h"
 #include "platform/files/drive_path.h"
 #include "tools/batch/batch_files.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         std::cerr << "colorop-batch: " << parsed.Error << '\n' << kUsageText;
         return 2;
     }
+    if (parsed.Threads != 0) SetBandThreads(parsed.Threads);
     if (parsed.ManyFiles) return RunBatchFiles(parsed.Files, std::cerr, isatty(STDERR_FILENO) == 1);
     const int status = RunBatchCommand(parsed.Command, std::cout, std::cerr);
     if (status != 0 || parsed.Command.Operation != BatchOperation::Histogram) return status;

@@ -1,7 +1,8 @@
-// colorop-batch prepare IN OUT [--gray]: any everyday picture made into a
+// colorop-batch prepare IN OUT [--gray] [--fit WxH]: any everyday picture made into a
 // file the workbench's "Open" takes (see prepare/prepare_picture.h).
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@ struct PrepareCommand {
     std::string Input;
     std::string Output;
     bool Gray = false;
+    int32_t FitWidth = 0, FitHeight = 0;  // 0: no --fit
 };
 
 struct ParsedPrepareCommand {
@@ -20,7 +22,8 @@ struct ParsedPrepareCommand {
     PrepareCommand Command;
 };
 
-// args after "prepare": two file names and --gray, in any order.
+// args after "prepare": two file names, --gray and --fit WxH (each side 1 to
+// 16777216), in any order.
 ParsedPrepareCommand ParsePrepareCommandLine(std::span<const std::string_view> args);
 
 // Reads command.Input, prepares it and writes command.Output as every result

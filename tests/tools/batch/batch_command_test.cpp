@@ -94,6 +94,21 @@ TEST(BatchCommandLine, OutDirTakesEveryFileAndTheTextsWhereverTheyStand) {
     EXPECT_FALSE(Parse({"invert", "in.bmp", "out.bmp"}).ManyFiles);
 }
 
+TEST(BatchCommandLine, ThreadsWhereverItStands) {
+    EXPECT_EQ(Parse({"invert", "in.bmp", "out.bmp"}).Threads, 0u);
+    EXPECT_EQ(Parse({"--threads", "1", "invert", "in.bmp", "out.bmp"}).Error, "unknown operation --threads");
+    const ParsedCommandLine single = Parse({"invert", "--threads", "1", "in.bmp", "out.bmp"});
+    EXPECT_EQ(single.Error, "");
+    EXPECT_EQ(single.Threads, 1u);
+    EXPECT_EQ(single.Command.Output, "out.bmp");
+    EXPECT_EQ(Parse({"histogram", "in.bmp", "--threads", "256"}).Threads, 256u);
+    const ParsedCommandLine files =
+        Parse({"equalize", "--out-dir", "out", "a.bmp", "--threads", "3", "--scale", "9"});
+    EXPECT_EQ(files.Error, "");
+    EXPECT_EQ(files.Files.Threads, 3u);
+    EXPECT_EQ(files.Files.Each.Texts.NewScale, "9");
+}
+
 TEST(BatchCommandLine, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string_view>> cases = {
         {},
@@ -115,6 +130,12 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         {"invert", "--out-dir", "out", "folder/"},             // no file name
         {"histogram", "--out-dir", "out", "in.bmp"},           // writes no file
         {"invert", "--out-dir", "out", "in.bmp", "--first", "1"},
+        {"invert", "in.bmp", "out.bmp", "--threads"},
+        {"invert", "in.bmp", "out.bmp", "--threads", "0"},
+        {"invert", "in.bmp", "out.bmp", "--threads", "257"},
+        {"invert", "in.bmp", "out.bmp", "--threads", "-1"},
+        {"invert", "in.bmp", "out.bmp", "--threads", "2x"},
+        {"invert", "in.bmp", "out.bmp", "--threads", "99999999999999999999999"},
     };
     for (const auto& args : cases) {
         std::string line;

@@ -18,12 +18,13 @@ struct ProgramRun {
 };
 
 // The program run from the folder with the arguments as a shell reads them,
-// its standard output to out (Out is then what stdout.txt holds: nothing).
+// its standard output to out (Out is then what stdout.txt holds: nothing),
+// with an address space of at most addressSpaceKiB when that is not 0.
 inline ProgramRun RunProgram(const TempFolder& folder, const std::string& args,
-                             const std::string& out = "stdout.txt") {
-    const std::string command = std::string("cd '") + folder.Path("") +
-                                "' && : > stdout.txt && '" COLOROP_BATCH "' " + args + " > " + out +
-                                " 2> stderr.txt";
+                             const std::string& out = "stdout.txt", uint64_t addressSpaceKiB = 0) {
+    const std::string limit = addressSpaceKiB ? "ulimit -v " + std::to_string(addressSpaceKiB) + " && " : "";
+    const std::string command = std::string("cd '") + folder.Path("") + "' && : > stdout.txt && " + limit +
+                                "'" COLOROP_BATCH "' " + args + " > " + out + " 2> stderr.txt";
     const int raw = std::system(command.c_str());
     const auto text = [&](const char* name) {
         const std::vector<uint8_t> bytes = ReadFileBytes(folder.Path(name));

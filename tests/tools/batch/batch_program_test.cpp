@@ -57,7 +57,31 @@ TEST(BatchProgram, ExitStatusesAndStreams) {
     const ProgramRun help = RunProgram(folder, "--help");
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("usage: colorop-batch OP INPUT.bmp OUTPUT.bmp"), std::string::npos);
+    EXPECT_NE(help.Out.find("--threads N"), std::string::npos);
     EXPECT_EQ(help.Err, "");
+}
+
+// A picture of several MiB, worth several bands: one thread, three and the
+// default write the same file.
+TEST(BatchProgram, ThreadsChangeNoByte) {
+    BatchFolder folder;
+    BmpFixture photo;
+    photo.Width = 1500;
+    photo.Height = 1200;
+    photo.BitCount = 24;
+    photo.Rows.resize(size_t(4500) * 1200);
+    uint32_t state = 99;
+    for (uint8_t& byte : photo.Rows) byte = uint8_t((state = state * 1664525 + 1013904223) >> 24);
+    folder.Write("in.bmp", BuildBmp(photo));
+    for (const char* op : {"gray", "true256"}) {
+        SCOPED_TRACE(op);
+        const std::string run = std::string(op) + " in.bmp ";
+        ASSERT_EQ(RunProgram(folder, run + "default.bmp").Status, 0);
+        ASSERT_EQ(RunProgram(folder, run + "one.bmp --threads 1").Status, 0);
+        ASSERT_EQ(RunProgram(folder, run + "three.bmp --threads 3").Status, 0);
+        EXPECT_EQ(folder.Read("one.bmp"), folder.Read("default.bmp"));
+        EXPECT_EQ(folder.Read("three.bmp"), folder.Read("default.bmp"));
+    }
 }
 
 // Two files written as single runs write them, one refused on its own line

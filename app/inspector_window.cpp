@@ -1,0 +1,234 @@
+#include "app/inspector_window.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_instance.h"
+#include "app/display_objects.h"
+#include "app/image_document.h"
+#include "inspect/inspection.h"
+#include "inspect/pane_canvas.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr int kWidth = 1040, kHeight = 800;  // outer size
+constexpr int32_t kCanvasWidth = 1000, kCanvasHeight = 540;
+constexpr int kLine = 18;  // text line advance
+constexpr PaneRect kBeforePane{10, 30, 320, 240};
+constexpr PaneRect kAfterPane{340, 30, 320, 240};
+constexpr int32_t kMapX = 700, kMapY = 30;
+constexpr int32_t kSwatch = 16;
+constexpr int32_t kHistogramX = 10, kHistogramHeight = 90;
+constexpr int32_t kLoadedHistogramY = 330, kResultHistogramY = 450;
+constexpr int kReadoutY = 560;
+constexpr CanvasColor kWhite{255, 255, 255};
+constexpr CanvasColor kLoadedBars{0, 0, 160};
+constexpr CanvasColor kResultBars{160, 0, 0};
+
+struct Text {
+    int X, Y;
+    std::string Line;
+};
+
+struct InspectorState {
+    HWND Window = nullptr;
+    std::optional<LoadedLevels> Loaded;  // of the document's picture
+    std::optional<Inspection> Last;      // of the last command on it
+    HBITMAP Panes = nullptr;
+    PaneRect BeforePlace, AfterPlace;
+    std::vector<Text> Texts;  // captions and statistics, drawn over the panes' white
+    std::vector<std::string> Readout;
+};
+
+InspectorState State;
+
+void AddLines(int x, int y, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        State.Texts.push_back({x, y, line});
+        y += kLine;
+    }
+}
+
+std::string PictureCaption(const char* label, const char* path, const PictureView& view) {
+    return std::string(label) + " " + path + " (" + std::to_string(view.Width) + " x " +
+           std::to_string(view.Height) + ", " + std::to_string(view.BitCount) + " bits)";
+}
+
+void DrawLevelPane(PaneCanvas& canvas, const Inspection& inspection) {
+    const int id = inspection.Entry->CommandId;
+    if (!inspection.LevelMap.empty()) {
+        DrawLevelMap(canvas, kMapX, kMapY, inspection.LevelMap, inspection.Marked);
+        State.Texts.push_back({kMapX - 10, 8, "Level map: output level (up) against input level"});
+        State.Texts.push_back(
+            {kMapX, kMapY + 266,
+             inspection.Marked.empty() ? "levels 0 to 255" : "levels 0 to 255; red: the points"});
+    } else if (id == IDM_TRUE_TO_256) {
+        DrawSwatches(canvas, kMapX, kMapY, kSwatch, ViewOf(inspection.Result));
+        State.Texts.push_back({kMapX - 10, 8, "The result's 256 colors, in table order"});
+    } else if (id == IDM_GRAYSCALE) {
+        State.Texts.push_back({kMapX - 10, 8, "Color to Grayscale"});
+        AddLines(kMapX - 10, kMapY, GrayscaleFormula());
+    }
+}
+
+// Everything but the readout, from the document and the last inspection.
+void Rebuild() {
+    if (State.Panes) DeleteObject(State.Panes);
+    State.Panes = nullptr;
+    State.Texts.clear();
+    State.BeforePlace = State.AfterPlace = {};
+    if (!State.Window) return;
+    PaneCanvas canvas(kCanvasWidth, kCanvasHeight, kWhite);
+    if (Document.IsLoaded()) {
+        const PictureView loaded = ViewOf(Document);
+        if (!State.Loaded) State.Loaded = CountLoaded(Document);
+        State.BeforePlace = DrawPictureFit(canvas, kBeforePane, loaded);
+        State.Texts.push_back({kBeforePane.X, 8, PictureCaption("Loaded", kInputPath, loaded)});
+        DrawHistogram(canvas, kHistogramX, kLoadedHistogramY, kHistogramHeight, State.Loaded->Stats.Counts,
+                      kLoadedBars);
+        State.Texts.push_back({kHistogramX, kLoadedHistogramY - kLine - 2, "Loaded picture's levels"});
+        AddLines(kHistogramX + 270, kLoadedHistogramY, StatsLines(State.Loaded->Stats));
+    }
+    if (State.Last) {
+        const Inspection& last = *State.Last;
+        const PictureView result = ViewOf(last.Result);
+        State.AfterPlace = DrawPictureFit(canvas, kAfterPane, result);
+        State.Texts.push_back({kAfterPane.X, 8, PictureCaption("Result", last.Entry->OutputPath, result)});
+        State.Texts.push_back({kBeforePane.X, kBeforePane.Y + kBeforePane.Height + 8, last.Description});
+        DrawLevelPane(canvas, last);
+        DrawHistogram(canvas, kHistogramX, kResultHistogramY, kHistogramHeight, last.Output.Counts,
+                      kResultBars);
+        State.Texts.push_back(
+            {kHistogramX, kResultHistogramY - kLine - 2, "Result's levels (same level axis)"});
+        AddLines(kHistogramX + 270, kResultHistogramY, StatsLines(last.Output));
+    }
+    HDC dc = GetDC(State.Window);
+    State.Panes = CreateDeviceBitmap(dc, canvas.Packed(), 0);
+    ReleaseDC(State.Window, dc);
+    InvalidateRect(State.Window, nullptr, TRUE);
+}
+
+std::string ValueText(const char* label, const StoredValue& v) {
+    std::string text = std::string(label) + ": ";
+    if (v.HasIndex) text += "index " + std::to_string(v.Index) + ", ";
+    return text + "RGB (" + std::to_string(v.Red) + ", " + std::to_string(v.Green) + ", " +
+           std::to_string(v.Blue) + ")";
+}
+
+// The readout of the picture's pixel (x, y); none outside it.
+void ShowPixel(int32_t x, int32_t y) {
+    std::vector<std::string> lines;
+    if (State.Last) {
+        const PixelReadout readout = ReadPixel(*State.Last, Document, x, y);
+        if (readout.Loaded.Inside) {
+            lines.push_back("Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            lines.push_back(ValueText("loaded", readout.Loaded));
+            if (readout.Result.Inside) lines.push_back(ValueText("result", readout.Result));
+            lines.insert(lines.end(), readout.Arithmetic.begin(), readout.Arithmetic.end());
+        }
+    } else if (const StoredValue v = ValueAt(ViewOf(Document), x, y); v.Inside) {
+        lines = {"Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")", ValueText("loaded", v)};
+    }
+    if (lines == State.Readout) return;
+    State.Readout = std::move(lines);
+    InvalidateRect(State.Window, nullptr, TRUE);
+}
+
+void PointInPanes(int32_t x, int32_t y) {
+    int32_t px = 0, py = 0;
+    if (State.BeforePlace.Contains(x, y))
+        PanePixel(State.BeforePlace, ViewOf(Document), x, y, px, py);
+    else if (State.Last && State.AfterPlace.Contains(x, y))
+        PanePixel(State.AfterPlace, ViewOf(State.Last->Result), x, y, px, py);
+    else
+        return;
+    ShowPixel(px, py);
+}
+
+void Paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (State.Panes) {
+        HDC memory = CreateCompatibleDC(dc);
+        SelectObject(memory, State.Panes);
+        BitBlt(dc, 0, 0, kCanvasWidth, kCanvasHeight, memory, 0, 0, SRCCOPY);
+        DeleteDC(memory);
+    }
+    for (const Text& text : State.Texts)
+        TextOutA(dc, text.X, text.Y, text.Line.c_str(), int(text.Line.size()));
+    int y = kReadoutY;
+    if (State.Readout.empty()) {
+        const char* hint = "Point at a pixel of either picture, or of the main window, for its arithmetic.";
+        TextOutA(dc, 10, y, hint, int(std::char_traits<char>::length(hint)));
+    }
+    for (const std::string& line : State.Readout) {
+        TextOutA(dc, 10, y, line.c_str(), int(line.size()));
+        y += kLine;
+    }
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK InspectorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: Paint(window); break;
+        case WM_MOUSEMOVE: PointInPanes(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))); break;
+        case WM_DESTROY:
+            // Closed, it keeps nothing.
+            if (State.Panes) DeleteObject(State.Panes);
+            State = InspectorState();
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+ATOM RegisterInspectorWindowClass(HINSTANCE instance) {
+    WNDCLASSA inspectorClass = {};
+    inspectorClass.lpfnWndProc = InspectorWndProc;
+    inspectorClass.hInstance = instance;
+    inspectorClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    inspectorClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    inspectorClass.lpszClassName = kInspectorClassName;
+    return RegisterClassA(&inspectorClass);
+}
+
+void OpenInspector(HWND owner) {
+    if (!State.Window) {
+        State.Window = CreateWindowExA(0, kInspectorClassName, kInspectorCaption, WS_OVERLAPPEDWINDOW, 60, 60,
+                                       kWidth, kHeight, owner, nullptr, AppInstance, nullptr);
+        if (!State.Window) return;
+        Rebuild();
+    }
+    ShowWindow(State.Window, SW_SHOW);
+    UpdateWindow(State.Window);
+}
+
+bool InspectorOpen() { return State.Window != nullptr; }
+
+void InspectorForgetPicture() {
+    State.Last.reset();
+    State.Loaded.reset();
+    State.Readout.clear();
+}
+
+void InspectorPictureLoaded() {
+    if (State.Window) Rebuild();
+}
+
+void InspectorCommandEnded(const OperationEntry& entry, const OperationParamsRecord& params,
+                           OperationOutput& output) {
+    if (!State.Window) return;
+    if (!State.Loaded) State.Loaded = CountLoaded(Document);
+    State.Last.reset();  // the last result goes before the next is counted
+    State.Last = Inspect(entry, Document, *State.Loaded,
+                         entry.AsksForParams ? params : OperationParamsRecord{}, std::move(output));
+    State.Readout.clear();
+    Rebuild();
+}
+
+void InspectorPointAt(int32_t x, int32_t y) {
+    if (State.Window) ShowPixel(x, y);
+}

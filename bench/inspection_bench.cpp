@@ -1,0 +1,104 @@
+// The inspector's work when a command ends (Inspect: the result's histogram
+// and statistics, the level map, equalization's shares; the loaded picture's
+// are counted once when it is loaded, CountLoaded) beside the
+// command's own: its core and pixel pass, and the same followed by writing
+// its file, as the window's command does. On the 24-megapixel photo and gray
+// images; throughput in pixels per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/loaded_inputs.h"
+#include "image/result_file.h"
+#include "inspect/inspection.h"
+#include "resources/resource.h"
+
+namespace {
+
+using Input = const LoadedImage& (*)();
+
+struct Case {
+    const char* Name;
+    Input Image;
+    int CommandId;
+    OperationParamsRecord Params;
+};
+
+OperationOutput RunCore(const Case& c) {
+    const OperationEntry& entry = *FindOperation(c.CommandId);
+    OperationOutput output = entry.Build(c.Image(), c.Params);
+    if (entry.Pass) entry.Pass(c.Image(), output.Table, output.Result);
+    return output;
+}
+
+void BM_Core(benchmark::State& state, const Case& c) {
+    for (auto _ : state) benchmark::DoNotOptimize(RunCore(c).Result.PackedImage.data());
+    SetPixelsProcessed(state);
+}
+
+void BM_CoreAndWrite(benchmark::State& state, const Case& c) {
+    const std::string path = "/tmp/colorop-inspection-bench-" + std::to_string(getpid()) + ".bmp";
+    for (auto _ : state) {
+        OperationOutput output = RunCore(c);
+        output.Result.OutputPath = path.c_str();
+        benchmark::DoNotOptimize(WriteResultFile(output.Result));
+    }
+    std::remove(path.c_str());
+    SetPixelsProcessed(state);
+}
+
+void BM_Inspect(benchmark::State& state, const Case& c) {
+    const OperationEntry& entry = *FindOperation(c.CommandId);
+    const LoadedLevels loaded = CountLoaded(c.Image());
+    Inspection inspection;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Freeing the last result is the command's (PresentResult frees it
+        // when no inspector keeps it), so it is not timed here.
+        inspection = Inspection();
+        OperationOutput output = RunCore(c);
+        state.ResumeTiming();
+        inspection = Inspect(entry, c.Image(), loaded, c.Params, std::move(output));
+        benchmark::DoNotOptimize(inspection.Output.Mean);
+    }
+    SetPixelsProcessed(state);
+}
+
+// Once per loaded picture, not per command.
+void BM_CountLoaded(benchmark::State& state, Input image) {
+    for (auto _ : state) benchmark::DoNotOptimize(CountLoaded(image()).Stats.Mean);
+    SetPixelsProcessed(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    LoadedPhoto();  // make the inputs before timing anything
+    LoadedGray();
+    static const Case cases[] = {
+        {"Invert/photo", &LoadedPhoto, IDM_INVERT, {}},
+        {"Gray/photo", &LoadedPhoto, IDM_GRAYSCALE, {}},
+        {"TrueTo256/photo", &LoadedPhoto, IDM_TRUE_TO_256, {}},
+        {"Invert/gray", &LoadedGray, IDM_INVERT, {}},
+        {"Stretch/gray", &LoadedGray, IDM_STRETCH, {50, 150, 2.0f, 128}},
+        {"Equalize/gray", &LoadedGray, IDM_EQUALIZE, {0, 0, 2.0f, 128}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.Name;
+        for (const auto& [kind, function] :
+             {std::pair{"Core/", &BM_Core}, {"CoreAndWrite/", &BM_CoreAndWrite}, {"Inspect/", &BM_Inspect}})
+            benchmark::RegisterBenchmark((kind + name).c_str(), function, c)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    for (const auto& [name, image] :
+         {std::pair{"CountLoaded/photo", &LoadedPhoto}, {"CountLoaded/gray", &LoadedGray}})
+        benchmark::RegisterBenchmark(name, BM_CountLoaded, image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

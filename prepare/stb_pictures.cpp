@@ -1,0 +1,84 @@
+#include "prepare/stb_pictures.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "prepare/stb_config.h"
+
+namespace {
+
+constexpr int kChannels = 4;  // every picture is asked for as RGBA
+
+// The decoder's words for what went wrong, made into a reason a user reads.
+std::string DecoderReason() {
+    const char* why = stbi_failure_reason();
+    if (!why) return "the decoder cannot read it";
+    if (std::strcmp(why, "too large") == 0) return "too large for the decoder";
+    if (std::strcmp(why, "outofmem") == 0) return "not enough memory to decode it";
+    return std::string("the decoder cannot read it (") + why + ")";
+}
+
+// The decoder takes the length as an int.
+bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
+    if (file.size() > size_t(INT_MAX)) {
+        reason = "a file of 2 GiB or more";
+        return false;
+    }
+    return true;
+}
+
+// round(v x 255 / 65535) for every sample: 255 / 65535 is 1 / 257.
+void ReduceTo8Bits(const uint16_t* samples, size_t count, uint8_t* out) {
+    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((uint32_t(samples[i]) * 255 + 32767) / 65535);
+}
+
+}  // namespace
+
+bool ReadStbPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason) {
+    if (!FitsTheDecoder(file, reason)) return false;
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(file.data(), int(file.size()), &width, &height, &channels)) {
+        reason = "a header the decoder refuses (damaged, or too large to decode)";
+        return false;
+    }
+    // A top-down BMP's height comes back negative here; its decoding puts the
+    // rows the right way up.
+    const int64_t sideX = std::abs(int64_t(width)), sideY = std::abs(int64_t(height));
+    if (sideX > STBI_MAX_DIMENSIONS || sideY > STBI_MAX_DIMENSIONS) {
+        reason = "a side of more than 16777216 pixels";
+        return false;
+    }
+    info = {{int32_t(sideX), int32_t(sideY)}, 1};
+    return true;
+}
+
+bool DecodeStbPicture(std::span<const uint8_t> file, PictureRows& rows, std::string& reason) {
+    if (!FitsTheDecoder(file, reason)) return false;
+    const int length = int(file.size());
+    int width = 0, height = 0, channels = 0;
+    DecodedPicture decoded;
+    if (stbi_is_16_bit_from_memory(file.data(), length)) {
+        const std::unique_ptr<stbi_us, void (*)(void*)> wide{
+            stbi_load_16_from_memory(file.data(), length, &width, &height, &channels, kChannels),
+            stbi_image_free};
+        if (!wide) {
+            reason = DecoderReason();
+            return false;
+        }
+        const size_t samples = size_t(width) * size_t(height) * kChannels;
+        decoded.Rgba = {static_cast<uint8_t*>(std::malloc(samples)), std::free};
+        if (!decoded.Rgba) throw std::bad_alloc();
+        ReduceTo8Bits(wide.get(), samples, decoded.Rgba.get());
+    } else {
+        decoded.Rgba = {stbi_load_from_memory(file.data(), length, &width, &height, &channels, kChannels),
+                        stbi_image_free};
+        if (!decoded.Rgba) {
+            reason = DecoderReason();
+            return false;
+        }
+    }
+    decoded.Size = {width, height};
+    return HandRows(decoded, rows, reason);
+}
