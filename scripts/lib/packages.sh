@@ -35,12 +35,13 @@ PACKAGE_PACKAGES=(librsvg2-bin dpkg-dev file lintian desktop-file-utils appstrea
 # emscripten; the icons are made with rsvg-convert).
 WEB_PACKAGES=(cmake ninja-build emscripten python3 librsvg2-bin)
 
-# puppeteer-core from npm in the folder $1 (node_modules/ there), when
-# missing, with npm itself; no browser download: Debian's chromium is used.
+# puppeteer-core and axe-core (the accessibility check) from npm in the folder
+# $1 (node_modules/ there), when missing, with npm itself; no browser
+# download: Debian's chromium is used.
 need_puppeteer() {
-    [ -f "$1/node_modules/puppeteer-core/package.json" ] && return 0
+    [ -f "$1/node_modules/puppeteer-core/package.json" ] && [ -f "$1/node_modules/axe-core/axe.min.js" ] && return 0
     # Some node packages bring their own npm; Debian's is a package of its own.
     command -v npm >/dev/null || need_packages npm || return 1
     mkdir -p "$1" && (cd "$1" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error \
-        puppeteer-core@24 >/dev/null)
+        puppeteer-core@24 axe-core@4 >/dev/null)
 }

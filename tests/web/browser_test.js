@@ -4,7 +4,7 @@
 // downloaded from the drive panel and compared byte for byte with
 // colorop-batch's, client and histogram canvases checked pixel for pixel.
 //
-//   node browser_test.js URL WORK_DIR BATCH CHECK_SCREEN [SCREENSHOT.png]
+//   node browser_test.js URL WORK_DIR BATCH CHECK_SCREEN [SCREENSHOT_DIR]
 //
 // WORK_DIR holds photo.bmp, gray.bmp, ramp.bmp and the everyday pictures
 // browser_test.sh makes with ImageMagick (alpha.png, photo.jpg, plasma.gif,
@@ -239,17 +239,29 @@ async function histogram(name, input) {
   const windows = await page.$$('::-p-aria([name="Histogram Statistic Window"][role="dialog"])');
   if (windows.length !== before + 1) return fail(`${name}: ${windows.length - before} new histogram windows`);
   const frame = windows[windows.length - 1];
+  // At (50, 80), 550 x 350 device pixels, as created; or moved below the
+  // menu bar, with a client area as large, where the page's bars take more
+  // device pixels.
   const geometry = await frame.evaluate((f) => {
     const r = f.getBoundingClientRect(), dpr = devicePixelRatio;
-    return [r.left + scrollX, r.top + scrollY, r.width, r.height].map((v) => Math.round(v * dpr));
+    const barBottom = document.querySelector('#main-window [role="menubar"]').getBoundingClientRect().bottom;
+    const client = f.querySelector('.client');
+    const at = [r.left, r.top].map((v) => Math.round(v * dpr));
+    return { at, client: [client.clientWidth, client.clientHeight].map((v) => Math.round(v * dpr)),
+             outer: [r.width, r.height].map((v) => Math.round(v * dpr)), wanted: [50, Math.round(Math.max(80, barBottom * dpr))] };
   });
-  if (geometry.join() !== '50,80,550,350') fail(`${name}: the histogram window is at ${geometry}, not 50,80,550,350`);
+  if (geometry.at.join() !== geometry.wanted.join() || geometry.client.join() !== '548,322' ||
+      (devicePixelRatio1(geometry) && geometry.outer.join() !== '550,350'))
+    fail(`${name}: the histogram window is ${JSON.stringify(geometry)}`);
   if (await frame.evaluate((f) => f.hasAttribute('aria-modal'))) fail(`${name}: the histogram window is modal`);
   const png = await canvasPng(await frame.$('canvas'), `histogram-${++shots}`);
   const wrong = checkScreenSays(['histogram', png.file, '0', '0', String(png.width), String(png.height), counts]);
   wrong ? fail(`${name}: histogram chart: ${wrong}`) : pass(`${name}: the chart draws colorop-batch's counts`);
   return frame;
 }
+
+// At one device pixel per CSS pixel the frame is exactly as created.
+const devicePixelRatio1 = (geometry) => geometry.wanted[1] === 80 && geometry.client[0] === geometry.outer[0] - 2;
 
 async function closeWindow(frame) {
   await (await frame.$('.close-box')).click();
@@ -383,7 +395,6 @@ async function session() {
     ['0', '0', '2.0', '16']);
   await runOp('gray: Color to Grayscale', 'Color to Grayscale', 'gray', 'gray.bmp', gray);
   const grayHistogram = await histogram('gray: Histogram Display...', gray);
-  if (screenshotPath) await page.screenshot({ path: screenshotPath });
   await closeWindow(grayHistogram);
   await modality();
 
@@ -421,7 +432,9 @@ async function session() {
     const clientSize = () => page.$eval('canvas[aria-label="Color Operation"]', (c) => {
       const client = c.parentElement.getBoundingClientRect();
       return { canvas: [c.width, c.height], client: [client.width, client.height].map((v) => Math.round(v * devicePixelRatio)),
-               scrolls: document.scrollingElement.scrollWidth > innerWidth && document.scrollingElement.scrollHeight > innerHeight };
+               scrolls: c.parentElement.scrollWidth > c.parentElement.clientWidth &&
+                 c.parentElement.scrollHeight > c.parentElement.clientHeight &&
+                 document.scrollingElement.scrollHeight <= innerHeight };
     });
     const large = path.join(work, 'large.bmp');
     await put(large);
@@ -429,14 +442,14 @@ async function session() {
     await idle();
     const grown = await clientSize();
     grown.canvas.join() === '1500,1000' && grown.scrolls
-      ? pass('large: the canvas grows to the picture and the page scrolls')
+      ? pass('large: the canvas grows to the picture and the client area scrolls, not the page')
       : fail(`large: ${JSON.stringify(grown)}`);
     await shows('large: Open', large);
     await put(ramp);
     await open();
     await idle();
     const back = await clientSize();
-    back.canvas.join() === back.client.join() ? pass('large: a smaller picture gives the canvas the page\'s size again')
+    back.canvas.join() === back.client.join() && !back.scrolls ? pass('large: a smaller picture gives the canvas the page\'s size again')
       : fail(`large: after the ramp ${JSON.stringify(back)}`);
   }
 
@@ -452,18 +465,40 @@ async function session() {
   rampAgain.equals(fs.readFileSync(ramp)) ? pass('reload: test.bmp downloads byte for byte as it was put')
     : fail('reload: test.bmp changed');
 
+  console.log('The close box');
+  {
+    // It asks first; Cancel leaves the program running.
+    await (await page.$('#main-window .close-box')).click();
+    const question = await page.waitForSelector('::-p-aria([name="End Color Operation?"][role="alertdialog"])');
+    await (await question.$('::-p-aria([name="Cancel"][role="button"])')).click();
+    await sleep(300);
+    (await page.$('#main-window')) && (await page.evaluate(() => document.body.dataset.program)) === 'running'
+      ? pass('close box: asks before ending, and Cancel keeps the program running')
+      : fail('close box: the program ended although the question was cancelled');
+  }
+
   console.log('Exit');
   await menu('File', 'Exit');
   await page.waitForFunction(() => document.body.dataset.program === 'ended', { timeout: 10000 });
   const end = await page.evaluate(() => ({ main: !!document.getElementById('main-window'),
     shown: !document.getElementById('ended').hidden, text: document.getElementById('ended-text').textContent,
     again: !!document.querySelector('#ended button') }));
-  !end.main && end.shown && end.again && /exit code 0/.test(end.text)
+  !end.main && end.shown && end.again && /has ended.*start it again/.test(end.text)
     ? pass(`Exit: the window is gone and the page says "${end.text}" with a button to start again`)
     : fail(`Exit: ${JSON.stringify(end)}`);
 
   console.log('Empty drive c:, start again');
   await (await page.$('::-p-aria([name="Empty drive c:"][role="button"])')).click();
+  {
+    // It asks first: Cancel keeps the files, Empty deletes them.
+    const question = await page.waitForSelector('::-p-aria([name="Empty drive c:?"][role="alertdialog"])');
+    await (await question.$('::-p-aria([name="Cancel"][role="button"])')).click();
+    (await driveListing()).length === listing.length ? pass('empty: asks first, and Cancel keeps every file')
+      : fail('empty: Cancel did not keep the files');
+    await (await page.$('::-p-aria([name="Empty drive c:"][role="button"])')).click();
+    const again = await page.waitForSelector('::-p-aria([name="Empty drive c:?"][role="alertdialog"])');
+    await (await again.$('::-p-aria([name="Empty"][role="button"])')).click();
+  }
   await page.waitForFunction(() => document.body.dataset.drive === 'saved');
   (await driveListing()).length === 0 ? pass('empty: the drive panel lists no files')
     : fail(`empty: the drive panel lists ${JSON.stringify(await driveListing())}`);
@@ -491,6 +526,218 @@ async function session() {
     : fail(`high density: canvas ${JSON.stringify(density)}`);
   await shows('high density: Open', photo);
   await closeWindow(await histogram('high density: Histogram Display...', photo));
+
+  for (const screen of screens) await everyScreen(screen, screenshotPath && path.join(screenshotPath, `browser-${screen.name.replace(' ', '-')}.png`));
+}
+
+// ---- every screen -----------------------------------------------------------
+
+const screens = [
+  { name: 'desktop', width: 1366, height: 768, deviceScaleFactor: 1 },
+  { name: 'phone', width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+  { name: 'large screen', width: 1920, height: 1080, deviceScaleFactor: 2 },
+];
+
+// The element's box inside the visual viewport and not over the main
+// window's menu bar (unless it is the menu bar's), and what a tap at its
+// centre reaches is the element itself.
+async function onScreen(handle, { belowMenuBar = true } = {}) {
+  return handle.evaluate((e, below) => {
+    const r = e.getBoundingClientRect(), view = visualViewport;
+    const bar = document.querySelector('#main-window [role="menubar"]').getBoundingClientRect();
+    const inside = r.left >= view.offsetLeft - 0.5 && r.top >= view.offsetTop - 0.5 &&
+      r.right <= view.offsetLeft + view.width + 0.5 && r.bottom <= view.offsetTop + view.height + 0.5;
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return { inside, clearOfBar: !below || r.top >= bar.bottom - 0.5, reached: !!hit && e.contains(hit),
+             height: r.height, box: [r.left, r.top, r.width, r.height].map(Math.round) };
+  }, belowMenuBar);
+}
+
+const tap = async (handle) => {
+  const box = await handle.boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+};
+
+const announced = () => page.$eval('#announce', (e) => e.textContent.trim());
+
+// The BMP's pixel (x, y from the top) as R, G, B; 24 bits per pixel, bottom-up.
+function bmpPixel(bytes, x, y) {
+  const width = bytes.readInt32LE(18), height = bytes.readInt32LE(22), offset = bytes.readUInt32LE(10);
+  const at = offset + (height - 1 - y) * (Math.ceil((width * 3) / 4) * 4) + x * 3;
+  return [bytes[at + 2], bytes[at + 1], bytes[at]];
+}
+
+async function everyScreen(screen, shot) {
+  const name = screen.name;
+  const touch = !!screen.hasTouch;
+  console.log(`The ${name}: ${screen.width} x ${screen.height} at ${screen.deviceScaleFactor} device pixels per CSS pixel`);
+  await page.setViewport(screen);
+  await load();
+  const gray = path.join(work, 'gray.bmp'), big = path.join(work, 'big.bmp');
+  await put(gray);
+  const press = async (handle) => (touch ? tap(handle) : handle.click());
+  const bar = await menubar();
+
+  // Every menu item on screen and reached where it is tapped.
+  const misses = [];
+  for (const title of await bar.$$('[role="menuitem"][aria-haspopup]')) {
+    await press(title);
+    const menuId = await title.evaluate((t) => t.id);
+    for (const item of await page.$$(`[role="menu"][aria-labelledby="${menuId}"] [role="menuitem"]`)) {
+      const where = await onScreen(item, { belowMenuBar: false });
+      if (!where.inside || !where.reached || (touch && where.height < 40))
+        misses.push(`${await item.evaluate((i) => i.textContent)} ${JSON.stringify(where)}`);
+    }
+    await press(title);
+  }
+  misses.length ? fail(`${name}: menu items out of reach: ${misses.join('; ')}`)
+    : pass(`${name}: every menu item is on screen and ${touch ? 'tapped' : 'clicked'} where it shows${touch ? ', 40 CSS pixels tall or more' : ''}`);
+
+  await menu('File', 'Open');
+  await idle();
+  const openSaid = await announced();
+  openSaid === 'test.bmp opened, 250 × 170, 8-bit.' && (await page.title()) === 'test.bmp – Color Operation'
+    ? pass(`${name}: Open is announced "${openSaid}", the title names the picture`)
+    : fail(`${name}: Open announced "${openSaid}", title "${await page.title()}"`);
+
+  // The InputBox on screen, below the menu bar; its OK reached and taken.
+  await menu('Color Operation', 'Thresholding...');
+  const dialog = await page.waitForSelector(dialogSelector, { timeout: 10000 });
+  const ok = await dialog.$('::-p-aria([name="OK"][role="button"])');
+  const [box, okWhere] = [await onScreen(dialog), await onScreen(ok)];
+  const busySign = await page.$eval('#busy', (b) => b.checkVisibility());
+  box.inside && box.clearOfBar && okWhere.inside && okWhere.reached && !busySign
+    ? pass(`${name}: the InputBox is on screen below the menu bar, OK within reach, no busy sign while it waits`)
+    : fail(`${name}: InputBox ${JSON.stringify(box)}, OK ${JSON.stringify(okWhere)}, busy sign shown: ${busySign}`);
+  await page.keyboard.type('128');  // into the first field, focused and selected
+  await press(ok);
+  await page.waitForFunction((d) => !d.isConnected, { timeout: 10000 }, dialog);
+  await idle();
+  const said = await announced();
+  const focus = await page.evaluate(() => document.activeElement.matches('#main-window [role="menubar"] [role="menuitem"]'));
+  said === 'threshold.bmp written, 250 × 170, 8-bit.' && focus
+    ? pass(`${name}: the command's end is announced "${said}", the focus is back on the menu bar`)
+    : fail(`${name}: announced "${said}", focus on the menu bar: ${focus}`);
+  await sameAsLinux(`${name}: Thresholding... by ${touch ? 'a tap' : 'a click'} on OK`, 'threshold', 'threshold.bmp', gray,
+    ['128', '0', '2.0', '128']);
+  const described = await page.$eval('canvas[aria-label="Color Operation"]', (c) =>
+    document.getElementById(c.getAttribute('aria-describedby'))?.textContent);
+  described === 'Color Operation shows threshold.bmp, 250 × 170, 8-bit, after Thresholding....'
+    ? pass(`${name}: the canvas is described: "${described}"`) : fail(`${name}: the canvas is described "${described}"`);
+
+  if (touch) {
+    // The page's own controls are at least 40 CSS pixels tall.
+    const small = await page.$$eval('#drive button, #drive a, #drive input, .close-box, #main-window [aria-haspopup]',
+      (controls) => controls.filter((c) => c.getBoundingClientRect().height < 40)
+        .map((c) => `${c.textContent || c.getAttribute('aria-label') || c.id} ${c.getBoundingClientRect().height}`));
+    small.length ? fail(`${name}: touch targets under 40 CSS pixels: ${small.join(', ')}`)
+      : pass(`${name}: the page's controls are 40 CSS pixels tall or more`);
+  }
+
+  // The result one press from test.bmp, byte for byte; its preview opens larger.
+  const result = fs.readFileSync(path.join(downloads, 'threshold.bmp'));
+  const use = await page.$('#drive button[aria-label$=": threshold.bmp"]');
+  (await use.evaluate((b) => b.textContent)) === 'Use as c:\\test.bmp' || fail(`${name}: the button reads "${await use.evaluate((b) => b.textContent)}"`);
+  await press(use);
+  await page.waitForFunction(() => document.querySelector('#drive [role="status"]').textContent.startsWith('threshold.bmp is now'));
+  await idle();
+  (await download('test.bmp')).equals(result) ? pass(`${name}: "Use as c:\\test.bmp" makes test.bmp threshold.bmp's bytes`)
+    : fail(`${name}: after "Use as c:\\test.bmp" test.bmp differs from threshold.bmp`);
+  await press(await page.$('::-p-aria([name="Show threshold.bmp larger"][role="button"])'));
+  const larger = await page.waitForSelector('dialog.preview-box[open] img');
+  const shown = await larger.evaluate(async (i) => { await i.decode(); return [i.naturalWidth, i.naturalHeight, i.getBoundingClientRect().width]; });
+  await page.keyboard.press('Escape');
+  shown[0] === 250 && shown[1] === 170 && shown[2] > 100 ? pass(`${name}: the preview opens threshold.bmp larger`)
+    : fail(`${name}: the larger preview is ${shown}`);
+  await page.waitForFunction(() => !document.querySelector('dialog.preview-box'));
+
+  // A message box: on screen, below the menu bar, Tab keeps the focus in it.
+  await menu('Color Operation', 'True to 256');
+  const { box: message } = await messageBox();
+  const messageWhere = await onScreen(message);
+  const kept = [];
+  for (const key of ['Tab', 'Tab', 'Shift+Tab']) {
+    if (key === 'Shift+Tab') { await page.keyboard.down('Shift'); await page.keyboard.press('Tab'); await page.keyboard.up('Shift'); }
+    else await page.keyboard.press(key);
+    kept.push(await message.evaluate((b) => b.contains(document.activeElement)));
+  }
+  messageWhere.inside && messageWhere.clearOfBar && kept.every(Boolean)
+    ? pass(`${name}: the message box is on screen below the menu bar and keeps the focus through Tab`)
+    : fail(`${name}: message box ${JSON.stringify(messageWhere)}, focus kept ${kept}`);
+  await answer(message);
+  await idle();
+  const refusedSaid = await announced();
+  refusedSaid.startsWith('True to 256 not done. ') ? pass(`${name}: the refusal is announced "${refusedSaid}"`)
+    : fail(`${name}: after the refusal the page announced "${refusedSaid}"`);
+
+  // The histogram window on screen below the menu bar; its labels narrower
+  // than the 32 device pixels between ticks and inside its client area;
+  // Escape closes it and the focus goes back to the menu bar.
+  await menu('Color Operation', 'Histogram Display...');
+  await idle();
+  const chart = await page.waitForSelector('::-p-aria([name="Histogram Statistic Window"][role="dialog"])');
+  const chartWhere = await onScreen(chart);
+  const labels = await chart.evaluate((f) => {
+    const widths = [];
+    for (let level = 0; level <= 256; level += 16) widths.push(ColorOpPage.textSize(String(level)).width);
+    const client = f.querySelector('.client');
+    return { widest: Math.max(...widths), height: ColorOpPage.textSize('0').height,
+             clientHeight: Math.round(client.clientHeight * devicePixelRatio) };
+  });
+  chartWhere.inside && chartWhere.clearOfBar ? pass(`${name}: the histogram window is on screen below the menu bar`)
+    : fail(`${name}: the histogram window is at ${JSON.stringify(chartWhere)}`);
+  labels.widest < 32 && 285 + labels.height <= labels.clientHeight
+    ? pass(`${name}: histogram labels at most ${labels.widest} device pixels wide (ticks 32 apart), not clipped`)
+    : fail(`${name}: histogram labels ${JSON.stringify(labels)}`);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction((f) => !f.isConnected, { timeout: 10000 }, chart);
+  await idle();
+  (await page.evaluate(() => document.activeElement.matches('#main-window [role="menubar"] [role="menuitem"]')))
+    ? pass(`${name}: Escape closes the histogram window, the focus is back on the menu bar`)
+    : fail(`${name}: after Escape the focus is on ${await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80))}`);
+
+  // A 4000 x 3000 picture: its far corner scrolled into view, on screen, read back.
+  await put(big);
+  await open();
+  await idle();
+  const corner = await page.$eval('canvas[aria-label="Color Operation"]', (c) => {
+    const client = c.parentElement;
+    client.scrollLeft = client.scrollWidth;
+    client.scrollTop = client.scrollHeight;
+    const r = c.getBoundingClientRect(), box = client.getBoundingClientRect();
+    const x = r.left + (c.width - 0.5) / devicePixelRatio, y = r.top + (c.height - 0.5) / devicePixelRatio;
+    // Hit testing rounds to whole CSS pixels: it looks one pixel in.
+    const seen = x < box.left + client.clientWidth && y < box.top + client.clientHeight &&
+      x < visualViewport.width && y < visualViewport.height && document.elementFromPoint(x - 1, y - 1) === c;
+    return { seen, at: [x, y], hit: document.elementFromPoint(x - 1, y - 1)?.outerHTML.slice(0, 50), size: [c.width, c.height], pixel: [...c.getContext('2d').getImageData(3999, 2999, 1, 1).data.slice(0, 3)] };
+  });
+  const wanted = bmpPixel(fs.readFileSync(big), 3999, 2999);
+  corner.seen && corner.size.join() === '4000,3000' && corner.pixel.join() === wanted.join()
+    ? pass(`${name}: the 4000 x 3000 picture's far corner scrolls into view and shows its pixel ${wanted}`)
+    : fail(`${name}: far corner ${JSON.stringify(corner)}, the picture's pixel ${wanted}`);
+  if (shot) await page.screenshot({ path: shot });
+
+  await accessibility(name);
+  if (name === 'desktop') {
+    // Dark mode darkens the page around the workbench, not its window.
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    const colors = await page.evaluate(() => [document.body, document.getElementById('main-window')]
+      .map((e) => getComputedStyle(e).backgroundColor));
+    colors[0] !== 'rgb(255, 255, 255)' && colors[1] === 'rgb(255, 255, 255)'
+      ? pass(`${name}: dark mode: the page ${colors[0]}, the workbench's window keeps ${colors[1]}`)
+      : fail(`${name}: dark mode: page ${colors[0]}, window ${colors[1]}`);
+    await accessibility(`${name} in dark mode`);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  }
+}
+
+// axe-core over the page as it stands: no violation of WCAG A or AA.
+async function accessibility(name) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const result = await page.evaluate(() => axe.run({ runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
+  const violations = result.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+  violations.length ? fail(`${name}: axe-core finds ${violations.join('; ')}`)
+    : pass(`${name}: axe-core finds no WCAG A or AA violation (${result.passes.length} rules pass)`);
 }
 
 // ---- everyday pictures ------------------------------------------------------
@@ -499,6 +746,12 @@ async function session() {
 // line once it speaks of this file.
 async function putEveryday(file, how) {
   const name = path.basename(file);
+  await page.evaluate(() => {
+    window.busySigns = [];
+    const sign = document.getElementById('busy');
+    new MutationObserver(() => { if (!sign.hidden) window.busySigns.push(sign.textContent); })
+      .observe(sign, { attributes: true, childList: true });
+  });
   if (how === 'drop') {
     const bytes = [...fs.readFileSync(file)];
     await page.evaluate((n, b) => {
@@ -514,6 +767,9 @@ async function putEveryday(file, how) {
     return text.startsWith(`${n} `) || text.startsWith(`${n}:`) ? text : false;
   }, { timeout: 20000 }, name);
   await idle();
+  const signs = await page.evaluate(() => window.busySigns);
+  const sign = signs.find((t) => t.includes(name));
+  sign ? pass(`${name}: the busy sign said "${sign}"`) : fail(`${name}: no busy sign named it (${JSON.stringify(signs)})`);
   return line.jsonValue();
 }
 
@@ -564,6 +820,19 @@ async function everydayPictures() {
     await open();
     await idle();
     await shows(`${name}: Open`, shown);
+  }
+
+  {
+    // Two files dropped at once: neither is put, and the page says why.
+    const before = await driveListing();
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      for (const n of ['one.bmp', 'two.bmp']) transfer.items.add(new File([new Uint8Array([0x42, 0x4D])], n));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    const said = await page.$eval('#drive [role="status"]', (p) => p.textContent);
+    said.startsWith('2 files were dropped') && JSON.stringify(await driveListing()) === JSON.stringify(before)
+      ? pass(`two files dropped: "${said}", drive c: as it was`) : fail(`two files dropped: the page says "${said}"`);
   }
 
   // Its header claims 40000 x 40000 pixels: a BMP the loader would refuse,

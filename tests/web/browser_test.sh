@@ -9,7 +9,8 @@
 #
 # The Linux build provides colorop-sample and colorop-batch. The site is built
 # in WEB_BUILD_DIR, by default LINUX_BUILD_DIR/web; puppeteer-core goes to
-# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser.png. Ends with
+# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser-desktop.png,
+# browser-phone.png and browser-large-screen.png. Ends with
 # the line "N passed, N failed" and a non-zero status on any failure.
 set -uo pipefail
 
@@ -42,7 +43,8 @@ trap cleanup EXIT
 
 # The same pictures as the wine test, and one larger than the page, which
 # grows the canvas.
-make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 || setup_failed "colorop-sample failed"
+make_test_pictures "$work" && "$sample" "$work/large.bmp" 1500 1000 && "$sample" "$work/big.bmp" 4000 3000 ||
+    setup_failed "colorop-sample failed"
 make_ramp "$work" || setup_failed "writing ramp.bmp failed"
 # 1500 x 1000 pixels of noise, 4.5 MB that no compression shrinks, for the
 # full quota.
@@ -76,7 +78,7 @@ for _ in $(seq 50); do
 done
 
 shot=()
-[ "${UPDATE_SCREENSHOT:-}" = 1 ] && shot=("$root/docs/browser.png") && mkdir -p "$root/docs"
+[ "${UPDATE_SCREENSHOT:-}" = 1 ] && shot=("$root/docs") && mkdir -p "$root/docs"
 # Each script ends with its "N passed, N failed"; the run's counts are their sums.
 total() { tail -1 "$work/$1.log" | awk -v at="$2" '$2 == "passed," { print $at } $2 != "passed," { print 0 }'; }
 NODE_PATH="$node_dir/node_modules" node "$here/browser_test.js" "http://127.0.0.1:$port/" "$work" \

@@ -2,7 +2,7 @@
 // <dialog> with its controls placed in device pixels.
 import { scratch } from './drawing.js';
 import { Kind, queue } from './input.js';
-import { css, dpr, element, titleBar, windows } from './window.js';
+import { css, dpr, element, placeInView, titleBar, windows } from './window.js';
 
 const dialogs = new Map();  // handle -> { element, client, controls: [elements], defaultId, owner, x, y }
 
@@ -18,29 +18,47 @@ export function dialogFontMetrics(points) {
   return { lettersWidth: Math.round(m.width), height: Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) };
 }
 
+// Tab and Shift+Tab go round the box's tab stops, never out of it.
+export function keepFocusIn(box) {
+  box.addEventListener('keydown', (e) => {
+    if (e.key !== 'Tab') return;
+    const stops = [...box.querySelectorAll('input, button')].filter((c) => c.tabIndex >= 0 && !c.disabled);
+    if (!stops.length) return;
+    const first = stops[0], last = stops[stops.length - 1];
+    const at = document.activeElement;
+    if (!box.contains(at) || (e.shiftKey ? at === first : at === last)) {
+      e.preventDefault();
+      (e.shiftKey ? last : first).focus();
+    }
+  });
+}
+
 const ControlKind = ['edit', 'defpushbutton', 'pushbutton', 'groupbox', 'lefttext'];
 const IDOK = 1, IDCANCEL = 2;
 
 export function createDialog(handle, owner, caption, points, x, y, width, height) {
-  const box = element('dialog', { class: 'template-dialog', 'aria-modal': 'true',
+  const box = element('dialog', { class: 'template-dialog program-modal', 'aria-modal': 'true',
                                   'aria-labelledby': `caption-${handle}` });
   const { bar, close } = titleBar(handle, caption, 'Close');
-  close.addEventListener('click', () => queue(Kind.DialogCommand, handle, IDCANCEL));
+  // Once answered, the command goes on: the busy sign shows again.
+  const answer = (id) => { box.dataset.answered = ''; queue(Kind.DialogCommand, handle, id); };
+  close.addEventListener('click', () => answer(IDCANCEL));
   const client = element('div', { class: 'dialog-client' });
   client.style.width = css(width);
   client.style.height = css(height);
   client.style.font = dialogFont(points);
   box.append(bar, client);
-  const d = { element: box, client, controls: [], defaultId: IDOK, owner, x, y };
+  const d = { element: box, client, controls: [], defaultId: IDOK, owner, x, y, answer };
   dialogs.set(handle, d);
   // Escape and Enter as the dialog manager takes them.
   box.addEventListener('keydown', (e) => {
-    if (e.key === 'Escape') queue(Kind.DialogCommand, handle, IDCANCEL);
-    else if (e.key === 'Enter' && !(e.target instanceof HTMLButtonElement)) queue(Kind.DialogCommand, handle, d.defaultId);
+    if (e.key === 'Escape') answer(IDCANCEL);
+    else if (e.key === 'Enter' && !(e.target instanceof HTMLButtonElement)) answer(d.defaultId);
     else return;
     e.preventDefault();
   });
   box.addEventListener('cancel', (e) => e.preventDefault());
+  keepFocusIn(box);
   document.body.append(box);
 }
 
@@ -56,7 +74,7 @@ export function dialogControl(handle, kind, id, text, x, y, width, height, tabSt
       break;
     case 'defpushbutton': case 'pushbutton':
       c = element('button', { type: 'button' }, text);
-      c.addEventListener('click', () => queue(Kind.DialogCommand, handle, id));
+      c.addEventListener('click', () => dialogs.get(handle).answer(id));
       if (ControlKind[kind] === 'defpushbutton') { d.defaultId = id; c.classList.add('default'); }
       break;
     case 'groupbox':
@@ -80,9 +98,12 @@ export function showDialog(handle, focusIndex) {
   // The template's position is the client area's, from the owner's client area.
   const owner = windows.get(d.owner);
   const origin = owner ? owner.client.getBoundingClientRect() : { left: 0, top: 0 };
+  // On a small screen it moves into view, never over the menu bar.
   const inner = d.client.getBoundingClientRect(), outer = d.element.getBoundingClientRect();
-  d.element.style.left = `${Math.max(0, origin.left + d.x / dpr - (inner.left - outer.left))}px`;
-  d.element.style.top = `${Math.max(0, origin.top + d.y / dpr - (inner.top - outer.top))}px`;
+  const at = placeInView(origin.left + d.x / dpr - (inner.left - outer.left),
+                         origin.top + d.y / dpr - (inner.top - outer.top), outer.width, outer.height);
+  d.element.style.left = `${at.left}px`;
+  d.element.style.top = `${at.top}px`;
   const focus = d.controls[focusIndex];
   if (focus) {
     focus.focus();

@@ -1,8 +1,9 @@
 // Text for TextOutA (partner of platform/web/drawing.cpp), drawn and
-// measured on a scratch canvas in device pixels.
-import { dpr } from './window.js';
+// measured on a scratch canvas. Its size is in device pixels, as everything
+// a window draws is: the histogram's labels fit its tick spacing at any
+// device pixel ratio.
 
-const textFont = `${Math.round(12 * dpr)}px "DejaVu Sans", sans-serif`;
+const textFont = '12px "DejaVu Sans", sans-serif';
 export const scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
 
 export function textSize(text) {

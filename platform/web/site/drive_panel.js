@@ -6,8 +6,12 @@
 // is being saved, what could not be kept, how much the drive holds and how
 // long the browser keeps it, and puts a picture there as c:\test.bmp (the
 // page's half of app/web/put_picture.cpp). Tabs share the drive and tell one
-// another when they have changed it.
+// another when they have changed it. Each result has a small preview that
+// opens larger and a button that makes it the next c:\test.bmp.
+import { ask } from './ask.js';
+import { keepFocusIn } from './dialog.js';
 import { openDrive } from './drive_store.js';
+import { commandFiles, hideBusySign, showBusySign } from './feedback.js';
 import { latin1 } from './latin1.js';
 import { element } from './window.js';
 
@@ -177,12 +181,71 @@ function showFiles() {
     const size = here ? here.blob.size : stored.get(name).size;
     if (links.get(name)?.key !== key) forget(name);
     const item = element('li', here ? { class: 'unkept' } : {});
+    const bmp = /\.bmp$/i.test(name);
+    if (bmp) item.append(preview(name, key, here?.blob));
     item.append(fileLink(name, key, here?.blob), ' ', element('span', { class: 'size' }, `${size.toLocaleString('en')} bytes`));
     if (here) item.append(' ', element('span', { class: 'not-kept' }, '(not kept in this browser)'));
+    if (bmp && name !== 'test.bmp') {
+      const use = element('button', { type: 'button', class: 'use', 'aria-label': `Use as c:\\test.bmp: ${name}` },
+                          'Use as c:\\test.bmp');
+      use.addEventListener('click', () => useAsTest(name));
+      item.append(use);
+    }
     list.append(item);
   }
   for (const name of links.keys()) if (!names.includes(name)) forget(name);
   if (!names.length) list.append(element('li', { class: 'empty' }, 'No files.'));
+}
+
+// A small picture of the file, its bytes read once the list shows it; a
+// press shows it larger.
+function preview(name, key, blob) {
+  const button = element('button', { type: 'button', class: 'preview', 'aria-label': `Show ${name} larger` });
+  const picture = element('img', { alt: '' });
+  button.append(picture);
+  const url = async () => {
+    if (links.get(name)?.key === key) return links.get(name).url;
+    if (blob) return remember(name, key, blob);
+    const file = await (await store).read(name).catch(() => null);
+    return file && file.entry.stamp === key ? remember(name, key, file.blob) : null;
+  };
+  url().then((u) => { if (u) picture.src = u; });
+  button.addEventListener('click', async () => { const u = await url(); if (u) showLarger(name, u); });
+  return button;
+}
+
+function showLarger(name, url) {
+  const box = element('dialog', { class: 'preview-box', 'aria-label': name });
+  const bar = element('div', { class: 'titlebar' });
+  const close = element('button', { type: 'button', class: 'close-box', 'aria-label': `Close ${name}` }, '\u00d7');
+  bar.append(element('span', { class: 'caption' }, name), close);
+  box.append(bar, element('img', { src: url, alt: name }));
+  close.addEventListener('click', () => box.close());
+  box.addEventListener('close', () => box.remove());
+  keepFocusIn(box);
+  document.body.append(box);
+  box.showModal();
+  close.focus();
+}
+
+// The result stored byte for byte as c:\test.bmp, as a put BMP is.
+async function useAsTest(name) {
+  const start = performance.now();
+  const drive = await store;
+  const here = unkept.get(name);
+  const file = here ? { blob: here.blob } : await drive.read(name).catch(() => null);
+  if (!file) return relist();
+  await whileBusy('Saving test.bmp\u2026', async () => {
+    try {
+      await write(drive, 'test.bmp', file.blob, start);
+    } catch (error) {
+      warn('test.bmp', `${name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
+        'Drive c: is as it was.');
+      return;
+    }
+    unwarn('test.bmp');
+    status(`${name} is now c:\\test.bmp. Now choose File > Open.`);
+  });
 }
 
 // ---- the program's files --------------------------------------------------
@@ -215,17 +278,20 @@ export async function fetchStoredFile(path) {
 // The command has ended: every file it wrote is stored, one after the
 // other, and the module's file system is empty again.
 export async function storeWrittenFiles() {
-  const written = [];
+  const written = [], files = [];
   for (const name of FS.readdir(DRIVE)) {
     const path = `${DRIVE}/${name}`;
     const node = FS.lookupPath(path).node;
     if (!FS.isFile(node.mode)) continue;
     const copy = fetched.get(name);
-    if (!copy || copy.node !== node || copy.timestamp !== node.timestamp)
-      written.push({ name, bytes: MEMFS.getFileDataAsTypedArray(node) });
+    const bytes = MEMFS.getFileDataAsTypedArray(node);
+    const wrote = !copy || copy.node !== node || copy.timestamp !== node.timestamp;
+    if (wrote) written.push({ name, bytes });
+    files.push({ name, bytes, written: wrote });
     FS.unlink(path);
   }
   fetched.clear();
+  commandFiles(files);
   for (const { name, bytes } of written) await keepResult(name, bytes);
 }
 
@@ -298,16 +364,21 @@ function refusal() {
 }
 
 // A BMP goes to the store as the file itself, unread here.
+// The busy sign is painted before the work starts: a large photo takes seconds.
 async function putPicture(file) {
   const start = performance.now();
   let stored = file, made = false;
   try {
-    if (!(await isBmp(file))) {
+    const bmp = await isBmp(file);
+    await showBusySign(bmp ? `Putting ${file.name} as c:\\test.bmp…` : `Making ${file.name} into c:\\test.bmp…`);
+    if (!bmp) {
       if (!(stored = await prepare(file))) return refused(file, refusal());
       made = true;
     }
   } catch (error) {
     return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
+  } finally {
+    hideBusySign();
   }
   const drive = await store;
   const size = stored.size.toLocaleString('en');
@@ -321,13 +392,16 @@ async function putPicture(file) {
       return;
     }
     unwarn('test.bmp');
-    status(made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
-      : `${file.name} is now c:\\test.bmp (${size} bytes).`);
+    status(`${made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
+      : `${file.name} is now c:\\test.bmp (${size} bytes).`} Now choose File > Open.`);
   });
 }
 
 // Removes the files the panel lists; one another tab wrote meanwhile stays.
 async function emptyDrive() {
+  const count = listed.length + unkept.size;
+  if (!count || !(await ask('Empty drive c:?', `Its ${count === 1 ? 'file is' : `${count} files are`} deleted from this browser.`, 'Empty')))
+    return;
   const drive = await store;
   unkept.clear();
   warnings.clear();
@@ -354,11 +428,23 @@ export function driveReady() {
   const empty = $('empty-drive');
   empty.disabled = false;
   empty.addEventListener('click', emptyDrive);
+  // While a file is dragged over the page, the page says where it goes.
+  let dragging = 0;
+  const dragged = (on) => document.body.classList.toggle('dragging', on);
+  document.addEventListener('dragenter', () => dragged(++dragging > 0));
+  document.addEventListener('dragleave', () => dragged(--dragging > 0));
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
-    const file = e.dataTransfer?.files[0];
-    if (file) putPicture(file);
+    dragging = 0;
+    dragged(false);
+    const files = e.dataTransfer?.files;
+    if (!files?.length) return;
+    if (files.length > 1) {
+      status(`${files.length} files were dropped; drive c: takes one picture at a time as test.bmp. Drop one file.`, true);
+      return;
+    }
+    putPicture(files[0]);
   });
 }
 

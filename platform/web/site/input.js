@@ -4,6 +4,11 @@ import { mainWindowFrame } from './window.js';
 
 const events = [];
 let waiter = null;
+let worked = false;  // input other than a resize came since the program last waited
+const idleHandlers = [];
+
+// Called when the program has done what it was asked and waits again.
+export const whenIdle = (handler) => idleHandlers.push(handler);
 
 export const Kind = { Command: 1, Close: 2, DialogCommand: 3, BoxAnswered: 4, Resized: 5 };
 
@@ -21,7 +26,7 @@ function afterPaint(run) {
 
 export function queue(kind, window, a = 0, b = 0) {
   events.push({ kind, window, a, b });
-  if (kind !== Kind.Resized) setBusy(true);
+  if (kind !== Kind.Resized) { setBusy(true); worked = true; }
   if (waiter) {
     const take = waiter;
     waiter = null;
@@ -32,5 +37,10 @@ export function queue(kind, window, a = 0, b = 0) {
 export function nextEvent() {
   if (events.length) return Promise.resolve(events.shift());
   setBusy(false);
+  // A dialog or message box of the program waits inside its command.
+  if (worked && !document.querySelector('dialog.program-modal[open]')) {
+    worked = false;
+    for (const handler of idleHandlers) handler();
+  }
   return new Promise((resolve) => { waiter = resolve; });
 }

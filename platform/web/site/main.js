@@ -4,23 +4,31 @@
 // (drive_panel.js). The module (colorop.js, loaded after this script) reads
 // them from the global Module.
 import './page_bridge.js';
+import { ask } from './ask.js';
 import { DRIVE, driveReady, fetchStoredFile } from './drive_panel.js';
-import { destroyWindow, windows } from './window.js';
+import { askBeforeClosingBy, destroyWindow, windows } from './window.js';
+
+// The main window's close box ends the program only when the user says so.
+askBeforeClosingBy(() => ask('End Color Operation?', 'Its window closes. The files on drive c: are kept.', 'End'));
+
+function ended(text, how) {
+  document.getElementById('ended-text').textContent = text;
+  document.getElementById('ended').hidden = false;
+  document.title = 'Color Operation';
+  document.body.dataset.program = how;
+}
 
 export function programEnded(exitCode) {
   for (const handle of [...windows.keys()]) destroyWindow(handle);
-  const ended = document.getElementById('ended');
-  document.getElementById('ended-text').textContent =
-    `Color Operation has ended (exit code ${exitCode}); its document is released. Drive c: stays.`;
-  ended.hidden = false;
-  document.body.dataset.program = 'ended';
+  ended(exitCode === 0 ? 'Color Operation has ended. The files on drive c: are kept; to work on, start it again.'
+    : `Color Operation has ended with an error (code ${exitCode}). The files on drive c: are kept; start it again.`,
+  'ended');
 }
 
 function stopped(reason) {
-  const ended = document.getElementById('ended');
-  document.getElementById('ended-text').textContent = `Color Operation stopped: ${reason}`;
-  ended.hidden = false;
-  document.body.dataset.program = 'stopped';
+  console.warn('the program stopped:', reason);
+  ended('Color Operation stopped on an error it could not recover from. The files on drive c: are kept; ' +
+        'start it again.', 'stopped');
 }
 
 document.getElementById('start-again').addEventListener('click', () => location.reload());

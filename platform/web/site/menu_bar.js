@@ -1,7 +1,8 @@
 // The menu bar and its keyboard (the menus of platform/web/window.cpp).
 // Titles are menuitems of the menubar, each opening its menu; arrows move,
 // Enter and Space choose, Escape closes; F10 brings the focus to the bar.
-import { Kind, queue } from './input.js';
+import { Kind, queue, whenIdle } from './input.js';
+import { commandChosen } from './feedback.js';
 import { element, theMainWindow, windows } from './window.js';
 
 export function menuPopup(handle, text) {
@@ -42,6 +43,7 @@ export function menuSeparator(handle) {
 // brings it to the menu bar again.
 function choose(w, handle, id) {
   closeMenus(w, false);
+  if (w === theMainWindow()) commandChosen(w.titles.flatMap((t) => t.items).find((i) => i.id === id).item.textContent);
   document.activeElement?.blur();
   queue(Kind.Command, handle, id);
 }
@@ -111,6 +113,15 @@ function menuKey(w, index, e) {
   e.stopPropagation();
   e.preventDefault();
 }
+
+// After a command the focus is back on the menu bar, unless the command
+// gave it to a window of its own.
+whenIdle(() => {
+  const mainWindow = theMainWindow();
+  const lost = !document.activeElement || document.activeElement === document.body;
+  if (lost && mainWindow && !mainWindow.element.inert && mainWindow.titles.length && !document.querySelector('dialog[open]'))
+    focusTitle(mainWindow, mainWindow.titles.findIndex((t) => t.title.tabIndex === 0));
+});
 
 document.addEventListener('keydown', (e) => {
   const mainWindow = theMainWindow();

@@ -8,6 +8,8 @@ export const windows = new Map();  // handle -> { element, client, canvas, menub
 let mainWindow = null;
 
 export const mainWindowFrame = () => mainWindow?.element;
+let asksBeforeClosing = () => true;
+export const askBeforeClosingBy = (ask) => { asksBeforeClosing = ask; };
 export const theMainWindow = () => mainWindow;
 
 export function element(tag, attributes = {}, text) {
@@ -32,30 +34,70 @@ export function createWindow(handle, title, main, x, y, width, height) {
                                      'aria-labelledby': `caption-${handle}` });
   frame.style.visibility = 'hidden';
   const { bar, close } = titleBar(handle, title, `Close ${title}`);
-  close.addEventListener('click', () => queue(Kind.Close, handle));
   const menubar = element('div', { role: 'menubar', 'aria-label': title, class: 'menubar' });
-  const client = element('div', { class: 'client' });
-  const canvas = element('canvas', { 'aria-label': title });
-  client.append(canvas);
+  // The client area scrolls what is larger than it, under fixed title and
+  // menu bars; its scroll bars are the window's.
+  const client = element('div', { class: 'client', role: 'group', 'aria-label': `${title}: client area`, tabindex: '0' });
+  const canvas = element('canvas', { role: 'img', 'aria-label': title });
+  // What the client area scrolls over: the canvas rounded up to whole CSS
+  // pixels, or its last device pixels could never be scrolled to.
+  const extent = element('div', { class: 'extent', 'aria-hidden': 'true' });
+  if (main) canvas.setAttribute('aria-describedby', 'canvas-description');
+  client.append(extent, canvas);
   frame.append(bar, menubar, client);
-  const w = { element: frame, client, canvas, menubar, titles: [] };
+  const w = { element: frame, client, canvas, extent, menubar, titles: [] };
   windows.set(handle, w);
   if (main) {
     frame.id = 'main-window';
     mainWindow = w;
+    close.addEventListener('click', async () => { if (await asksBeforeClosing()) queue(Kind.Close, handle); });
     document.getElementById('desktop').append(frame);
     new ResizeObserver(() => {
       const size = clientSize(handle);
       queue(Kind.Resized, handle, size.width, size.height);
     }).observe(client);
   } else {
-    // Outer geometry in the page, as Win32 gives it for the screen.
+    // Outer geometry in the page, as Win32 gives it for the screen, in
+    // device pixels. The frame's bars are the page's, in CSS pixels: the
+    // frame grows by what they take beyond their size at one device pixel
+    // per CSS pixel, so the client area is as large at any density.
+    close.addEventListener('click', () => queue(Kind.Close, handle));
     frame.setAttribute('role', 'dialog');
-    if (x !== CW_USEDEFAULT) { frame.style.left = css(x); frame.style.top = css(y); }
-    if (width !== CW_USEDEFAULT) { frame.style.width = css(width); frame.style.height = css(height); }
+    frame.tabIndex = -1;
+    frame.addEventListener('keydown', (e) => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      queue(Kind.Close, handle);
+    });
+    w.x = x === CW_USEDEFAULT ? 0 : x;
+    w.y = x === CW_USEDEFAULT ? 0 : y;
+    if (width !== CW_USEDEFAULT) {
+      const grown = (pixels, chrome) => `calc(${pixels / dpr}px + ${1 - 1 / dpr} * (${chrome}))`;
+      frame.style.width = grown(width, '2px');
+      frame.style.height = grown(height, 'var(--caption) + 2px');
+    }
     document.body.append(frame);
     movableBy(bar, frame);
   }
+}
+
+// The lowest a window or box may lie: under the main window's menu bar.
+export function workAreaTop() {
+  const bar = mainWindow?.menubar.getBoundingClientRect();
+  return bar ? Math.max(0, bar.bottom) : 0;
+}
+
+// Left and top (CSS pixels, of the layout viewport) for a frame of the given
+// size placed at (left, top) but moved inside the visual viewport and below
+// the menu bar; a frame larger than the room keeps its left or top edge in.
+export function placeInView(left, top, width, height) {
+  const view = window.visualViewport;
+  const viewLeft = view ? view.offsetLeft : 0, viewTop = view ? view.offsetTop : 0;
+  const viewWidth = view ? view.width : innerWidth, viewHeight = view ? view.height : innerHeight;
+  const minTop = Math.max(viewTop, workAreaTop());
+  const clamp = (v, low, high) => Math.max(low, Math.min(v, high));
+  return { left: clamp(left, viewLeft, Math.max(viewLeft, viewLeft + viewWidth - width)),
+           top: clamp(top, minTop, Math.max(minTop, viewTop + viewHeight - height)) };
 }
 
 function movableBy(handle, frame) {
@@ -76,17 +118,23 @@ function movableBy(handle, frame) {
   });
 }
 
-// In device pixels: one canvas pixel per screen pixel.
+// In device pixels: one canvas pixel per screen pixel; without the scroll bars.
 export function clientSize(handle) {
   const w = windows.get(handle);
   if (!w) return { width: 0, height: 0 };
-  const box = w.client.getBoundingClientRect();
-  return { width: Math.round(box.width * dpr), height: Math.round(box.height * dpr) };
+  return { width: Math.round(w.client.clientWidth * dpr), height: Math.round(w.client.clientHeight * dpr) };
 }
 
 export function showWindow(handle) {
   const w = windows.get(handle);
-  if (w) w.element.style.visibility = '';
+  if (!w) return;
+  w.element.style.visibility = '';
+  if (w === mainWindow) return;
+  const box = w.element.getBoundingClientRect();
+  const at = placeInView(w.x / dpr, w.y / dpr, box.width, box.height);
+  w.element.style.left = `${at.left + scrollX}px`;
+  w.element.style.top = `${at.top + scrollY}px`;
+  w.element.focus();
 }
 
 export function destroyWindow(handle) {
@@ -111,6 +159,8 @@ export function present(handle, rgba, width, height) {
     canvas.height = height;
     canvas.style.width = css(width);
     canvas.style.height = css(height);
+    w.extent.style.width = `${Math.ceil(width / dpr)}px`;
+    w.extent.style.height = `${Math.ceil(height / dpr)}px`;
   }
   canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
 }
