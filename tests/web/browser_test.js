@@ -527,7 +527,11 @@ async function session() {
   await shows('high density: Open', photo);
   await closeWindow(await histogram('high density: Histogram Display...', photo));
 
-  for (const screen of screens) await everyScreen(screen, screenshotPath && path.join(screenshotPath, `browser-${screen.name.replace(' ', '-')}.png`));
+  // README shows the desktop and the phone; the large screen is checked, not pictured.
+  for (const screen of screens) {
+    const shot = screenshotPath && screen.name !== 'large screen' && path.join(screenshotPath, `browser-${screen.name}.png`);
+    await everyScreen(screen, shot);
+  }
 }
 
 // ---- every screen -----------------------------------------------------------
