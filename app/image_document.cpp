@@ -13,7 +13,7 @@ namespace {
 // The palette of the loaded color table; none when it cannot be made.
 HPALETTE TablePalette(const LoadedImage& image) {
     try {
-        return CreatePaletteFromEntries(TablePaletteEntries(image.ColorTable(), image.TableCount));
+        return CreatePaletteFromEntries(TablePaletteEntries(image.ColorTable(), image.ColorCount));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -31,15 +31,15 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
     }
 
     bool shown = true;
-    if (Document.TableCount != 0) {
+    if (Document.ColorCount != 0) {
         Document.Palette = TablePalette(Document);
         shown = Document.Palette != nullptr;
     }
 
     HDC dc = GetDC(window);
     HPALETTE previous = RealizeForeground(dc, Document.Palette);
-    Document.Bitmap = CreateDeviceBitmap(dc, Document.PackedImage, Document.TableCount);
-    shown = shown && (Document.Bitmap || !PictureExpected(Document.PackedImage));
+    Document.Bitmap = CreateDeviceBitmap(dc, Document.DibMemory, Document.ColorCount);
+    shown = shown && (Document.Bitmap || !PictureExpected(Document.DibMemory));
     RestorePalette(dc, Document.Palette, previous);
     ReleaseDC(window, dc);
     // The image stays loaded, and operations start from it; the window
@@ -57,5 +57,5 @@ void ReleaseImage() {
         DeleteObject(Document.Palette);
         Document.Palette = nullptr;
     }
-    PixelBytes().swap(Document.PackedImage);
+    PixelBytes().swap(Document.DibMemory);
 }

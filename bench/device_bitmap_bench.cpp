@@ -12,7 +12,7 @@ void BM_DeviceBitmap(benchmark::State& state, const LoadedImage& (*input)()) {
     const LoadedImage& image = input();
     for (auto _ : state) {
         // The platform's CreateDIBitmap needs no display context of a window.
-        HBITMAP bitmap = CreateDeviceBitmap(nullptr, image.PackedImage, image.TableCount);
+        HBITMAP bitmap = CreateDeviceBitmap(nullptr, image.DibMemory, image.ColorCount);
         if (!bitmap) state.SkipWithError("no bitmap");
         DeleteObject(bitmap);
     }

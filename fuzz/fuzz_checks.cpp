@@ -72,6 +72,6 @@ void CheckResult(const LoadedImage& image, const ResultImage& result) {
 
     const LoadedImage reopened = ReopenedHeaders(result);
     Require(reopened.Width == image.Width && reopened.Height == image.Height);
-    Require(reopened.TableCount == result.TableCount);
+    Require(reopened.ColorCount == result.TableCount);
     Require(reopened.FileHeader.bfSize == result.OutputHeader.bfSize);
 }

@@ -63,7 +63,7 @@ std::vector<OperationParamsRecord> ParameterSets(std::span<const uint8_t> file) 
 void CheckOnlyTableRewritten(const LoadedImage& image, const ResultImage& result,
                              const std::function<uint8_t(uint8_t)>& level) {
     const size_t tableEnd = kInfoHeaderSize + kTableEntrySize * kGrayTableCount;
-    const std::span<const uint8_t> source = image.PackedImage;
+    const std::span<const uint8_t> source = image.DibMemory;
     const std::span<const uint8_t> packed = result.PackedImage;
     Require(packed.size() == source.size() && result.PaletteEntries.size() == kGrayTableCount);
     Require(std::equal(packed.begin(), packed.begin() + kInfoHeaderSize, source.begin()));

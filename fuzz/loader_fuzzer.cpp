@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadedImage image;
     if (!LoadWithin(file, kMaxPackedLength, image)) return 0;
     // The packed image kept starts with the very info header that was tested.
-    Require(std::equal(headers + kFileHeaderSize, headers + kHeadersSize, image.PackedImage.begin()));
-    const BitmapInfoHeader kept = ParseInfoHeader(image.PackedImage.data());
+    Require(std::equal(headers + kFileHeaderSize, headers + kHeadersSize, image.DibMemory.begin()));
+    const BitmapInfoHeader kept = ParseInfoHeader(image.DibMemory.data());
     Require(image.Width == kept.biWidth && image.Height == kept.biHeight);
-    Fold(image.PackedImage.data(), image.PackedLength());
-    DecodeAsDisplayed(image.PackedImage, image.TableCount);
+    Fold(image.DibMemory.data(), image.PackedLength());
+    DecodeAsDisplayed(image.DibMemory, image.ColorCount);
     return 0;
 }

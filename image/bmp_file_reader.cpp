@@ -20,20 +20,20 @@ LoadStatus ReadBitmapFile(const char* path, LoadedImage& image, size_t* missingB
         try {
             // Sized without zeros: every byte is read or, past what the file
             // supplies, zeroed below.
-            image.PackedImage.resize(image.FileHeader.bfSize - kFileHeaderSize);
+            image.DibMemory.resize(image.FileHeader.bfSize - kFileHeaderSize);
             // The file is read once: the info header kept is the one just
             // tested, and the rest follows from where the headers ended, so
             // a file that changes meanwhile cannot slip in another header. A
             // file that ended inside its headers supplies nothing more, even
             // if it grows meanwhile.
-            std::copy(headers + kFileHeaderSize, headers + kHeadersSize, image.PackedImage.begin());
-            const size_t rest = image.PackedImage.size() - kInfoHeaderSize;
+            std::copy(headers + kFileHeaderSize, headers + kHeadersSize, image.DibMemory.begin());
+            const size_t rest = image.DibMemory.size() - kInfoHeaderSize;
             size_t supplied = 0;
             if (wholeHeaders)
                 supplied = size_t(
-                    std::max<LONG>(0, _hread(file, image.PackedImage.data() + kInfoHeaderSize, LONG(rest))));
-            std::fill(image.PackedImage.begin() + ptrdiff_t(kInfoHeaderSize + supplied),
-                      image.PackedImage.end(), 0);
+                    std::max<LONG>(0, _hread(file, image.DibMemory.data() + kInfoHeaderSize, LONG(rest))));
+            std::fill(image.DibMemory.begin() + ptrdiff_t(kInfoHeaderSize + supplied), image.DibMemory.end(),
+                      0);
             if (missingBytes) {
                 const size_t headersSupplied =
                     headersRead <= kHeadersSize ? headersRead : 0;  // 0 for HFILE_ERROR

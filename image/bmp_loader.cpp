@@ -49,7 +49,7 @@ LoadStatus ReadBitmapHeaders(const uint8_t (&headers)[kHeadersSize], LoadedImage
     image.Width = info.biWidth;
     image.Height = info.biHeight;
     image.RowBytes = int32_t(rowBytes);
-    image.TableCount = uint32_t(colorCount);
+    image.ColorCount = uint32_t(colorCount);
     image.FileHeader.bfSize = uint32_t(tableEnd + pixelBytes);
     return LoadStatus::Loaded;
 }
@@ -64,11 +64,10 @@ LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
     // only past its end.
     const size_t packedLength = image.FileHeader.bfSize - kFileHeaderSize;
     const std::span<const uint8_t> packed = file.subspan(std::min<size_t>(file.size(), kFileHeaderSize));
-    image.PackedImage.clear();
-    image.PackedImage.reserve(packedLength);
-    image.PackedImage.assign(packed.begin(),
-                             packed.begin() + ptrdiff_t(std::min(packed.size(), packedLength)));
-    image.PackedImage.resize(packedLength, 0);
+    image.DibMemory.clear();
+    image.DibMemory.reserve(packedLength);
+    image.DibMemory.assign(packed.begin(), packed.begin() + ptrdiff_t(std::min(packed.size(), packedLength)));
+    image.DibMemory.resize(packedLength, 0);
     return LoadStatus::Loaded;
 }
 

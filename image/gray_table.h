@@ -11,5 +11,5 @@ inline constexpr uint32_t kGrayTableCount = 256;
 
 // "Must be a 256 grayscale bitmap!", or none.
 inline const char* GrayTableRefusal(const LoadedImage& image) {
-    return image.TableCount != kGrayTableCount ? "Must be a 256 grayscale bitmap!" : nullptr;
+    return image.ColorCount != kGrayTableCount ? "Must be a 256 grayscale bitmap!" : nullptr;
 }

@@ -22,18 +22,16 @@ struct LoadedImage {
     int32_t Width = 0;
     int32_t Height = 0;
     int32_t RowBytes = 0;
-    uint32_t TableCount = 0;  // color-table entries; 0 for true color
-    PixelBytes PackedImage;   // the packed image; empty when nothing is loaded
+    uint32_t ColorCount = 0;  // color-table entries; 0 for true color
+    PixelBytes DibMemory;     // the packed image; empty when nothing is loaded
 
-    bool IsLoaded() const { return !PackedImage.empty(); }
-    // bfSize - 14: the loader guarantees it equals PackedImage.size().
-    size_t PackedLength() const { return PackedImage.size(); }
-    const uint8_t* ColorTable() const { return PackedImage.data() + kInfoHeaderSize; }
+    bool IsLoaded() const { return !DibMemory.empty(); }
+    // bfSize - 14: the loader guarantees it equals DibMemory.size().
+    size_t PackedLength() const { return DibMemory.size(); }
+    const uint8_t* ColorTable() const { return DibMemory.data() + kInfoHeaderSize; }
     // The rows a pixel pass walks: all Height of them, or none when a row is
     // 0 bytes long (Width 0, or bit count 0), so that a huge Height of empty
     // rows costs nothing.
     int32_t PixelRows() const { return RowBytes == 0 ? 0 : Height; }
-    const uint8_t* Row(int32_t i) const {
-        return PackedImage.data() + RowOffset(PackedLength(), RowBytes, i);
-    }
+    const uint8_t* Row(int32_t i) const { return DibMemory.data() + RowOffset(PackedLength(), RowBytes, i); }
 };

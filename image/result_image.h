@@ -49,7 +49,7 @@ inline ResultImage OpenUnwrittenResult(const LoadedImage& image, size_t packedLe
 inline ResultImage OpenCopiedResult(const LoadedImage& image, size_t packedLength, uint32_t tableCount) {
     ResultImage result = OpenUnwrittenResult(image, packedLength, tableCount);
     const size_t copied = std::min(packedLength, image.PackedLength());
-    CopyInBands(result.PackedImage.data(), image.PackedImage.data(), copied);
+    CopyInBands(result.PackedImage.data(), image.DibMemory.data(), copied);
     std::fill(result.PackedImage.begin() + ptrdiff_t(copied), result.PackedImage.end(), 0);
     return result;
 }

@@ -53,7 +53,7 @@ LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& ima
                             const LevelHistogram& loaded) {
     const int id = inspection.Entry->CommandId;
     const bool keepsIndices =
-        IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.TableCount != 0 &&
+        IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0 &&
                                  image.InfoHeader.biBitCount != 24);
     if (keepsIndices) return loaded;
     if (id == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
@@ -247,7 +247,7 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const S
     const int id = inspection.Entry->CommandId;
     // Invert and Color to Grayscale rewrite the table of any picture that has
     // one: a 24-bit picture's pixels stay as they are.
-    if ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.TableCount != 0 && !loaded.HasIndex)
+    if ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0 && !loaded.HasIndex)
         return {"a 24-bit picture with a table: the table is rewritten, this pixel kept as it is"};
     Lines lines;
     switch (id) {

@@ -1,8 +1,8 @@
 #include "inspect/picture_view.h"
 
 PictureView ViewOf(const LoadedImage& image) {
-    return {image.PackedImage.data(), image.PackedLength(),        image.Width,     image.Height,
-            image.RowBytes,           image.InfoHeader.biBitCount, image.TableCount};
+    return {image.DibMemory.data(), image.PackedLength(),        image.Width,     image.Height,
+            image.RowBytes,         image.InfoHeader.biBitCount, image.ColorCount};
 }
 
 PictureView ViewOf(const ResultImage& result) {

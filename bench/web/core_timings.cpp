@@ -48,13 +48,13 @@ double Milliseconds(Work work) {
 // The packed image as CreateDIBitmap is handed it, in the browser's pixel
 // order (R, G, B, A bytes in memory).
 std::optional<DibPicture> DecodeLoaded(const LoadedImage& image) {
-    const size_t bitsOffset = kInfoHeaderSize + size_t(kTableEntrySize) * image.TableCount;
+    const size_t bitsOffset = kInfoHeaderSize + size_t(kTableEntrySize) * image.ColorCount;
     DibInput input;
     input.Header = {image.InfoHeader.biWidth, image.InfoHeader.biHeight, image.InfoHeader.biBitCount,
                     image.InfoHeader.biClrUsed};
     input.Table = reinterpret_cast<const DibTableEntry*>(image.ColorTable());
-    input.TableEntries = image.TableCount;
-    input.Bits = image.PackedImage.data() + bitsOffset;
+    input.TableEntries = image.ColorCount;
+    input.Bits = image.DibMemory.data() + bitsOffset;
     input.BitsLength = image.PackedLength() - bitsOffset;
     return DecodeDib(input, DibPixelOrder::Bgr);
 }

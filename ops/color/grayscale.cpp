@@ -21,14 +21,14 @@ uint32_t ResultClrUsed(uint16_t bitCount, uint32_t tableCount) {
 }
 
 int32_t ResultRowBytes(const LoadedImage& image) {
-    return image.TableCount == 0 ? RowBytesFor(image.Width, kTrueColorResultBits) : image.RowBytes;
+    return image.ColorCount == 0 ? RowBytesFor(image.Width, kTrueColorResultBits) : image.RowBytes;
 }
 
 }  // namespace
 
 ResultImage BuildGrayscaleResult(const LoadedImage& image) {
-    const bool trueColor = image.TableCount == 0;
-    const uint32_t tableCount = trueColor ? kTrueColorTableCount : image.TableCount;
+    const bool trueColor = image.ColorCount == 0;
+    const uint32_t tableCount = trueColor ? kTrueColorTableCount : image.ColorCount;
     const uint16_t bitCount = trueColor ? kTrueColorResultBits : image.InfoHeader.biBitCount;
     const size_t packedLength = size_t(image.Height) * size_t(ResultRowBytes(image)) +
                                 size_t(kTableEntrySize) * tableCount + kInfoHeaderSize;
@@ -57,12 +57,12 @@ ResultImage BuildGrayscaleResult(const LoadedImage& image) {
 }
 
 void ConvertPixelsToGray(const LoadedImage& image, ResultImage& result) {
-    if (image.TableCount != 0) return;
+    if (image.ColorCount != 0) return;
     // Made once: its table of exceptions takes a pass over every red and green.
     static const GrayLevelRows gray;
     const int32_t width = image.Width;
     const int32_t rowBytes = ResultRowBytes(image);
-    const uint8_t* const loaded = image.PackedImage.data();
+    const uint8_t* const loaded = image.DibMemory.data();
     const size_t loadedLength = image.PackedLength();
     const uint8_t* const packed = result.PackedImage.data();
     ForEachSourceAndResultRow(

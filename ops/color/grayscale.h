@@ -4,7 +4,7 @@
 #include "image/result_image.h"
 
 // Everything of the result but the true-color pixel rows. A color-table image
-// keeps its bit count, rows and pixel bytes, and its TableCount entries turn
+// keeps its bit count, rows and pixel bytes, and its ColorCount entries turn
 // gray; a true-color image becomes 8-bit with the table (i, i, i, 0). The
 // result holds what a copy of the first PackedLength bytes of the loaded packed
 // image (zeros past its end) would, with its own info header and table: a

@@ -8,9 +8,9 @@ namespace {
 
 // result starts as a copy of the packed image.
 void InvertTable(const LoadedImage& image, ResultImage& result) {
-    result.PaletteEntries.resize(image.TableCount);
+    result.PaletteEntries.resize(image.ColorCount);
     const uint8_t* source = image.ColorTable();
-    for (uint32_t i = 0; i < image.TableCount; ++i, source += 4)
+    for (uint32_t i = 0; i < image.ColorCount; ++i, source += 4)
         result.SetTableEntry(i, InvertByte(source[2]), InvertByte(source[1]), InvertByte(source[0]));
 }
 
@@ -19,7 +19,7 @@ void InvertTable(const LoadedImage& image, ResultImage& result) {
 // written in one go. In bands of rows on several threads.
 void InvertPixels(const LoadedImage& image, ResultImage& result) {
     const size_t headerPart = image.PackedLength() - size_t(image.PixelRows()) * size_t(image.RowBytes);
-    std::copy_n(image.PackedImage.begin(), headerPart, result.PackedImage.begin());
+    std::copy_n(image.DibMemory.begin(), headerPart, result.PackedImage.begin());
     const size_t pixelBytes = 3 * size_t(image.Width);
     const size_t rowBytes = size_t(image.RowBytes);
     ForEachSourceAndResultRow(image, result, image.RowBytes,
@@ -35,8 +35,8 @@ void InvertPixels(const LoadedImage& image, ResultImage& result) {
 }  // namespace
 
 ResultImage BuildInvertResult(const LoadedImage& image) {
-    if (image.TableCount != 0) {
-        ResultImage result = OpenCopiedResult(image, image.PackedLength(), image.TableCount);
+    if (image.ColorCount != 0) {
+        ResultImage result = OpenCopiedResult(image, image.PackedLength(), image.ColorCount);
         InvertTable(image, result);
         return result;
     }

@@ -77,7 +77,7 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
 }
 
 const char* TrueTo256Refusal(const LoadedImage& image) {
-    return image.TableCount != 0 ? "Must be a true color bitmap!" : nullptr;
+    return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
 }
 
 KeyCounts CountColorKeys(const LoadedImage& image) {

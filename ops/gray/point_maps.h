@@ -84,5 +84,5 @@ const char* PointParamsRefusal(const OperationParamsRecord& params);
 // A full copy of the packed image with only its 256 table entries rewritten
 // as (g, g, g, 0), g = level(blue byte of the source entry), and the 256
 // matching palette entries, both written in one pass. The image must have
-// TableCount 256. Throws std::bad_alloc when the result buffer cannot be had.
+// ColorCount 256. Throws std::bad_alloc when the result buffer cannot be had.
 ResultImage BuildPointTransformResult(const LoadedImage& image, const std::function<uint8_t(uint8_t)>& level);

@@ -62,7 +62,7 @@ EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
     // byte of every row.
     EqualizePlan plan{OpenUnwrittenResult(image, image.PackedLength(), kLevels), {}};
     ResultImage& result = plan.Result;
-    std::copy_n(image.PackedImage.begin(), kHeaderPart, result.PackedImage.begin());
+    std::copy_n(image.DibMemory.begin(), kHeaderPart, result.PackedImage.begin());
 
     const ShareTable cumulative = CumulativeShares(CountLevels(image), image.Width, image.Height);
     plan.LevelMap = BuildLevelMap(cumulative, newScale);

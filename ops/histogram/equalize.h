@@ -37,7 +37,7 @@ struct EqualizePlan {
     LevelMapTable LevelMap;
 };
 
-// Everything but the pixel rows, for an image with TableCount 256 and a
+// Everything but the pixel rows, for an image with ColorCount 256 and a
 // newScale of at most 255 (the operation refuses larger ones): the result
 // buffer with the loaded info header and color table, the grays of the output
 // levels written to the color table and to the 256 palette entries (black

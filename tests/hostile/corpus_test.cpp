@@ -26,7 +26,7 @@ void PrintTo(const CorpusFile& f, std::ostream* os) { *os << f.Path; }
 
 // The loader's rule, file by file. Header bytes a short file lacks count as
 // 0. "Invalid color numbers!" when biClrUsed is 0 and biBitCount is not 1, 4,
-// 8 or 24, or when bfOffBits is not 54 + 4 x TableCount (TableCount being
+// 8 or 24, or when bfOffBits is not 54 + 4 x ColorCount (ColorCount being
 // biClrUsed, or 2, 16, 256 or 0 by the bit count); then "Invalid bitmap
 // size!" for a negative width or height, or when biBitCount x biWidth + 31,
 // Height x RowBytes or the whole packed image leave the 32-bit signed range;
@@ -199,11 +199,11 @@ TEST_P(CorpusFileTest, LoadsAsExpectedAndRunsEveryOperationClean) {
     EXPECT_EQ(Document.Bitmap != nullptr, f.Expected == kLoads);
     // The packed image is the file from offset 14, zeros where it ends early.
     std::vector<uint8_t> packed(file.begin() + std::min<size_t>(14, file.size()), file.end());
-    packed.resize(Document.PackedImage.size());
+    packed.resize(Document.DibMemory.size());
     EXPECT_TRUE(
-        std::equal(Document.PackedImage.begin(), Document.PackedImage.end(), packed.begin(), packed.end()));
+        std::equal(Document.DibMemory.begin(), Document.DibMemory.end(), packed.begin(), packed.end()));
 
-    EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.TableCount));
+    EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.ColorCount));
 }
 
 std::string TestName(const testing::TestParamInfo<CorpusFile>& info) {

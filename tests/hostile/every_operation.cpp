@@ -59,10 +59,9 @@ struct DocumentState {
     QImage Picture;
 
     static DocumentState Of(const ImageDocument& d) {
-        DocumentState s{{},         d.Width,      d.Height,
-                        d.RowBytes, d.TableCount, {d.PackedImage.begin(), d.PackedImage.end()},
-                        d.Palette,  d.Bitmap,     {},
-                        {}};
+        DocumentState s{
+            {},        d.Width,  d.Height, d.RowBytes, d.ColorCount, {d.DibMemory.begin(), d.DibMemory.end()},
+            d.Palette, d.Bitmap, {},       {}};
         StoreFileHeader(d.FileHeader, s.Headers);
         StoreInfoHeader(d.InfoHeader, s.Headers + kFileHeaderSize);
         if (d.Palette) s.PaletteEntries = PaletteOf(d.Palette);
@@ -234,8 +233,8 @@ LoadOutcome LoadAsTestBmp(HWND window, const ScopedDriveC& drive, const std::vec
         EXPECT_EQ(Document.Bitmap, nullptr);
     } else {
         EXPECT_TRUE(Document.IsLoaded());
-        const bool shown = (Document.Bitmap || !DrawnBitCount(Document.PackedImage, 0)) &&
-                           (Document.TableCount == 0 || Document.Palette);
+        const bool shown = (Document.Bitmap || !DrawnBitCount(Document.DibMemory, 0)) &&
+                           (Document.ColorCount == 0 || Document.Palette);
         EXPECT_EQ(outcome.Messages, shown ? std::vector<std::string>{} : allocFailed);
     }
     return outcome;

@@ -51,7 +51,7 @@ bool Loads(Outcome outcome);
 // Returns how many runs returned 1.
 int RunEveryOperation(HWND window);
 
-// What RunEveryOperation returns for a document of this TableCount when every
+// What RunEveryOperation returns for a document of this ColorCount when every
 // operation works as it should: Invert, Color to Grayscale and Histogram
 // Display always, True to 256 only without a table, and with 256 entries
 // the point transforms and equalization for each parameter set that their

@@ -143,7 +143,7 @@ TEST_P(HostileFixture, LoadsAsExpectedAndRunsEveryOperationClean) {
     ASSERT_EQ(load.Returned, 1);
     EXPECT_TRUE(load.Messages.empty());
     EXPECT_EQ(Document.Bitmap != nullptr, c.Expected == kLoads);
-    EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.TableCount));
+    EXPECT_EQ(RunEveryOperation(window), PresentedRunsFor(Document.ColorCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFixture, testing::ValuesIn(kCases),

@@ -47,7 +47,7 @@ TEST(BmpLoader, ColorCountAndTheOffsetItRequires) {
         std::vector<uint8_t> file = BuildBmp(f);
         LoadedImage image;
         ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded) << c.Bits << "/" << c.ClrUsed;
-        EXPECT_EQ(image.TableCount, c.TableCount);
+        EXPECT_EQ(image.ColorCount, c.TableCount);
         EXPECT_EQ(image.FileHeader.bfOffBits, 54 + 4 * c.TableCount);
 
         // One entry more or less in bfOffBits is refused.
@@ -173,8 +173,8 @@ TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {
     EXPECT_EQ(image.InfoHeader.biSizeImage, 999u);
     EXPECT_EQ(image.Width, 3);
     EXPECT_EQ(image.Height, 2);
-    ASSERT_EQ(image.PackedImage.size(), 64u);
-    EXPECT_TRUE(std::equal(image.PackedImage.begin(), image.PackedImage.end(), file.begin() + 14));
+    ASSERT_EQ(image.DibMemory.size(), 64u);
+    EXPECT_TRUE(std::equal(image.DibMemory.begin(), image.DibMemory.end(), file.begin() + 14));
 }
 
 TEST(BmpLoader, ShortFileLoadsWithZeros) {
@@ -185,8 +185,8 @@ TEST(BmpLoader, ShortFileLoadsWithZeros) {
     file.resize(file.size() - 5);  // the last row loses its bytes 3 .. 7
     LoadedImage image;
     ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
-    ASSERT_EQ(image.PackedImage.size(), 40u + 1024u + 8u);
-    const std::vector<uint8_t> pixels(image.PackedImage.end() - 8, image.PackedImage.end());
+    ASSERT_EQ(image.DibMemory.size(), 40u + 1024u + 8u);
+    const std::vector<uint8_t> pixels(image.DibMemory.end() - 8, image.DibMemory.end());
     EXPECT_EQ(pixels, (std::vector<uint8_t>{0xAB, 0xAB, 0xAB, 0, 0, 0, 0, 0}));
 }
 
@@ -198,7 +198,7 @@ TEST(BmpLoader, HeaderBytesTheFileDoesNotSupplyAreZero) {
     LoadedImage image;
     image.InfoHeader.biClrUsed = 77;  // left by an earlier load
     ASSERT_EQ(LoadBitmapBytes(file, image), LoadStatus::Loaded);
-    EXPECT_EQ(image.TableCount, 0u);
+    EXPECT_EQ(image.ColorCount, 0u);
     EXPECT_EQ(image.InfoHeader.biClrUsed, 0u);
 
     // Too short to hold biBitCount: a bit count of 0 has no table to assume.

@@ -101,13 +101,13 @@ TEST(ChangingFile, TheLoaderKeepsTheVeryHeaderItTested) {
         EXPECT_EQ(image.Width, 16);
         EXPECT_EQ(image.Height, 16);
         EXPECT_EQ(image.RowBytes, 16);
-        EXPECT_EQ(image.TableCount, 256u);
+        EXPECT_EQ(image.ColorCount, 256u);
         ASSERT_EQ(image.PackedLength(), file.size() - kFileHeaderSize);
         uint8_t tested[kInfoHeaderSize];
         StoreInfoHeader(image.InfoHeader, tested);
         EXPECT_EQ(std::vector<uint8_t>(tested, tested + kInfoHeaderSize), InfoHeaderOf(file));
         // The packed image is the file as it was, from its info header on.
-        EXPECT_EQ(std::vector<uint8_t>(image.PackedImage.begin(), image.PackedImage.end()),
+        EXPECT_EQ(std::vector<uint8_t>(image.DibMemory.begin(), image.DibMemory.end()),
                   std::vector<uint8_t>(file.begin() + kFileHeaderSize, file.end()));
         EXPECT_GE(rewriter.Reads, 2);  // the file did change under the loader
     }

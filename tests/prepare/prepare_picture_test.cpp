@@ -74,14 +74,14 @@ TEST(PreparePicture, TrueColorIsAPlainBottomUpBmpTheLoaderTakes) {
     EXPECT_EQ(image.InfoHeader.biCompression, 0u);
     EXPECT_EQ(image.InfoHeader.biSizeImage, 24u);
     EXPECT_EQ(image.InfoHeader.biClrUsed, 0u);
-    EXPECT_EQ(image.TableCount, 0u);
+    EXPECT_EQ(image.ColorCount, 0u);
     EXPECT_EQ(image.Width, 3);
     EXPECT_EQ(image.Height, 2);
     EXPECT_EQ(AllPixels(image),
               (std::vector<Rgb>{
                   {100, 150, 200}, {0, 0, 0}, {255, 255, 255}, {59, 59, 59}, {255, 0, 0}, {0, 0, 255}}));
     // The bottom row is stored first, its 3 fill bytes zero.
-    const std::vector<uint8_t> stored(image.PackedImage.begin() + 40, image.PackedImage.end());
+    const std::vector<uint8_t> stored(image.DibMemory.begin() + 40, image.DibMemory.end());
     EXPECT_EQ(stored, (std::vector<uint8_t>{59,  59,  59,  0, 0, 255, 255, 0,   0,   0, 0, 0,  //
                                             200, 150, 100, 0, 0, 0,   255, 255, 255, 0, 0, 0}));
 }
@@ -90,7 +90,7 @@ TEST(PreparePicture, GrayIsEightBitsWithTheRampAndTheGrayLevels) {
     const PreparedPicture prepared = PreparePicture(kColor3x2, PreparedColors::Gray);
     const LoadedImage image = Open(prepared);
     EXPECT_EQ(image.InfoHeader.biBitCount, 8);
-    EXPECT_EQ(image.TableCount, 256u);
+    EXPECT_EQ(image.ColorCount, 256u);
     EXPECT_EQ(image.FileHeader.bfOffBits, 1078u);
     EXPECT_EQ(image.InfoHeader.biSizeImage, 8u);
     for (uint32_t i = 0; i < 256; ++i) {

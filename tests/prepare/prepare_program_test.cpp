@@ -265,7 +265,7 @@ TEST_F(PrepareProgram, PixelsAreTheIndependentDecodingOverWhite) {
         LoadedImage converted;
         ASSERT_EQ(LoadBitmapBytes(ReadFileBytes(folder.Path("gray.bmp")), converted), LoadStatus::Loaded);
         EXPECT_EQ(gray.InfoHeader.biBitCount, 8);
-        EXPECT_EQ(gray.TableCount, 256u);
+        EXPECT_EQ(gray.ColorCount, 256u);
         // The table and the Width pixel bytes of every row; gray.bmp's fill
         // bytes are what its copy of the 24-bit rows left there.
         EXPECT_TRUE(std::equal(gray.ColorTable(), gray.ColorTable() + 1024, converted.ColorTable()));

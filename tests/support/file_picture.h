@@ -24,7 +24,7 @@ inline QImage FilePicture(const std::vector<uint8_t>& file) {
             const uint32_t bit = uint32_t(x) * bits;
             const uint32_t index = row[bit / 8] >> (8 - bits - bit % 8) & ((1u << bits) - 1);
             QRgb color = qRgb(0, 0, 0);
-            if (index < image.TableCount) {
+            if (index < image.ColorCount) {
                 const uint8_t* q = image.ColorTable() + 4 * index;
                 color = qRgb(q[2], q[1], q[0]);
             }

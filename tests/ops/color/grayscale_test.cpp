@@ -24,7 +24,7 @@ ResultImage Grayscale(const LoadedImage& image) {
 
 // The input's info header with the two fields the operation rewrites.
 std::vector<uint8_t> ExpectedInfoHeader(const LoadedImage& image, uint16_t bits, uint32_t clrUsed) {
-    std::vector<uint8_t> header = Slice(image.PackedImage, 0, kInfoHeaderSize);
+    std::vector<uint8_t> header = Slice(image.DibMemory, 0, kInfoHeaderSize);
     WriteU16(header.data() + kBitCountField, bits);
     WriteU32(header.data() + kClrUsedField, clrUsed);
     return header;
@@ -103,8 +103,8 @@ TEST(Grayscale, TrueColorFiveByTwo) {
 
     LoadedImage reloaded;
     ASSERT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
-    EXPECT_EQ(reloaded.TableCount, 256u);
-    EXPECT_EQ(reloaded.PackedImage, result.PackedImage);
+    EXPECT_EQ(reloaded.ColorCount, 256u);
+    EXPECT_EQ(reloaded.DibMemory, result.PackedImage);
 }
 
 // The result starts as a copy of the loaded packed image, so where the copy
@@ -123,7 +123,7 @@ TEST(Grayscale, FillBytesKeepWhatTheCopyPutThere) {
         const uint8_t* pixel = image.Row(row);
         EXPECT_EQ(result.PackedImage[offset], GrayLevel(pixel[2], pixel[1], pixel[0])) << row;
         for (size_t k = 1; k < 4; ++k) {
-            const uint8_t expected = offset + k < copied ? image.PackedImage[offset + k] : 0;
+            const uint8_t expected = offset + k < copied ? image.DibMemory[offset + k] : 0;
             EXPECT_EQ(result.PackedImage[offset + k], expected) << row << "+" << k;
         }
         copiedRows += offset < copied;
@@ -139,7 +139,7 @@ TEST(Grayscale, GrayRampKeepsItsPixelsAndDarkensNineEntries) {
     const ResultImage result = Grayscale(image);
 
     const std::set<int> darker = {59, 63, 118, 126, 223, 236, 239, 249, 252};
-    std::vector<uint8_t> expected = Bytes(image.PackedImage);
+    std::vector<uint8_t> expected = Bytes(image.DibMemory);
     for (int i : darker) std::fill_n(expected.begin() + 40 + 4 * i, 3, uint8_t(i - 1));
     EXPECT_EQ(Bytes(result.PackedImage), expected);
     EXPECT_EQ(result.PaletteEntries[59].peGreen, 58);
@@ -200,7 +200,7 @@ TEST(Grayscale, ColorTableImagesKeepTheirPixelsAndTurnTheTableGray) {
 
         LoadedImage reloaded;
         ASSERT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
-        EXPECT_EQ(reloaded.TableCount, c.Entries);
+        EXPECT_EQ(reloaded.ColorCount, c.Entries);
     }
 }
 
@@ -228,8 +228,8 @@ TEST(Grayscale, ImageInBandsAsOnePass) {
     // The rows' fill bytes are the loaded bytes at the same offsets.
     ResultImage expected = opened;
     const size_t tablePart = kInfoHeaderSize + 4 * size_t(opened.TableCount);
-    std::copy(image.PackedImage.begin() + ptrdiff_t(tablePart),
-              image.PackedImage.begin() + ptrdiff_t(expected.PackedLength()),
+    std::copy(image.DibMemory.begin() + ptrdiff_t(tablePart),
+              image.DibMemory.begin() + ptrdiff_t(expected.PackedLength()),
               expected.PackedImage.begin() + ptrdiff_t(tablePart));
     const int32_t rowBytes = RowBytesFor(width, 8);
     for (int32_t row = 0; row < height; ++row) {

@@ -18,7 +18,7 @@ TEST(Invert, GrayTableIsInvertedAndPixelsKept) {
 
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
     EXPECT_EQ(result.TableCount, 256u);
-    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.PackedImage, 0, 40));
+    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));
     for (int i = 0; i < 256; ++i) {
         const uint8_t v = uint8_t(255 - i);
         EXPECT_EQ(TableEntry(result, size_t(i)), (std::vector<uint8_t>{v, v, v, 0}));
@@ -82,8 +82,8 @@ TEST(Invert, InvertingTheResultGivesTheImageBack) {
     ResultImage once = BuildInvertResult(image);
 
     LoadedImage inverted = image;
-    inverted.PackedImage = once.PackedImage;
-    EXPECT_EQ(BuildInvertResult(inverted).PackedImage, image.PackedImage);
+    inverted.DibMemory = once.PackedImage;
+    EXPECT_EQ(BuildInvertResult(inverted).PackedImage, image.DibMemory);
     EXPECT_EQ(BuildInvertResult(image).PackedImage, once.PackedImage);  // the loaded image is untouched
 }
 

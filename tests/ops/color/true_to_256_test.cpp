@@ -195,15 +195,15 @@ TEST(TrueTo256, HeadersAndSizes) {
         EXPECT_EQ(result.OutputHeader.bfType, 0x4241);
         EXPECT_EQ(result.OutputHeader.bfSize, c.PackedLength + 14);
         EXPECT_EQ(result.OutputHeader.bfOffBits, 1078u);
-        std::vector<uint8_t> info = Slice(image.PackedImage, 0, 40);
+        std::vector<uint8_t> info = Slice(image.DibMemory, 0, 40);
         WriteU16(info.data() + 14, 8);  // biBitCount; biClrUsed was 0 already, biSizeImage stays 999
         EXPECT_EQ(Slice(result.PackedImage, 0, 40), info);
         EXPECT_EQ(result.PaletteEntries.size(), 256u);
 
         LoadedImage reloaded;
         ASSERT_EQ(LoadBitmapBytes(ResultFileBytes(result), reloaded), LoadStatus::Loaded);
-        EXPECT_EQ(reloaded.TableCount, 256u);
-        EXPECT_EQ(reloaded.PackedImage, result.PackedImage);
+        EXPECT_EQ(reloaded.ColorCount, 256u);
+        EXPECT_EQ(reloaded.DibMemory, result.PackedImage);
         if (c.Width * c.Height == 0)
             EXPECT_EQ(Slice(result.PackedImage, 40, 1024), std::vector<uint8_t>(1024, 0));  // all black
         else

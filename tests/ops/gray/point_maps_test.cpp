@@ -164,7 +164,7 @@ TEST(BuildPointTransformResult, RewritesOnlyTheTableFromBlueLevels) {
     StoreFileHeader(image.FileHeader, expectedHeader);
     EXPECT_EQ(std::vector<uint8_t>(header, header + 14),
               std::vector<uint8_t>(expectedHeader, expectedHeader + 14));
-    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.PackedImage, 0, 40));  // biClrUsed 256 kept
+    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));  // biClrUsed 256 kept
     EXPECT_EQ(Slice(result.PackedImage, 1064, 8), f.Rows);
 
     ASSERT_EQ(result.PaletteEntries.size(), 256u);
@@ -183,10 +183,10 @@ TEST(BuildPointTransformResult, LeavesTheLoadedImageAsItWas) {
     // Not const: a pass that wrote into the loaded image (through a cast, or
     // by taking it by reference) would show here.
     LoadedImage image = LoadFixture(f);
-    const PixelBytes before = image.PackedImage;
+    const PixelBytes before = image.DibMemory;
     const auto invert = [](uint8_t b) { return uint8_t(255 - b); };
     const ResultImage first = BuildPointTransformResult(image, invert);
-    EXPECT_EQ(image.PackedImage, before);
+    EXPECT_EQ(image.DibMemory, before);
     EXPECT_EQ(BuildPointTransformResult(image, invert).PackedImage, first.PackedImage);
 }
 

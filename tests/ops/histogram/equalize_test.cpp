@@ -44,7 +44,7 @@ TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
     const ResultImage result = Equalize(image, 4);
     EXPECT_EQ(result.PackedLength(), image.FileHeader.bfSize - 14);
     EXPECT_EQ(result.TableCount, 256u);
-    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.PackedImage, 0, 40));
+    EXPECT_EQ(Slice(result.PackedImage, 0, 40), Slice(image.DibMemory, 0, 40));
     // 0.333.. x 3 = 1.00000003 and 0.666.. x 3 = 2.00000006 truncate to 1 and 2.
     // The bytes after each row's pixels are 0, whatever the loaded rows held.
     EXPECT_EQ(PixelRows(result), (std::vector<uint8_t>{1, 1, 2, 0, 2, 3, 3, 0}));
@@ -56,7 +56,7 @@ TEST(Equalize, WorkedExampleOfThreeEquallyCommonLevels) {
         EXPECT_EQ(TableEntry(result, level), (std::vector<uint8_t>{g, g, g, 0}));
         EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{g, g, g, 0}));
     }
-    EXPECT_EQ(Slice(result.PackedImage, 56, 1008), Slice(image.PackedImage, 56, 1008));
+    EXPECT_EQ(Slice(result.PackedImage, 56, 1008), Slice(image.DibMemory, 56, 1008));
 }
 
 struct ScaleCase {
@@ -84,7 +84,7 @@ TEST_P(EqualizeScale, EvenlySpacedGraysThenBlackPaletteAndTheLoadedTable) {
         EXPECT_LE(result.PaletteEntries[level - 1].peRed, result.PaletteEntries[level].peRed);
     for (int level = newScale; level < 256; ++level) {
         EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << level;
-        EXPECT_EQ(TableEntry(result, level), Slice(image.PackedImage, 40 + 4 * size_t(level), 4)) << level;
+        EXPECT_EQ(TableEntry(result, level), Slice(image.DibMemory, 40 + 4 * size_t(level), 4)) << level;
     }
 }
 
@@ -161,7 +161,7 @@ TEST(Equalize, ScaleOfOneOrLessMapsEverythingToBlackLevelZero) {
         const ResultImage result = Equalize(image, newScale);
         EXPECT_EQ(PixelRows(result), (std::vector<uint8_t>{0, 0, 0, 0})) << newScale;
         EXPECT_EQ(TableEntry(result, 0), (std::vector<uint8_t>{0, 0, 0, 0})) << newScale;
-        EXPECT_EQ(Slice(result.PackedImage, 44, 1020), Slice(image.PackedImage, 44, 1020)) << newScale;
+        EXPECT_EQ(Slice(result.PackedImage, 44, 1020), Slice(image.DibMemory, 44, 1020)) << newScale;
         for (int level = 0; level < 256; ++level)
             EXPECT_EQ(EntryFields(result.PaletteEntries[level]), (std::vector<int>{0, 0, 0, 0})) << newScale;
     }
