@@ -13,6 +13,7 @@
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "ops/histogram/histogram_stats.h"
+#include "resources/resource.h"
 #include "tools/batch/batch_run.h"
 
 namespace {
@@ -55,9 +56,9 @@ void BM_Load(benchmark::State& state, Input input) {
     SetBytes(state, input().Image.PackedLength());
 }
 
-void BM_Operation(benchmark::State& state, Input input, BatchOperation operation, DialogTexts texts) {
+void BM_Operation(benchmark::State& state, Input input, int operation, DialogTexts texts) {
     BatchCommand command;
-    command.Operation = operation;
+    command.Operation = FindOperation(operation);
     command.Texts = texts;
     for (auto _ : state) {
         ResultImage result;
@@ -99,19 +100,19 @@ void Register() {
     const struct {
         const char* Name;
         Input Source;
-        BatchOperation Operation;
+        int Operation;  // the menu command
         DialogTexts Texts;
     } operations[] = {
-        {"Invert/photo", &Photo, BatchOperation::Invert, {}},
-        {"Invert/gray", &Gray, BatchOperation::Invert, {}},
-        {"Gray/photo", &Photo, BatchOperation::Gray, {}},
-        {"TrueTo256/photo", &Photo, BatchOperation::TrueTo256, {}},
-        {"Stretch/gray", &Gray, BatchOperation::Stretch, {"50", "150", "2.0", "128"}},
-        {"Clip/gray", &Gray, BatchOperation::Clip, {"100", "200", "2.0", "128"}},
-        {"Threshold/gray", &Gray, BatchOperation::Threshold, {"128", "0", "2.0", "128"}},
-        {"Slice/gray", &Gray, BatchOperation::Slice, {"100", "150", "2.0", "128"}},
-        {"SliceBackground/gray", &Gray, BatchOperation::SliceBackground, {"100", "150", "2.0", "128"}},
-        {"Equalize/gray", &Gray, BatchOperation::Equalize, {}},
+        {"Invert/photo", &Photo, IDM_INVERT, {}},
+        {"Invert/gray", &Gray, IDM_INVERT, {}},
+        {"Gray/photo", &Photo, IDM_GRAYSCALE, {}},
+        {"TrueTo256/photo", &Photo, IDM_TRUE_TO_256, {}},
+        {"Stretch/gray", &Gray, IDM_STRETCH, {"50", "150", "2.0", "128"}},
+        {"Clip/gray", &Gray, IDM_CLIP, {"100", "200", "2.0", "128"}},
+        {"Threshold/gray", &Gray, IDM_THRESHOLD, {"128", "0", "2.0", "128"}},
+        {"Slice/gray", &Gray, IDM_SLICE, {"100", "150", "2.0", "128"}},
+        {"SliceBackground/gray", &Gray, IDM_SLICE_BACKGROUND, {"100", "150", "2.0", "128"}},
+        {"Equalize/gray", &Gray, IDM_EQUALIZE, {}},
     };
     for (const auto& op : operations)
         add(op.Name, [op](benchmark::State& s) { BM_Operation(s, op.Source, op.Operation, op.Texts); });

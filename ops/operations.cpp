@@ -75,24 +75,25 @@ void EqualizePixels(const LoadedImage& image, const PassTable& table, ResultImag
 }
 
 constexpr std::array<OperationEntry, 10> kOperations{{
-    {IDM_TRUE_TO_256, OperationKind::Result, "c:\\256.bmp", TrueTo256Refusal, false, nullptr, TrueTo256,
-     TrueTo256Pixels},
-    {IDM_GRAYSCALE, OperationKind::Result, "c:\\gray.bmp", nullptr, false, nullptr, Grayscale,
+    {IDM_TRUE_TO_256, "true256", OperationKind::Result, "c:\\256.bmp", TrueTo256Refusal, false, nullptr,
+     TrueTo256, TrueTo256Pixels},
+    {IDM_GRAYSCALE, "gray", OperationKind::Result, "c:\\gray.bmp", nullptr, false, nullptr, Grayscale,
      GrayscalePixels},
-    {IDM_INVERT, OperationKind::Result, "c:\\invert.bmp", nullptr, false, nullptr, Invert, nullptr},
-    {IDM_STRETCH, OperationKind::Result, "c:\\stretch.bmp", GrayTableRefusal, true, StretchParamsRefusal,
-     Stretch, nullptr},
-    {IDM_CLIP, OperationKind::Result, "c:\\cliping.bmp", GrayTableRefusal, true, AreaParamsRefusal, Clip,
+    {IDM_INVERT, "invert", OperationKind::Result, "c:\\invert.bmp", nullptr, false, nullptr, Invert, nullptr},
+    {IDM_STRETCH, "stretch", OperationKind::Result, "c:\\stretch.bmp", GrayTableRefusal, true,
+     StretchParamsRefusal, Stretch, nullptr},
+    {IDM_CLIP, "clip", OperationKind::Result, "c:\\cliping.bmp", GrayTableRefusal, true, AreaParamsRefusal,
+     Clip, nullptr},
+    {IDM_THRESHOLD, "threshold", OperationKind::Result, "c:\\threshold.bmp", GrayTableRefusal, true,
+     PointParamsRefusal, Threshold, nullptr},
+    {IDM_SLICE, "slice", OperationKind::Result, "c:\\slice.bmp", GrayTableRefusal, true, AreaParamsRefusal,
+     Slice, nullptr},
+    {IDM_SLICE_BACKGROUND, "sliceb", OperationKind::Result, "c:\\sliceb.bmp", GrayTableRefusal, true,
+     AreaParamsRefusal, SliceBackground, nullptr},
+    {IDM_HISTOGRAM, "histogram", OperationKind::Histogram, nullptr, nullptr, false, nullptr, nullptr,
      nullptr},
-    {IDM_THRESHOLD, OperationKind::Result, "c:\\threshold.bmp", GrayTableRefusal, true, PointParamsRefusal,
-     Threshold, nullptr},
-    {IDM_SLICE, OperationKind::Result, "c:\\slice.bmp", GrayTableRefusal, true, AreaParamsRefusal, Slice,
-     nullptr},
-    {IDM_SLICE_BACKGROUND, OperationKind::Result, "c:\\sliceb.bmp", GrayTableRefusal, true, AreaParamsRefusal,
-     SliceBackground, nullptr},
-    {IDM_HISTOGRAM, OperationKind::Histogram, nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {IDM_EQUALIZE, OperationKind::Result, "c:\\equa.bmp", GrayTableRefusal, true, EqualizeParamsRefusal,
-     Equalize, EqualizePixels},
+    {IDM_EQUALIZE, "equalize", OperationKind::Result, "c:\\equa.bmp", GrayTableRefusal, true,
+     EqualizeParamsRefusal, Equalize, EqualizePixels},
 }};
 
 }  // namespace
@@ -103,6 +104,13 @@ const OperationEntry* FindOperation(int commandId) {
     const auto found =
         std::find_if(kOperations.begin(), kOperations.end(),
                      [commandId](const OperationEntry& entry) { return entry.CommandId == commandId; });
+    return found == kOperations.end() ? nullptr : &*found;
+}
+
+const OperationEntry* FindOperationNamed(std::string_view name) {
+    const auto found =
+        std::find_if(kOperations.begin(), kOperations.end(),
+                     [name](const OperationEntry& entry) { return entry.CommandLineName == name; });
     return found == kOperations.end() ? nullptr : &*found;
 }
 

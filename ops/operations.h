@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <variant>
 
 #include "image/loaded_image.h"
@@ -26,7 +27,8 @@ struct OperationOutput {
 enum class OperationKind { Result, Histogram };
 
 struct OperationEntry {
-    int CommandId;  // the menu command (resources/resource.h)
+    int CommandId;                     // the menu command (resources/resource.h)
+    std::string_view CommandLineName;  // colorop-batch's OP
     OperationKind Kind;
     const char* OutputPath;  // the file it writes; null for the histogram, which writes none
     // The check before the dialog: its message, or none. Null: no check.
@@ -46,6 +48,8 @@ struct OperationEntry {
 std::span<const OperationEntry> Operations();
 // The entry of a menu command; null for a command that is no operation.
 const OperationEntry* FindOperation(int commandId);
+// The entry colorop-batch runs for OP name; null for a name of none.
+const OperationEntry* FindOperationNamed(std::string_view name);
 
 // Where a front end shows, asks and presents. Each returns what the front
 // end's operation returns (the window's 1 or 0, the batch's exit status).

@@ -28,6 +28,7 @@ TEST(Operations, OneEntryForEveryMenuItemButOpenAndExit) {
     for (const OperationEntry& entry : Operations()) {
         EXPECT_TRUE(tableIds.insert(entry.CommandId).second) << entry.CommandId;
         EXPECT_EQ(FindOperation(entry.CommandId), &entry);
+        EXPECT_EQ(FindOperationNamed(entry.CommandLineName), &entry) << entry.CommandLineName;
     }
     EXPECT_EQ(tableIds, menuIds);
     EXPECT_EQ(FindOperation(IDM_OPEN), nullptr);

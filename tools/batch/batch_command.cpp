@@ -1,35 +1,14 @@
 #include "tools/batch/batch_command.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <set>
 #include <vector>
 
 #include "ops/operations.h"
-#include "resources/resource.h"
 #include "tools/batch/batch_messages.h"
 
 namespace {
-
-struct OperationName {
-    std::string_view Name;
-    BatchOperation Operation;
-    int CommandId;  // the menu command it stands for
-};
-
-constexpr std::array<OperationName, 10> kOperations{{
-    {"invert", BatchOperation::Invert, IDM_INVERT},
-    {"gray", BatchOperation::Gray, IDM_GRAYSCALE},
-    {"true256", BatchOperation::TrueTo256, IDM_TRUE_TO_256},
-    {"stretch", BatchOperation::Stretch, IDM_STRETCH},
-    {"clip", BatchOperation::Clip, IDM_CLIP},
-    {"threshold", BatchOperation::Threshold, IDM_THRESHOLD},
-    {"slice", BatchOperation::Slice, IDM_SLICE},
-    {"sliceb", BatchOperation::SliceBackground, IDM_SLICE_BACKGROUND},
-    {"equalize", BatchOperation::Equalize, IDM_EQUALIZE},
-    {"histogram", BatchOperation::Histogram, IDM_HISTOGRAM},
-}};
 
 std::string* TextOfOption(std::string_view option, DialogTexts& texts) {
     if (option == "--first") return &texts.FirstPoint;
@@ -85,12 +64,6 @@ ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, Parsed
 }
 
 }  // namespace
-
-int CommandOf(BatchOperation operation) {
-    return std::find_if(kOperations.begin(), kOperations.end(),
-                        [operation](const OperationName& o) { return o.Operation == operation; })
-        ->CommandId;
-}
 
 std::string OutputInFolder(const std::string& outDir, std::string_view input) {
     return outDir + "/" + std::string(LastComponent(input));
@@ -158,14 +131,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         parsed.Error = "no operation given";
         return parsed;
     }
-    const auto named = std::find_if(kOperations.begin(), kOperations.end(),
-                                    [&](const OperationName& o) { return o.Name == args[0]; });
-    if (named == kOperations.end()) {
+    const OperationEntry* named = FindOperationNamed(args[0]);
+    if (!named) {
         parsed.Error = "unknown operation " + QuotedName(args[0]);
         return parsed;
     }
     BatchCommand& command = parsed.Command;
-    command.Operation = named->Operation;
+    command.Operation = named;
 
     // Options may come before, between or after the file names. A repeated
     // option takes its last text, as command lines usually do.
@@ -177,7 +149,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             continue;
         }
         if (arg == "--out-dir") {
-            if (command.Operation == BatchOperation::Histogram) {
+            if (named->Kind == OperationKind::Histogram) {
                 parsed.Error = "histogram writes no file, so --out-dir does not apply";
                 return parsed;
             }
@@ -204,9 +176,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
             return parsed;
         }
         // An option the operation has no dialog for would be ignored silently.
-        if (!FindOperation(named->CommandId)->AsksForParams) {
-            parsed.Error =
-                std::string(named->Name) + " opens no dialog, so " + QuotedName(arg) + " does not apply";
+        if (!named->AsksForParams) {
+            parsed.Error = std::string(named->CommandLineName) + " opens no dialog, so " + QuotedName(arg) +
+                           " does not apply";
             return parsed;
         }
         if (i + 1 == args.size()) {
@@ -217,9 +189,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
 
     if (parsed.ManyFiles) return TakeInputs(files, parsed);
-    const size_t needed = command.Operation == BatchOperation::Histogram ? 1 : 2;
+    const size_t needed = named->Kind == OperationKind::Histogram ? 1 : 2;
     if (files.size() != needed) {
-        parsed.Error = std::string(named->Name) +
+        parsed.Error = std::string(named->CommandLineName) +
                        (needed == 1 ? " takes INPUT.bmp only" : " takes INPUT.bmp and OUTPUT.bmp");
         return parsed;
     }

@@ -8,22 +8,7 @@
 #include <vector>
 
 #include "ops/gray/params_text.h"
-
-enum class BatchOperation {
-    Invert,           // "Invert"
-    Gray,             // "Color to Grayscale"
-    TrueTo256,        // "True to 256"
-    Stretch,          // "Contrast Stretching..."
-    Clip,             // "Cliping..."
-    Threshold,        // "Thresholding..."
-    Slice,            // "Slicing without Background..."
-    SliceBackground,  // "Slicing with Background..."
-    Equalize,         // "Histogram Equalization"
-    Histogram,        // "Histogram Display...": prints, writes no file
-};
-
-// The menu command the operation stands for, whose table entry it runs.
-int CommandOf(BatchOperation operation);
+#include "ops/operations.h"
 
 // The four InputBox fields as typed; unset ones keep the dialog's defaults.
 struct DialogTexts {
@@ -34,7 +19,7 @@ struct DialogTexts {
 };
 
 struct BatchCommand {
-    BatchOperation Operation = BatchOperation::Invert;
+    const OperationEntry* Operation = nullptr;  // the table entry of OP
     std::string Input;
     std::string Output;  // empty for the histogram
     DialogTexts Texts;

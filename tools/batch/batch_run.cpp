@@ -48,7 +48,7 @@ class BatchFrontEnd final : public OperationFrontEnd {
 
 const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result) {
     BatchFrontEnd frontEnd(command.Texts, result);
-    RunOperation(*FindOperation(CommandOf(command.Operation)), image, frontEnd);
+    RunOperation(*command.Operation, image, frontEnd);
     return frontEnd.Refusal();
 }
 
@@ -104,7 +104,7 @@ BatchOutcome LoadBatchResult(const BatchCommand& command, ResultImage& result, s
 }
 
 int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
-    if (command.Operation == BatchOperation::Histogram) {
+    if (command.Operation->Kind == OperationKind::Histogram) {
         LoadedImage image;
         if (LoadInput(command, image, err) != BatchOutcome::Built) return 1;
         PrintHistogram(CountHistogram(image), out);

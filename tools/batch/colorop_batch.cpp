@@ -65,6 +65,6 @@ int main(int argc, char** argv) {
     if (parsed.Threads != 0) SetBandThreads(parsed.Threads);
     if (parsed.ManyFiles) return RunBatchFiles(parsed.Files, std::cerr, isatty(STDERR_FILENO) == 1);
     const int status = RunBatchCommand(parsed.Command, std::cout, std::cerr);
-    if (status != 0 || parsed.Command.Operation != BatchOperation::Histogram) return status;
+    if (status != 0 || parsed.Command.Operation->Kind != OperationKind::Histogram) return status;
     return CloseCountsOutput(parsed.Command.Input);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "resources/resource.h"
 #include "tools/batch/batch_command.h"
 
 namespace {
@@ -13,26 +14,26 @@ ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseComman
 TEST(BatchCommandLine, EveryOperationHasItsName) {
     const struct {
         std::string_view Name;
-        BatchOperation Operation;
+        int Operation;  // the menu command
     } cases[] = {
-        {"invert", BatchOperation::Invert},     {"gray", BatchOperation::Gray},
-        {"true256", BatchOperation::TrueTo256}, {"stretch", BatchOperation::Stretch},
-        {"clip", BatchOperation::Clip},         {"threshold", BatchOperation::Threshold},
-        {"slice", BatchOperation::Slice},       {"sliceb", BatchOperation::SliceBackground},
-        {"equalize", BatchOperation::Equalize},
+        {"invert", IDM_INVERT},       {"gray", IDM_GRAYSCALE},
+        {"true256", IDM_TRUE_TO_256}, {"stretch", IDM_STRETCH},
+        {"clip", IDM_CLIP},           {"threshold", IDM_THRESHOLD},
+        {"slice", IDM_SLICE},         {"sliceb", IDM_SLICE_BACKGROUND},
+        {"equalize", IDM_EQUALIZE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const ParsedCommandLine parsed = Parse({c.Name, "in.bmp", "out.bmp"});
         ASSERT_EQ(parsed.Error, "");
         EXPECT_FALSE(parsed.Help);
-        EXPECT_EQ(parsed.Command.Operation, c.Operation);
+        EXPECT_EQ(parsed.Command.Operation->CommandId, c.Operation);
         EXPECT_EQ(parsed.Command.Input, "in.bmp");
         EXPECT_EQ(parsed.Command.Output, "out.bmp");
     }
     const ParsedCommandLine histogram = Parse({"histogram", "in.bmp"});
     ASSERT_EQ(histogram.Error, "");
-    EXPECT_EQ(histogram.Command.Operation, BatchOperation::Histogram);
+    EXPECT_EQ(histogram.Command.Operation->CommandId, IDM_HISTOGRAM);
     EXPECT_EQ(histogram.Command.Input, "in.bmp");
     EXPECT_EQ(histogram.Command.Output, "");
 }
@@ -82,7 +83,7 @@ TEST(BatchCommandLine, OutDirTakesEveryFileAndTheTextsWhereverTheyStand) {
         Parse({"stretch", "a.bmp", "--first", "50", "--out-dir", "out", "dir/b.bmp", "--second", "150"});
     ASSERT_EQ(parsed.Error, "");
     ASSERT_TRUE(parsed.ManyFiles);
-    EXPECT_EQ(parsed.Files.Each.Operation, BatchOperation::Stretch);
+    EXPECT_EQ(parsed.Files.Each.Operation->CommandId, IDM_STRETCH);
     EXPECT_EQ(parsed.Files.Each.Texts.FirstPoint, "50");
     EXPECT_EQ(parsed.Files.Each.Texts.SecondPoint, "150");
     EXPECT_EQ(parsed.Files.OutDir, "out");

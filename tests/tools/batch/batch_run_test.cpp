@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "resources/resource.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/tools/batch/batch_files.h"
 #include "tools/batch/batch_run.h"
@@ -47,9 +48,9 @@ BmpFixture Color2x1() {
 
 class BatchRun : public ::testing::Test {
   protected:
-    BatchCommand Command(BatchOperation operation, const BmpFixture& input, DialogTexts texts = {}) {
+    BatchCommand Command(int operation, const BmpFixture& input, DialogTexts texts = {}) {
         BatchCommand command;
-        command.Operation = operation;
+        command.Operation = FindOperation(operation);
         command.Input = folder.Write("in.bmp", BuildBmp(input));
         command.Output = folder.Path("out.bmp");
         command.Texts = std::move(texts);
@@ -73,65 +74,61 @@ TEST_F(BatchRun, RefusalsAreTheWorkbenchMessagesAndWriteNothing) {
 
     const struct {
         const char* Name;
-        BatchOperation Operation;
+        int Operation;  // the menu command
         BmpFixture Input;
         DialogTexts Texts;
         const char* Err;
     } cases[] = {
-        {"true color only",
-         BatchOperation::TrueTo256,
-         Gray4x2(),
-         {},
-         "Error Message: Must be a true color bitmap!\n"},
+        {"true color only", IDM_TRUE_TO_256, Gray4x2(), {}, "Error Message: Must be a true color bitmap!\n"},
         {"stretch needs 256 entries",
-         BatchOperation::Stretch,
+         IDM_STRETCH,
          Color2x1(),
          {},
          "Error Message: Must be a 256 grayscale bitmap!\n"},
         {"equalize needs 256 entries",
-         BatchOperation::Equalize,
+         IDM_EQUALIZE,
          gray200,
          {},
          "Error Message: Must be a 256 grayscale bitmap!\n"},
         {"stretch ratio",
-         BatchOperation::Stretch,
+         IDM_STRETCH,
          Gray4x2(),
          {"0", "200", "1.5", "128"},
          "Error Message: StretchRatio*(SecondPoint-FirstPoint)  can not be larger than 255!\n"},
         {"stretch whole scale",
-         BatchOperation::Stretch,
+         IDM_STRETCH,
          Gray4x2(),
          {"0", "255", "1.0", "128"},
          "Error Message: The area you selected can not be the whole scale!\n"},
         {"clip area",
-         BatchOperation::Clip,
+         IDM_CLIP,
          Gray4x2(),
          {"0", "256", "2.0", "128"},
          "Error Message: The area you selected must be within [0-255]!\n"},
         {"slice area",
-         BatchOperation::Slice,
+         IDM_SLICE,
          Gray4x2(),
          {"-1", "255", "2.0", "128"},
          "Error Message: The area you selected must be within [0-255]!\n"},
         {"sliceb area",
-         BatchOperation::SliceBackground,
+         IDM_SLICE_BACKGROUND,
          Gray4x2(),
          {"0", "256", "2.0", "128"},
          "Error Message: The area you selected must be within [0-255]!\n"},
         {"threshold point",
-         BatchOperation::Threshold,
+         IDM_THRESHOLD,
          Gray4x2(),
          {"256", "0", "2.0", "128"},
          "Error Message: The point you selected must be within [0-255]\n"},
         {"new scale",
-         BatchOperation::Equalize,
+         IDM_EQUALIZE,
          Gray4x2(),
          {"0", "0", "2.0", "256"},
          "Error Message: The new scale can not be larger than 255\n"},
-        {"16 bits", BatchOperation::Invert, sixteenBits, {}, "Error Message: Invalid color numbers!\n"},
-        {"top-down rows", BatchOperation::Gray, upsideDown, {}, "Error Message: Invalid bitmap size!\n"},
+        {"16 bits", IDM_INVERT, sixteenBits, {}, "Error Message: Invalid color numbers!\n"},
+        {"top-down rows", IDM_GRAYSCALE, upsideDown, {}, "Error Message: Invalid bitmap size!\n"},
         {"run-length rows",
-         BatchOperation::Invert,
+         IDM_INVERT,
          runLength,
          {},
          "Error Message: Compressed bitmaps are not supported!\n"},
@@ -158,7 +155,7 @@ TEST_F(BatchRun, AnOutputThatCannotBeWrittenIsReported) {
     ASSERT_GE(reader, 0);
     for (const std::string& output : {folder.Path("no-such-folder/out.bmp"), folderName, fifoName}) {
         SCOPED_TRACE(output);
-        BatchCommand command = Command(BatchOperation::Invert, Gray4x2());
+        BatchCommand command = Command(IDM_INVERT, Gray4x2());
         command.Output = output;
         const RunOutcome run = RunCommand(command);
         EXPECT_EQ(run.Status, 1);
@@ -181,45 +178,29 @@ std::vector<int> WrittenLevels(const std::vector<uint8_t>& file, std::initialize
 TEST_F(BatchRun, TheTextsReachTheirFieldsAsTheDialogParsesThem) {
     const struct {
         const char* Name;
-        BatchOperation Operation;
+        int Operation;  // the menu command
         DialogTexts Texts;
         std::initializer_list<int> Entries;
         std::vector<int> Levels;
     } cases[] = {
-        {"defaults: stretch keeps the table",
-         BatchOperation::Stretch,
-         {},
-         {0, 1, 128, 254, 255},
-         {0, 1, 128, 254, 255}},
-        {"defaults: threshold at 0", BatchOperation::Threshold, {}, {0, 1, 255}, {255, 255, 255}},
-        {"defaults: slice with background at 0..0",
-         BatchOperation::SliceBackground,
-         {},
-         {0, 1, 200},
-         {255, 1, 200}},
-        {"defaults: 128 levels", BatchOperation::Equalize, {}, {1, 2, 127}, {2, 4, 255}},
+        {"defaults: stretch keeps the table", IDM_STRETCH, {}, {0, 1, 128, 254, 255}, {0, 1, 128, 254, 255}},
+        {"defaults: threshold at 0", IDM_THRESHOLD, {}, {0, 1, 255}, {255, 255, 255}},
+        {"defaults: slice with background at 0..0", IDM_SLICE_BACKGROUND, {}, {0, 1, 200}, {255, 1, 200}},
+        {"defaults: 128 levels", IDM_EQUALIZE, {}, {1, 2, 127}, {2, 4, 255}},
         {"stretch 50 150 2.0",
-         BatchOperation::Stretch,
+         IDM_STRETCH,
          {"50", "150", "2.0", "128"},
          {0, 49, 50, 51, 100, 149, 150, 200, 254, 255},
          {0, 17, 17, 19, 117, 215, 217, 235, 254, 255}},
         {"stretch with a negative ratio",
-         BatchOperation::Stretch,
+         IDM_STRETCH,
          {"0", "100", "-1", "128"},
          {1, 2, 100, 255},
          {255, 254, 156, 255}},
-        {"clip 100 200",
-         BatchOperation::Clip,
-         {"100", "200x", "", ""},
-         {100, 101, 150, 199, 200},
-         {0, 2, 127, 252, 255}},
-        {"threshold at +128", BatchOperation::Threshold, {"+128", "", "", ""}, {127, 128}, {0, 255}},
-        {"slice 100 150",
-         BatchOperation::Slice,
-         {" 100", "150", "", ""},
-         {99, 100, 149, 150},
-         {0, 255, 255, 0}},
-        {"3 levels", BatchOperation::Equalize, {"", "", "", "\t3"}, {0, 1, 2}, {0, 127, 255}},
+        {"clip 100 200", IDM_CLIP, {"100", "200x", "", ""}, {100, 101, 150, 199, 200}, {0, 2, 127, 252, 255}},
+        {"threshold at +128", IDM_THRESHOLD, {"+128", "", "", ""}, {127, 128}, {0, 255}},
+        {"slice 100 150", IDM_SLICE, {" 100", "150", "", ""}, {99, 100, 149, 150}, {0, 255, 255, 0}},
+        {"3 levels", IDM_EQUALIZE, {"", "", "", "\t3"}, {0, 1, 2}, {0, 127, 255}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -232,7 +213,7 @@ TEST_F(BatchRun, TheTextsReachTheirFieldsAsTheDialogParsesThem) {
 }
 
 TEST_F(BatchRun, HistogramListsTheCountsThenMaxAndMin) {
-    const RunOutcome run = RunCommand(Command(BatchOperation::Histogram, Gray4x2()));
+    const RunOutcome run = RunCommand(Command(IDM_HISTOGRAM, Gray4x2()));
     ASSERT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
     std::string expected;
@@ -246,7 +227,7 @@ TEST_F(BatchRun, HistogramListsTheCountsThenMaxAndMin) {
 }
 
 TEST_F(BatchRun, OutputIsTruncatedAndMayBeTheInput) {
-    BatchCommand command = Command(BatchOperation::Invert, Color2x1());
+    BatchCommand command = Command(IDM_INVERT, Color2x1());
     folder.Write("out.bmp", std::vector<uint8_t>(5000, 0x55));
     ASSERT_EQ(RunCommand(command).Status, 0);
     const std::vector<uint8_t> inverted = folder.Read("out.bmp");
