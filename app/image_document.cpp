@@ -25,8 +25,8 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
     const LoadStatus status = ReadBitmapFile(path, Document);
     if (status != LoadStatus::Loaded) {
         // The not-found message names the fixed input file whatever path is.
-        const LoadMessage message = LoadFailureMessage(status);
-        ShowWarning(window, message.Text, message.Caption);
+        const Refusal refusal = LoadRefusal(status);
+        ShowWarning(window, refusal.Text, refusal.Caption);
         return 0;
     }
 

@@ -13,8 +13,8 @@ class WindowFrontEnd final : public OperationFrontEnd {
   public:
     explicit WindowFrontEnd(HWND window) : window_(window) {}
 
-    int Refuse(const char* message) override {
-        ShowWarning(window_, message);
+    int Refuse(const Refusal& refusal) override {
+        ShowWarning(window_, refusal.Text, refusal.Caption);
         return 0;
     }
 

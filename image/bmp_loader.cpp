@@ -71,13 +71,13 @@ LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
     return LoadStatus::Loaded;
 }
 
-LoadMessage LoadFailureMessage(LoadStatus status) {
+Refusal LoadRefusal(LoadStatus status) {
     switch (status) {
-        case LoadStatus::NotFound: return {"File c:\\test.bmp not found!", "Error Message"};
-        case LoadStatus::InvalidColorNumbers: return {"Invalid color numbers!", "Error Message"};
-        case LoadStatus::InvalidBitmapSize: return {"Invalid bitmap size!", "Error Message"};
-        case LoadStatus::Compressed: return {"Compressed bitmaps are not supported!", "Error Message"};
-        case LoadStatus::OutOfMemory: return {"Error alloc memory!", "ErrorMessage"};
+        case LoadStatus::NotFound: return {"Error Message", "File c:\\test.bmp not found!"};
+        case LoadStatus::InvalidColorNumbers: return {"Error Message", "Invalid color numbers!"};
+        case LoadStatus::InvalidBitmapSize: return {"Error Message", "Invalid bitmap size!"};
+        case LoadStatus::Compressed: return {"Error Message", "Compressed bitmaps are not supported!"};
+        case LoadStatus::OutOfMemory: return {"ErrorMessage", "Error alloc memory!"};
         case LoadStatus::Loaded: break;
     }
     return {"", ""};

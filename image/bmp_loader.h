@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/refusal.h"
 #include "image/loaded_image.h"
 
 enum class LoadStatus {
@@ -16,13 +17,8 @@ enum class LoadStatus {
     OutOfMemory,          // the packed image cannot be allocated
 };
 
-struct LoadMessage {
-    const char* Text;
-    const char* Caption;
-};
-
 // What the user is told for a failed load.
-LoadMessage LoadFailureMessage(LoadStatus status);
+Refusal LoadRefusal(LoadStatus status);
 
 // Reads the first 54 bytes of the file (bytes a short file does not supply
 // must be zero) into image's headers and derived fields. On Loaded,

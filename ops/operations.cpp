@@ -117,18 +117,19 @@ const OperationEntry* FindOperationNamed(std::string_view name) {
 int RunOperation(const OperationEntry& entry, const LoadedImage& image, OperationFrontEnd& frontEnd) {
     if (entry.Kind == OperationKind::Histogram) return frontEnd.ShowHistogram(image);
     if (entry.CheckImage)
-        if (const char* refusal = entry.CheckImage(image)) return frontEnd.Refuse(refusal);
+        if (const char* refusal = entry.CheckImage(image)) return frontEnd.Refuse({kErrorCaption, refusal});
     OperationParamsRecord params;
     if (entry.AsksForParams) {
         params = frontEnd.AskParams();
         if (entry.CheckParams)
-            if (const char* refusal = entry.CheckParams(params)) return frontEnd.Refuse(refusal);
+            if (const char* refusal = entry.CheckParams(params))
+                return frontEnd.Refuse({kErrorCaption, refusal});
     }
     OperationOutput output;
     try {
         output = entry.Build(image, params);
     } catch (const std::bad_alloc&) {
-        return frontEnd.Refuse(kAllocFailed);
+        return frontEnd.Refuse({kErrorCaption, kAllocFailed});
     }
     output.Result.OutputPath = entry.OutputPath;
     return frontEnd.Present(entry, image, output);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "common/refusal.h"
 #include "image/loaded_image.h"
 #include "image/result_image.h"
 #include "ops/color/true_to_256.h"
@@ -55,7 +56,7 @@ const OperationEntry* FindOperationNamed(std::string_view name);
 // end's operation returns (the window's 1 or 0, the batch's exit status).
 class OperationFrontEnd {
   public:
-    virtual int Refuse(const char* message) = 0;
+    virtual int Refuse(const Refusal& refusal) = 0;
     virtual OperationParamsRecord AskParams() = 0;
     virtual int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) = 0;
     virtual int ShowHistogram(const LoadedImage& image) = 0;

@@ -155,7 +155,7 @@ TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
 }
 
 TEST(BmpLoader, CompressedRefusalIsAWarningOfItsOwn) {
-    const LoadMessage message = LoadFailureMessage(LoadStatus::Compressed);
+    const Refusal message = LoadRefusal(LoadStatus::Compressed);
     EXPECT_STREQ(message.Text, "Compressed bitmaps are not supported!");
     EXPECT_STREQ(message.Caption, "Error Message");
 }

@@ -37,8 +37,8 @@ TEST(Operations, OneEntryForEveryMenuItemButOpenAndExit) {
 // A front end that records the order of what RunOperation asks of it.
 class RecordingFrontEnd final : public OperationFrontEnd {
   public:
-    int Refuse(const char* message) override {
-        Calls.push_back(std::string("refuse ") + message);
+    int Refuse(const Refusal& refusal) override {
+        Calls.push_back(std::string("refuse ") + refusal.Caption + ": " + refusal.Text);
         return 7;
     }
     OperationParamsRecord AskParams() override {
@@ -104,7 +104,8 @@ TEST(RunOperation, RefusesTheImageBeforeTheDialogAndTheParametersAfterIt) {
     const OperationEntry& stretch = *FindOperation(IDM_STRETCH);
     RecordingFrontEnd wrongImage;
     EXPECT_EQ(RunOperation(stretch, TrueColorImage(), wrongImage), 7);
-    EXPECT_EQ(wrongImage.Calls, (std::vector<std::string>{"refuse Must be a 256 grayscale bitmap!"}));
+    EXPECT_EQ(wrongImage.Calls,
+              (std::vector<std::string>{"refuse Error Message: Must be a 256 grayscale bitmap!"}));
 
     RecordingFrontEnd wrongParams;
     wrongParams.Params = {0, 255, 1.0f, 128};  // a span of 255 cannot be stretched
@@ -115,7 +116,8 @@ TEST(RunOperation, RefusesTheImageBeforeTheDialogAndTheParametersAfterIt) {
 
     RecordingFrontEnd grayForTrueTo256;
     EXPECT_EQ(RunOperation(*FindOperation(IDM_TRUE_TO_256), GrayImage(), grayForTrueTo256), 7);
-    EXPECT_EQ(grayForTrueTo256.Calls, (std::vector<std::string>{"refuse Must be a true color bitmap!"}));
+    EXPECT_EQ(grayForTrueTo256.Calls,
+              (std::vector<std::string>{"refuse Error Message: Must be a true color bitmap!"}));
 }
 
 }  // namespace

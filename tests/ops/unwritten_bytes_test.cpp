@@ -45,7 +45,7 @@ namespace {
 // Runs the pass as every front end does and keeps the result.
 class KeepingFrontEnd final : public OperationFrontEnd {
   public:
-    int Refuse(const char*) override { return 0; }
+    int Refuse(const Refusal&) override { return 0; }
     OperationParamsRecord AskParams() override { return {40, 180, 1.2f, 16}; }
     int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
         if (entry.Pass) entry.Pass(image, output.Table, output.Result);

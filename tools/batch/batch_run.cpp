@@ -1,6 +1,7 @@
 #include "tools/batch/batch_run.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,10 @@ class BatchFrontEnd final : public OperationFrontEnd {
   public:
     BatchFrontEnd(const DialogTexts& texts, ResultImage& result) : texts_(texts), result_(result) {}
 
-    const char* Refusal() const { return refusal_; }
+    const std::optional<Refusal>& Refused() const { return refusal_; }
 
-    int Refuse(const char* message) override {
-        refusal_ = message;
+    int Refuse(const Refusal& refusal) override {
+        refusal_ = refusal;
         return 1;
     }
 
@@ -41,15 +42,16 @@ class BatchFrontEnd final : public OperationFrontEnd {
   private:
     const DialogTexts& texts_;
     ResultImage& result_;
-    const char* refusal_ = nullptr;
+    std::optional<Refusal> refusal_;
 };
 
 }  // namespace
 
-const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result) {
+std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCommand& command,
+                                        ResultImage& result) {
     BatchFrontEnd frontEnd(command.Texts, result);
     RunOperation(*command.Operation, image, frontEnd);
-    return frontEnd.Refusal();
+    return frontEnd.Refused();
 }
 
 namespace {
@@ -64,9 +66,9 @@ void PrintHistogram(const HistogramStatsRecord& stats, std::ostream& out) {
 }
 
 // "INPUT: CAPTION: TEXT", the workbench's message after the input's name.
-BatchOutcome Refuse(std::ostream& err, const BatchCommand& command, const char* caption, const char* text,
+BatchOutcome Refuse(std::ostream& err, const BatchCommand& command, const Refusal& refusal,
                     BatchOutcome outcome = BatchOutcome::Refused) {
-    err << InputLine(command.Input, std::string(caption) + ": " + text);
+    err << InputLine(command.Input, std::string(refusal.Caption) + ": " + refusal.Text);
     return outcome;
 }
 
@@ -80,8 +82,8 @@ BatchOutcome LoadInput(const BatchCommand& command, LoadedImage& image, std::ost
         err << InputLine(command.Input, UnopenableReason(command.Input));
         return BatchOutcome::Refused;
     }
-    const LoadMessage message = LoadFailureMessage(status);
-    return Refuse(err, command, message.Caption, message.Text,
+    const Refusal refusal = LoadRefusal(status);
+    return Refuse(err, command, refusal,
                   status == LoadStatus::OutOfMemory ? BatchOutcome::OutOfMemory : BatchOutcome::Refused);
 }
 
@@ -92,12 +94,12 @@ BatchOutcome LoadBatchResult(const BatchCommand& command, ResultImage& result, s
     const BatchOutcome loaded = LoadInput(command, image, err);
     if (loaded != BatchOutcome::Built) return loaded;
     try {
-        if (const char* refusal = BuildBatchResult(image, command, result))
-            return Refuse(err, command, kErrorCaption, refusal,
-                          std::string_view(refusal) == kAllocFailed ? BatchOutcome::OutOfMemory
-                                                                    : BatchOutcome::Refused);
+        if (const std::optional<Refusal> refusal = BuildBatchResult(image, command, result))
+            return Refuse(err, command, *refusal,
+                          std::string_view(refusal->Text) == kAllocFailed ? BatchOutcome::OutOfMemory
+                                                                          : BatchOutcome::Refused);
     } catch (const std::bad_alloc&) {
-        return Refuse(err, command, kErrorCaption, kAllocFailed, BatchOutcome::OutOfMemory);
+        return Refuse(err, command, {kErrorCaption, kAllocFailed}, BatchOutcome::OutOfMemory);
     }
     result.OutputPath = command.Output.c_str();
     return BatchOutcome::Built;

@@ -2,8 +2,10 @@
 // operation cores and writer.
 #pragma once
 
+#include <optional>
 #include <ostream>
 
+#include "common/refusal.h"
 #include "image/loaded_image.h"
 #include "image/result_image.h"
 #include "tools/batch/batch_command.h"
@@ -12,7 +14,8 @@
 // table entry (RunOperation), the dialog answered by command.Texts. Returns
 // the refusal the workbench shows ("Error alloc memory!" among them; result
 // untouched then), or none. Not for the histogram.
-const char* BuildBatchResult(const LoadedImage& image, const BatchCommand& command, ResultImage& result);
+std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCommand& command,
+                                        ResultImage& result);
 
 enum class BatchOutcome {
     Built,
