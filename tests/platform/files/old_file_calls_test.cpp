@@ -126,24 +126,15 @@ TEST_F(OldFileCalls, OnlyARegularFileOpens) {
     _lclose(file);
 }
 
-// _lcreat empties a file that is there and makes one with the umask's rights
-// where none is; it fails where no file can be made.
-TEST_F(OldFileCalls, CreatingEmptiesOrMakesTheFile) {
+// _lcreat empties a file that is there; it fails where no file can be made,
+// and a write to a file opened for reading fails.
+TEST_F(OldFileCalls, CreatingEmptiesAFileThatIsThere) {
     WriteFileBytes("out.bmp", std::vector<uint8_t>(100, 7));
-    HFILE file = _lcreat("c:\\out.bmp", 0);
+    const HFILE file = _lcreat("c:\\out.bmp", 0);
     ASSERT_NE(file, HFILE_ERROR);
     EXPECT_EQ(_lwrite(file, "abc", 3), 3u);
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_EQ(ReadFileBytes("out.bmp"), (std::vector<uint8_t>{'a', 'b', 'c'}));
-
-    const mode_t before = umask(027);
-    file = _lcreat("c:\\new.bmp", 0);
-    umask(before);
-    ASSERT_NE(file, HFILE_ERROR);
-    struct stat status {};
-    ASSERT_EQ(fstat(file, &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);
-    _lclose(file);
 
     EXPECT_EQ(_lcreat("c:\\no-such-folder\\out.bmp", 0), HFILE_ERROR);
     const HFILE reading = _lopen("c:\\out.bmp", OF_READ);

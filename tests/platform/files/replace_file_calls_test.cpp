@@ -119,15 +119,21 @@ TEST_F(ReplaceFileCalls, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
     EXPECT_EQ(Names(), std::set<std::string>{"out.bmp"});
 }
 
-// A folder is not replaced, and a move in another form than replacing is
-// not done; the temporary file is then deleted as after any failure.
-TEST_F(ReplaceFileCalls, AFolderIsNotReplaced) {
+// A folder is not replaced, and a move in another form than replacing is not
+// done, not even to a free name; the temporary file is then deleted, as after
+// any failure.
+TEST_F(ReplaceFileCalls, AFolderIsNotReplacedNorAMoveInAnotherFormDone) {
     ASSERT_EQ(mkdir("out.bmp", 0755), 0);
     WriteFileBytes("out.bmp/inside.bmp", {1});
-    for (const DWORD flags : {DWORD(MOVEFILE_REPLACE_EXISTING), DWORD(0)}) {
+    const struct {
+        const char* To;
+        DWORD Flags;
+    } cases[] = {{"c:\\out.bmp", MOVEFILE_REPLACE_EXISTING}, {"c:\\free.bmp", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.To);
         const std::string temporary = WriteTemporary({4, 5});
         ASSERT_FALSE(temporary.empty());
-        EXPECT_FALSE(MoveFileExA(temporary.c_str(), "c:\\out.bmp", flags));
+        EXPECT_FALSE(MoveFileExA(temporary.c_str(), c.To, c.Flags));
         DeleteFileA(temporary.c_str());
         EXPECT_EQ(Names(), std::set<std::string>{"out.bmp"});
         EXPECT_EQ(ReadFileBytes("out.bmp/inside.bmp"), (std::vector<uint8_t>{1}));
