@@ -695,8 +695,8 @@ async function everyScreen(screen, shot) {
     : fail(`${name}: after the refusal the page announced "${refusedSaid}"`);
 
   // The histogram window on screen below the menu bar; its labels narrower
-  // than the 32 device pixels between ticks and inside its client area;
-  // Escape closes it and the focus goes back to the menu bar.
+  // than the 32 device pixels between ticks and inside its client area; its
+  // text clear for axe-core; Escape closes it and the focus goes back to the menu bar.
   await menu('Color Operation', 'Histogram Display...');
   await idle();
   const chart = await page.waitForSelector('::-p-aria([name="Histogram Statistic Window"][role="dialog"])');
@@ -713,6 +713,7 @@ async function everyScreen(screen, shot) {
   labels.widest < 32 && 285 + labels.height <= labels.clientHeight
     ? pass(`${name}: histogram labels at most ${labels.widest} device pixels wide (ticks 32 apart), not clipped`)
     : fail(`${name}: histogram labels ${JSON.stringify(labels)}`);
+  await accessibility(`${name} with a histogram window open`);
   await page.keyboard.press('Escape');
   await page.waitForFunction((f) => !f.isConnected, { timeout: 10000 }, chart);
   await idle();
