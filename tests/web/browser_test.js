@@ -257,7 +257,27 @@ async function histogram(name, input) {
   const png = await canvasPng(await frame.$('canvas'), `histogram-${++shots}`);
   const wrong = checkScreenSays(['histogram', png.file, '0', '0', String(png.width), String(png.height), counts]);
   wrong ? fail(`${name}: histogram chart: ${wrong}`) : pass(`${name}: the chart draws colorop-batch's counts`);
+  await histogramText(name, frame, fs.readFileSync(counts, 'latin1'));
   return frame;
+}
+
+// The window's text for screen readers says the counts colorop-batch prints,
+// as its table and the summary the canvas is described by.
+async function histogramText(name, frame, printed) {
+  const text = await frame.evaluate((f) => {
+    const summary = document.getElementById(f.querySelector('canvas').getAttribute('aria-describedby'));
+    const rows = [...f.querySelectorAll('.histogram-text tbody tr')].map((r) => [...r.cells].map((c) => c.textContent));
+    return { summary: summary?.textContent ?? '', rows };
+  });
+  const said = text.summary.match(/^Histogram of (\d+) values: (?:mean level ([\d.]+), )?largest count (-?\d+), smallest non-zero count (-?\d+)\.$/);
+  const table = text.rows.map(([level, count]) => `Counts[${level}] ${count}\n`).join('');
+  const asPrinted = said ? `${table}MaxCount ${said[3]}\nMinCount ${said[4]}\n` : table;
+  const counts = [...printed.matchAll(/^Counts\[(\d+)\] (-?\d+)$/gm)].map((m) => [Number(m[1]), Number(m[2])]);
+  const total = counts.reduce((sum, [, c]) => sum + c, 0);
+  const mean = (counts.reduce((sum, [v, c]) => sum + v * c, 0) / total).toFixed(2);
+  asPrinted === printed && said && Number(said[1]) === total && said[2] === mean
+    ? pass(`${name}: the window's text says colorop-batch's counts (mean level ${mean})`)
+    : fail(`${name}: the window's text: ${JSON.stringify(text.summary)}, ${text.rows.length} rows`);
 }
 
 // At one device pixel per CSS pixel the frame is exactly as created.
@@ -675,8 +695,8 @@ async function everyScreen(screen, shot) {
     : fail(`${name}: after the refusal the page announced "${refusedSaid}"`);
 
   // The histogram window on screen below the menu bar; its labels narrower
-  // than the 32 device pixels between ticks and inside its client area;
-  // Escape closes it and the focus goes back to the menu bar.
+  // than the 32 device pixels between ticks and inside its client area; its
+  // text clear for axe-core; Escape closes it and the focus goes back to the menu bar.
   await menu('Color Operation', 'Histogram Display...');
   await idle();
   const chart = await page.waitForSelector('::-p-aria([name="Histogram Statistic Window"][role="dialog"])');
@@ -693,6 +713,7 @@ async function everyScreen(screen, shot) {
   labels.widest < 32 && 285 + labels.height <= labels.clientHeight
     ? pass(`${name}: histogram labels at most ${labels.widest} device pixels wide (ticks 32 apart), not clipped`)
     : fail(`${name}: histogram labels ${JSON.stringify(labels)}`);
+  await accessibility(`${name} with a histogram window open`);
   await page.keyboard.press('Escape');
   await page.waitForFunction((f) => !f.isConnected, { timeout: 10000 }, chart);
   await idle();

@@ -1,0 +1,3 @@
+#include "app/histogram_description.h"
+
+void DescribeHistogramWindow(HWND, const HistogramStatsRecord&) {}
