@@ -7,12 +7,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
-#include <functional>
 
 #include "image/bmp_loader.h"
 #include "resources/resource.h"
+#include "tests/e2e/workbench_run.h"
 #include "tests/support/file_picture.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/test_window.h"
@@ -20,32 +19,7 @@
 
 namespace {
 
-using Step = std::function<void()>;
-
-// As the workbench's own end-to-end test runs it: each step once the
-// workbench waits for input.
-int RunWorkbench(const std::vector<Step>& steps) {
-    size_t next = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (!WaitingForMessages() || QApplication::activeModalWidget() || next == steps.size()) return;
-        steps[next++]();
-    });
-    driver.start(5);
-    return WinMain(ApplicationInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
-}
-
-HWND MainWindow() { return FindWindowByTitle("Color Operation"); }
 HWND Inspector() { return FindWindowByTitle("Inspector"); }
-
-void Choose(const QString& menuTitle, const QString& itemText) {
-    QMenuBar* bar = WidgetOf(MainWindow())->findChild<QMenuBar*>();
-    for (QAction* menu : bar->actions())
-        if (menu->text() == menuTitle && menu->menu())
-            for (QAction* item : menu->menu()->actions())
-                if (item->text() == itemText) return item->trigger();
-    FAIL() << "no menu item " << itemText.toStdString();
-}
 
 void PointAt(HWND window, int x, int y) {
     QWidget* client = ClientWidgetOf(window);

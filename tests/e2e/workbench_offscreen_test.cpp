@@ -1,58 +1,17 @@
-// The workbench itself, WinMain and all, run in this process on Qt's
-// offscreen platform and driven through its menu bar; its window grabbed.
+// The workbench run in this process (workbench_run.h); its window grabbed.
 // WinMain registers its window classes once per process, as on Windows, so
 // each test runs in a process of its own (ctest runs them that way).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTimer>
-#include <functional>
-
 #include "image/bmp_loader.h"
 #include "ops/color/invert.h"
+#include "tests/e2e/workbench_run.h"
 #include "tests/support/file_picture.h"
 #include "tests/support/scripted_user.h"
 #include "tests/support/test_window.h"
 #include "tools/sample_image.h"
 
 namespace {
-
-using Step = std::function<void()>;
-
-// Runs WinMain; each step runs once the workbench has handled everything
-// before it and waits for input. The last step must end the program.
-int RunWorkbench(const std::vector<Step>& steps) {
-    size_t next = 0;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (!WaitingForMessages() || QApplication::activeModalWidget() || next == steps.size()) return;
-        steps[next++]();
-    });
-    driver.start(5);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the workbench did not end";
-        PostQuitMessage(99);
-    });
-    watchdog.start(60000);
-    return WinMain(ApplicationInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
-}
-
-HWND MainWindow() { return FindWindowByTitle("Color Operation"); }
-
-void Choose(const QString& menuTitle, const QString& itemText) {
-    QMenuBar* bar = WidgetOf(MainWindow())->findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    for (QAction* menu : bar->actions()) {
-        if (menu->text() != menuTitle || !menu->menu()) continue;
-        for (QAction* item : menu->menu()->actions())
-            if (item->text() == itemText) return item->trigger();
-    }
-    FAIL() << "no menu item " << itemText.toStdString();
-}
 
 // The client area shows picture at its top-left and white everywhere else.
 void ExpectShown(const QImage& picture) {
