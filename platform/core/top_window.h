@@ -31,7 +31,7 @@ class TopWindow : public WindowHandle {
     virtual bool Show(int command) = 0;
     // Sends WM_PAINT when the window needs painting.
     virtual void PaintNow() {
-        if (NeedsPaint()) SendPaint(*this);
+        if (NeedsPaint()) SendPaint();
     }
     virtual void Invalidate(bool erase) = 0;
     // The start of painting: erases if asked (unless the class has no
@@ -50,11 +50,11 @@ class TopWindow : public WindowHandle {
     virtual void Drawn() = 0;
 
   protected:
-    // The paint state both backends keep: invalid (and whether to erase)
-    // until painting begins, and no second WM_PAINT while one runs.
     // Fills the surface with the class's brush; true, with nothing done,
     // when the class has none: then the caller must erase.
     bool EraseBackground();
+    // The paint state both backends keep: invalid (and whether to erase)
+    // until painting begins, and no second WM_PAINT while one runs.
     void MarkInvalid(bool erase) {
         invalid_ = true;
         erase_ = erase_ || erase;
@@ -67,18 +67,18 @@ class TopWindow : public WindowHandle {
         erase_ = false;
         return erase;
     }
-    // WM_PAINT to self (this window's handle), which may destroy it.
-    void SendPaint(WindowHandle& self) {
+    // WM_PAINT to this window, which may destroy it.
+    void SendPaint() {
         inPaintMessage_ = true;
-        const HWND handle = self.Handle();
-        self.Receive(WM_PAINT, 0, 0);
+        const HWND handle = Handle();
+        Receive(WM_PAINT, 0, 0);
         if (WindowHandle::Live(handle)) inPaintMessage_ = false;
     }
     // The start of Destroy, as DestroyWindow orders it: the windows this one
-    // owns are destroyed, then self (this window's handle) gets WM_DESTROY.
-    // False, with nothing done, when the window is being destroyed already;
-    // else the backend removes its toolkit's window and deletes the object.
-    bool BeginDestroy(WindowHandle& self);
+    // owns are destroyed, then this window gets WM_DESTROY. False, with
+    // nothing done, when the window is being destroyed already; else the
+    // backend removes its toolkit's window and deletes the object.
+    bool BeginDestroy();
 
   private:
     TopWindow* owner_;

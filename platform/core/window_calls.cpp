@@ -28,7 +28,7 @@ bool TopWindow::EraseBackground() {
     return false;
 }
 
-bool TopWindow::BeginDestroy(WindowHandle& self) {
+bool TopWindow::BeginDestroy() {
     if (destroying_) return false;
     destroying_ = true;
     // Destroying one changes the list of windows and may take others with
@@ -39,7 +39,7 @@ bool TopWindow::BeginDestroy(WindowHandle& self) {
             owned.push_back(handle->Handle());
     for (HWND handle : owned)
         if (TopWindow* window = Live(handle)) window->Destroy();
-    self.Receive(WM_DESTROY, 0, 0);
+    Receive(WM_DESTROY, 0, 0);
     return true;
 }
 

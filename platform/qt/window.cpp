@@ -122,7 +122,7 @@ bool Window::Show(int command) {
 }
 
 void Window::Destroy() {
-    if (!BeginDestroy(*this)) return;
+    if (!BeginDestroy()) return;
     if (frame_) {
         frame_->Detach();
         client_->Detach();

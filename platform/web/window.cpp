@@ -106,7 +106,7 @@ void Window::PresentIfChanged() {
 }
 
 void Window::Destroy() {
-    if (!BeginDestroy(*this)) return;
+    if (!BeginDestroy()) return;
     page::DestroyWindow(Handle());
     delete this;
 }

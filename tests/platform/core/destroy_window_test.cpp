@@ -28,7 +28,7 @@ class PlainWindow : public TopWindow {
     void Invalidate(bool) override {}
     bool BeginPainting() override { return false; }
     void Destroy() override {
-        if (BeginDestroy(*this)) delete this;
+        if (BeginDestroy()) delete this;
     }
     void GrowTo(int64_t, int64_t) override {}
     void Drawn() override {}
