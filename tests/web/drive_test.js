@@ -18,57 +18,35 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const driver = require('./page_driver.js');
+const { pass, fail, check } = driver;
 
 const [url, siteDir, work, batch] = process.argv.slice(2);
 const downloads = path.join(work, 'drive-downloads');
 const photo = path.join(work, 'photo.bmp'), gray = path.join(work, 'gray.bmp'), large = path.join(work, 'large.bmp');
 const noise = path.join(work, 'noise.bmp');
-let passed = 0, failed = 0;
-const pass = (what) => { passed++; console.log(`PASS: ${what}`); };
-const fail = (what) => { failed++; console.log(`FAIL: ${what}`); };
-const check = (ok, what, why) => (ok ? pass(what) : fail(`${what}: ${why}`));
 
 // ---- the browser and its pages ---------------------------------------------
 
 let profiles = 0;
-async function launch() {
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', `--user-data-dir=${path.join(work, `drive-profile-${++profiles}`)}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
-}
+const launch = () => driver.launch(path.join(work, `drive-profile-${++profiles}`));
 
 // A page of the site, once the program waits; before(page, cdp) runs before
 // it loads.
 async function newPage(browser, address = url, before = async () => {}) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 860 });
-  page.on('pageerror', (e) => fail(`page error: ${e.message}`));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const { page, cdp } = await driver.blankPage(browser, downloads);
   await before(page, cdp);
   await page.goto(address);
   await idle(page);
   return page;
 }
 
-// The program waits for input and everything written is stored.
-async function idle(page, timeout = 30000) {
-  await page.waitForFunction(() => {
-    const main = document.getElementById('main-window');
-    return main && main.getAttribute('aria-busy') === 'false' && document.body.dataset.drive === 'saved';
-  }, { timeout, polling: 100 });
-}
+const idle = (page) => driver.idle(page, { timeout: 30000, polling: 100 });
 
-// The item of the menu, opened.
+// The item of the menu, opened in the page brought to the front.
 async function menuItem(page, title, item) {
   await page.bringToFront();
-  const bar = await page.$('[role="menubar"]');
-  const titleButton = await bar.$(`::-p-aria([name="${title}"][role="menuitem"])`);
-  await titleButton.click();
-  const list = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
-  return list.$(`::-p-aria([name="${item}"][role="menuitem"])`);
+  return driver.menuItem(page, title, item);
 }
 
 const choose = async (page, title, item) => (await menuItem(page, title, item)).click();
@@ -108,7 +86,7 @@ const names = async (page) => (await listing(page)).map((f) => f.name).join(' ')
 async function lists(page, wanted) {
   for (let i = 0; i < 50; ++i) {
     if (await names(page) === wanted) return true;
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await driver.sleep(100);
   }
   return false;
 }
@@ -132,17 +110,8 @@ function holdDriveStore(page) {
 const releaseDriveStore = (page) => page.evaluate(() => { window.driveHeld = false; });
 
 async function download(page, name) {
-  const target = path.join(downloads, name);
-  fs.rmSync(target, { force: true });
-  const link = await page.$(`#drive-files a[download="${name}"]`);
-  if (!link) throw new Error(`the drive panel lists no ${name}`);
   await page.bringToFront();
-  await link.click();
-  for (let i = 0; i < 300; ++i) {
-    if (fs.existsSync(target) && !fs.existsSync(`${target}.crdownload`)) return fs.readFileSync(target);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`${name} was not downloaded`);
+  return driver.download(page, downloads, name);
 }
 
 const warning = (page) => page.evaluate(() => {
@@ -453,6 +422,5 @@ async function offline() {
       fail(`${scenario.name} stopped: ${error.stack || error}`);
     }
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed > 0 ? 1 : 0);
+  driver.finish();
 })();
