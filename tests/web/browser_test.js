@@ -14,38 +14,22 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync, spawnSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const driver = require('./page_driver.js');
+const { pass, fail, sleep } = driver;
 
 const [url, work, batch, checkScreen, screenshotPath] = process.argv.slice(2);
 const downloads = path.join(work, 'downloads');
-let passed = 0, failed = 0;
-const pass = (what) => { passed++; console.log(`PASS: ${what}`); };
-const fail = (what) => { failed++; console.log(`FAIL: ${what}`); };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let browser, page;
 
 // ---- the page ---------------------------------------------------------------
 
 async function launch() {
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
-  page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 860 });
-  page.on('pageerror', (e) => fail(`page error: ${e.message}`));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  browser = await driver.launch(path.join(work, 'profile'));
+  ({ page } = await driver.blankPage(browser, downloads));
 }
 
-// The program waits for input: its menu bar is up and it is not busy.
-async function idle() {
-  await page.waitForFunction(() => {
-    const main = document.getElementById('main-window');
-    return main && main.getAttribute('aria-busy') === 'false' && document.body.dataset.drive === 'saved';
-  }, { timeout: 60000 });
-}
+const idle = () => driver.idle(page, { timeout: 60000 });
 
 async function load() {
   await page.goto(url);
@@ -55,12 +39,7 @@ async function load() {
 const menubar = () => page.$('[role="menubar"]');
 
 async function menu(title, item) {
-  const bar = await menubar();
-  const titleButton = await bar.$(`::-p-aria([name="${title}"][role="menuitem"])`);
-  await titleButton.click();
-  const list = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
-  const entry = await list.$(`::-p-aria([name="${item}"][role="menuitem"])`);
-  await entry.click();
+  await (await driver.menuItem(page, title, item)).click();
 }
 
 async function command(item) { await menu('Color Operation', item); }
@@ -84,18 +63,7 @@ async function driveListing() {
     .map((li) => ({ name: li.querySelector('a').download, text: li.textContent })));
 }
 
-async function download(name) {
-  const target = path.join(downloads, name);
-  fs.rmSync(target, { force: true });
-  const link = await page.$(`#drive a[download="${name}"]`);
-  if (!link) throw new Error(`the drive panel lists no ${name}`);
-  await link.click();
-  for (let i = 0; i < 200; ++i) {
-    if (fs.existsSync(target) && !fs.existsSync(`${target}.crdownload`)) return fs.readFileSync(target);
-    await sleep(50);
-  }
-  throw new Error(`${name} was not downloaded`);
-}
+const download = (name) => driver.download(page, downloads, name);
 
 // A canvas's pixels as a PNG file, for check_screen.py.
 async function canvasPng(canvas, name) {
@@ -931,6 +899,5 @@ async function modality() {
   } finally {
     if (browser) await browser.close();
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed > 0 ? 1 : 0);
+  driver.finish();
 })();

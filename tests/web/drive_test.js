@@ -18,57 +18,35 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const driver = require('./page_driver.js');
+const { pass, fail, check } = driver;
 
 const [url, siteDir, work, batch] = process.argv.slice(2);
 const downloads = path.join(work, 'drive-downloads');
 const photo = path.join(work, 'photo.bmp'), gray = path.join(work, 'gray.bmp'), large = path.join(work, 'large.bmp');
 const noise = path.join(work, 'noise.bmp');
-let passed = 0, failed = 0;
-const pass = (what) => { passed++; console.log(`PASS: ${what}`); };
-const fail = (what) => { failed++; console.log(`FAIL: ${what}`); };
-const check = (ok, what, why) => (ok ? pass(what) : fail(`${what}: ${why}`));
 
 // ---- the browser and its pages ---------------------------------------------
 
 let profiles = 0;
-async function launch() {
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', `--user-data-dir=${path.join(work, `drive-profile-${++profiles}`)}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
-}
+const launch = () => driver.launch(path.join(work, `drive-profile-${++profiles}`));
 
 // A page of the site, once the program waits; before(page, cdp) runs before
 // it loads.
 async function newPage(browser, address = url, before = async () => {}) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 860 });
-  page.on('pageerror', (e) => fail(`page error: ${e.message}`));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const { page, cdp } = await driver.blankPage(browser, downloads);
   await before(page, cdp);
   await page.goto(address);
   await idle(page);
   return page;
 }
 
-// The program waits for input and everything written is stored.
-async function idle(page, timeout = 30000) {
-  await page.waitForFunction(() => {
-    const main = document.getElementById('main-window');
-    return main && main.getAttribute('aria-busy') === 'false' && document.body.dataset.drive === 'saved';
-  }, { timeout, polling: 100 });
-}
+const idle = (page) => driver.idle(page, { timeout: 30000, polling: 100 });
 
-// The item of the menu, opened.
+// The item of the menu, opened in the page brought to the front.
 async function menuItem(page, title, item) {
   await page.bringToFront();
-  const bar = await page.$('[role="menubar"]');
-  const titleButton = await bar.$(`::-p-aria([name="${title}"][role="menuitem"])`);
-  await titleButton.click();
-  const list = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
-  return list.$(`::-p-aria([name="${item}"][role="menuitem"])`);
+  return driver.menuItem(page, title, item);
 }
 
 const choose = async (page, title, item) => (await menuItem(page, title, item)).click();
@@ -108,7 +86,7 @@ const names = async (page) => (await listing(page)).map((f) => f.name).join(' ')
 async function lists(page, wanted) {
   for (let i = 0; i < 50; ++i) {
     if (await names(page) === wanted) return true;
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await driver.sleep(100);
   }
   return false;
 }
@@ -132,17 +110,8 @@ function holdDriveStore(page) {
 const releaseDriveStore = (page) => page.evaluate(() => { window.driveHeld = false; });
 
 async function download(page, name) {
-  const target = path.join(downloads, name);
-  fs.rmSync(target, { force: true });
-  const link = await page.$(`#drive-files a[download="${name}"]`);
-  if (!link) throw new Error(`the drive panel lists no ${name}`);
   await page.bringToFront();
-  await link.click();
-  for (let i = 0; i < 300; ++i) {
-    if (fs.existsSync(target) && !fs.existsSync(`${target}.crdownload`)) return fs.readFileSync(target);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`${name} was not downloaded`);
+  return driver.download(page, downloads, name);
 }
 
 const warning = (page) => page.evaluate(() => {
@@ -184,94 +153,85 @@ async function storedAs(browser, what, expected, address = url) {
 }
 
 // ---- the scenarios --------------------------------------------------------
+// Each runs in a browser of its own (launch()), closed once it ends.
 
 // Two tabs of one browser share the drive: each stores only what it wrote,
 // sees what the other wrote, and opens what is stored.
-async function twoTabs() {
-  const browser = await launch();
-  try {
-    const b = await newPage(browser);
-    const a = await newPage(browser);
-    await put(a, photo);
-    await open(a);
-    await command(a, 'Invert');
-    await command(a, 'True to 256');
-    check(await lists(b, '256.bmp invert.bmp test.bmp'), 'two tabs: the tab opened first lists what the other wrote',
-      `it lists ${await names(b)}`);
-    await put(b, gray);
-    await open(b);
-    await command(b, 'Color to Grayscale');
-    check(await lists(a, '256.bmp gray.bmp invert.bmp test.bmp'), 'two tabs: and the other lists its gray.bmp',
-      `it lists ${await names(a)}`);
-    // The first tab's Open reads the picture the other put since.
-    await open(a);
-    await command(a, 'Invert');
-    await storedAs(browser, 'two tabs', { 'test.bmp': picture(gray), 'invert.bmp': reference('invert', gray),
-      '256.bmp': reference('true256', photo), 'gray.bmp': reference('gray', gray) });
+async function twoTabs(browser) {
+  const b = await newPage(browser);
+  const a = await newPage(browser);
+  await put(a, photo);
+  await open(a);
+  await command(a, 'Invert');
+  await command(a, 'True to 256');
+  check(await lists(b, '256.bmp invert.bmp test.bmp'), 'two tabs: the tab opened first lists what the other wrote',
+    `it lists ${await names(b)}`);
+  await put(b, gray);
+  await open(b);
+  await command(b, 'Color to Grayscale');
+  check(await lists(a, '256.bmp gray.bmp invert.bmp test.bmp'), 'two tabs: and the other lists its gray.bmp',
+    `it lists ${await names(a)}`);
+  // The first tab's Open reads the picture the other put since.
+  await open(a);
+  await command(a, 'Invert');
+  await storedAs(browser, 'two tabs', { 'test.bmp': picture(gray), 'invert.bmp': reference('invert', gray),
+    '256.bmp': reference('true256', photo), 'gray.bmp': reference('gray', gray) });
 
-    // Both write gray.bmp at once, of different pictures: one whole file wins.
-    await put(a, photo);
-    await open(a);
-    const items = [await menuItem(a, 'Color Operation', 'Color to Grayscale'),
-                   await menuItem(b, 'Color Operation', 'Color to Grayscale')];
-    await Promise.all(items.map((item) => item.evaluate((e) => e.click())));
-    await Promise.all([idle(a), idle(b)]);
-    await storedAs(browser, 'two tabs writing gray.bmp at once', { 'test.bmp': picture(photo),
-      'invert.bmp': reference('invert', gray), '256.bmp': reference('true256', photo),
-      'gray.bmp': [reference('gray', photo), reference('gray', gray)] });
-    const sizes = await Promise.all([a, b].map(async (p) => (await listing(p)).find((f) => f.name === 'gray.bmp')?.size));
-    check(sizes[0] === sizes[1], 'two tabs writing gray.bmp at once: both list the same gray.bmp', sizes.join(' against '));
-  } finally {
-    await browser.close();
-  }
+  // Both write gray.bmp at once, of different pictures: one whole file wins.
+  await put(a, photo);
+  await open(a);
+  const items = [await menuItem(a, 'Color Operation', 'Color to Grayscale'),
+                 await menuItem(b, 'Color Operation', 'Color to Grayscale')];
+  await Promise.all(items.map((item) => item.evaluate((e) => e.click())));
+  await Promise.all([idle(a), idle(b)]);
+  await storedAs(browser, 'two tabs writing gray.bmp at once', { 'test.bmp': picture(photo),
+    'invert.bmp': reference('invert', gray), '256.bmp': reference('true256', photo),
+    'gray.bmp': [reference('gray', photo), reference('gray', gray)] });
+  const sizes = await Promise.all([a, b].map(async (p) => (await listing(p)).find((f) => f.name === 'gray.bmp')?.size));
+  check(sizes[0] === sizes[1], 'two tabs writing gray.bmp at once: both list the same gray.bmp', sizes.join(' against '));
 }
 
 // A reload the moment a result's link appears finds it stored; the panel said
 // "Saving" before, and leaving while it saves asks first.
-async function reloadAtOnce() {
-  const browser = await launch();
-  try {
-    const page = await newPage(browser);
-    await put(page, large);
-    await open(page);
-    await page.evaluate(() => {
-      window.said = [];
-      const line = document.getElementById('drive-saving');
-      if (line) new MutationObserver(() => window.said.push(line.textContent)).observe(line, { childList: true });
-    });
-    await choose(page, 'Color Operation', 'Invert');
-    await page.waitForSelector('#drive-files a[download="invert.bmp"]', { polling: 'mutation', timeout: 30000 });
-    const said = await page.evaluate(() => window.said);
-    await page.reload();
-    await idle(page);
-    check(said.includes('Saving invert.bmp\u2026'), 'reload: the panel said "Saving invert.bmp…" before listing it',
-      `it said ${JSON.stringify(said)}`);
-    await page.close();
-    await storedAs(browser, 'reload the moment invert.bmp is listed', { 'test.bmp': picture(large),
-      'invert.bmp': reference('invert', large) });
+async function reloadAtOnce(browser) {
+  const page = await newPage(browser);
+  await put(page, large);
+  await open(page);
+  await page.evaluate(() => {
+    window.said = [];
+    const line = document.getElementById('drive-saving');
+    if (line) new MutationObserver(() => window.said.push(line.textContent)).observe(line, { childList: true });
+  });
+  await choose(page, 'Color Operation', 'Invert');
+  await page.waitForSelector('#drive-files a[download="invert.bmp"]', { polling: 'mutation', timeout: 30000 });
+  const said = await page.evaluate(() => window.said);
+  await page.reload();
+  await idle(page);
+  check(said.includes('Saving invert.bmp\u2026'), 'reload: the panel said "Saving invert.bmp…" before listing it',
+    `it said ${JSON.stringify(said)}`);
+  await page.close();
+  await storedAs(browser, 'reload the moment invert.bmp is listed', { 'test.bmp': picture(large),
+    'invert.bmp': reference('invert', large) });
 
-    // While invert.bmp is being stored (another transaction holds the store
-    // meanwhile), closing the page asks first.
-    const held = await newPage(browser);
-    await open(held);
-    await holdDriveStore(held);
-    await choose(held, 'Color Operation', 'Color to Grayscale');
-    await held.waitForFunction(() => document.getElementById('drive-saving').textContent === 'Saving gray.bmp\u2026',
-      { timeout: 10000, polling: 100 });
-    const asked = new Promise((resolve) => held.once('dialog', async (dialog) => {
-      resolve(dialog.type());
-      await dialog.dismiss();
-    }));
-    await held.close({ runBeforeUnload: true });
-    const kind = await Promise.race([asked, new Promise((resolve) => setTimeout(() => resolve('no question'), 5000))]);
-    check(kind === 'beforeunload', 'leaving while gray.bmp is being stored asks first', kind);
-    await releaseDriveStore(held);
-    await idle(held);
-    await storedAs(browser, 'after staying', { 'test.bmp': picture(large), 'invert.bmp': reference('invert', large),
-      'gray.bmp': reference('gray', large) });
-  } finally {
-    await browser.close();
-  }
+  // While invert.bmp is being stored (another transaction holds the store
+  // meanwhile), closing the page asks first.
+  const held = await newPage(browser);
+  await open(held);
+  await holdDriveStore(held);
+  await choose(held, 'Color Operation', 'Color to Grayscale');
+  await held.waitForFunction(() => document.getElementById('drive-saving').textContent === 'Saving gray.bmp\u2026',
+    { timeout: 10000, polling: 100 });
+  const asked = new Promise((resolve) => held.once('dialog', async (dialog) => {
+    resolve(dialog.type());
+    await dialog.dismiss();
+  }));
+  await held.close({ runBeforeUnload: true });
+  const kind = await Promise.race([asked, new Promise((resolve) => setTimeout(() => resolve('no question'), 5000))]);
+  check(kind === 'beforeunload', 'leaving while gray.bmp is being stored asks first', kind);
+  await releaseDriveStore(held);
+  await idle(held);
+  await storedAs(browser, 'after staying', { 'test.bmp': picture(large), 'invert.bmp': reference('invert', large),
+    'gray.bmp': reference('gray', large) });
 }
 
 // With the origin's quota cut, a result that cannot be stored is said at
@@ -281,99 +241,84 @@ async function reloadAtOnce() {
 // (which no compression shrinks), not for a result of the noise as well.
 // (Chromium's IndexedDB takes a quota cut only before the origin's storage
 // is first used; raised, it is taken at once.)
-async function fullQuota() {
-  const browser = await launch();
-  try {
-    const origin = new URL(url).origin;
-    let cdp;
-    const page = await newPage(browser, url, async (_, session) => {
-      cdp = session;
-      await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 8 << 20 });
-    });
-    await put(page, photo);
-    await open(page);
-    await command(page, 'Invert');
-    check(await put(page, noise), 'full quota: the pictures fit', `it says "${await warning(page)}"`);
-    await open(page);
+async function fullQuota(browser) {
+  const origin = new URL(url).origin;
+  let cdp;
+  const page = await newPage(browser, url, async (_, session) => {
+    cdp = session;
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 8 << 20 });
+  });
+  await put(page, photo);
+  await open(page);
+  await command(page, 'Invert');
+  check(await put(page, noise), 'full quota: the pictures fit', `it says "${await warning(page)}"`);
+  await open(page);
 
-    await command(page, 'Invert');
-    const said = await warning(page);
-    check(said.startsWith('c:\\invert.bmp could not be kept in this browser: its storage is full.'),
-      'full quota: Invert is told at once in the warning box', `it says "${said}"`);
-    check(await page.$eval('#drive-warning .warning-icon', (i) => i.getAttribute('aria-label')) === 'Warning',
-      'full quota: the warning box has the warning icon', 'no icon');
-    const listed = (await listing(page)).find((f) => f.name === 'invert.bmp');
-    check(listed && !listed.kept, 'full quota: invert.bmp is listed as not kept', JSON.stringify(listed));
-    check((await download(page, 'invert.bmp')).equals(reference('invert', noise)),
-      'full quota: the invert.bmp not kept downloads whole from the tab', 'it differs');
-    check(!(await put(page, path.join(work, 'noise.jpg'))) && (await warning(page)).includes('noise.jpg could not be kept as c:\\test.bmp'),
-      'full quota: a picture put is refused in the warning box', `it says "${await warning(page)}"`);
-    await storedAs(browser, 'full quota', { 'test.bmp': picture(noise), 'invert.bmp': reference('invert', photo) });
+  await command(page, 'Invert');
+  const said = await warning(page);
+  check(said.startsWith('c:\\invert.bmp could not be kept in this browser: its storage is full.'),
+    'full quota: Invert is told at once in the warning box', `it says "${said}"`);
+  check(await page.$eval('#drive-warning .warning-icon', (i) => i.getAttribute('aria-label')) === 'Warning',
+    'full quota: the warning box has the warning icon', 'no icon');
+  const listed = (await listing(page)).find((f) => f.name === 'invert.bmp');
+  check(listed && !listed.kept, 'full quota: invert.bmp is listed as not kept', JSON.stringify(listed));
+  check((await download(page, 'invert.bmp')).equals(reference('invert', noise)),
+    'full quota: the invert.bmp not kept downloads whole from the tab', 'it differs');
+  check(!(await put(page, path.join(work, 'noise.jpg'))) && (await warning(page)).includes('noise.jpg could not be kept as c:\\test.bmp'),
+    'full quota: a picture put is refused in the warning box', `it says "${await warning(page)}"`);
+  await storedAs(browser, 'full quota', { 'test.bmp': picture(noise), 'invert.bmp': reference('invert', photo) });
 
-    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
-    await open(page);
-    await command(page, 'Invert');
-    const kept = (await listing(page)).find((f) => f.name === 'invert.bmp');
-    check(kept?.kept && !(await warning(page)).includes('c:\\invert.bmp'), 'room again: Invert is stored, its warning gone',
-      `${JSON.stringify(kept)}, "${await warning(page)}"`);
-    await command(page, 'Color to Grayscale');
-    await storedAs(browser, 'room again', { 'test.bmp': picture(noise), 'invert.bmp': reference('invert', noise),
-      'gray.bmp': reference('gray', noise) });
-  } finally {
-    await browser.close();
-  }
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  await open(page);
+  await command(page, 'Invert');
+  const kept = (await listing(page)).find((f) => f.name === 'invert.bmp');
+  check(kept?.kept && !(await warning(page)).includes('c:\\invert.bmp'), 'room again: Invert is stored, its warning gone',
+    `${JSON.stringify(kept)}, "${await warning(page)}"`);
+  await command(page, 'Color to Grayscale');
+  await storedAs(browser, 'room again', { 'test.bmp': picture(noise), 'invert.bmp': reference('invert', noise),
+    'gray.bmp': reference('gray', noise) });
 }
 
 // A browser that refuses the page storage: the drive lasts for the tab's
 // session, and the page says so.
-async function storageRefused() {
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, url, (p) => p.evaluateOnNewDocument(() => {
-      indexedDB.open = () => { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
-    }));
-    const keeping = await page.$eval('#drive-keeping', (p) => p.textContent);
-    check(keeping.includes('lasts only until this tab closes'), 'storage refused: the page says the drive lasts only for the tab',
-      `it says "${keeping}"`);
-    await put(page, photo);
-    await open(page);
-    await command(page, 'Invert');
-    check((await download(page, 'invert.bmp')).equals(reference('invert', photo)),
-      'storage refused: the drive works for the session', 'invert.bmp differs');
-  } finally {
-    await browser.close();
-  }
+async function storageRefused(browser) {
+  const page = await newPage(browser, url, (p) => p.evaluateOnNewDocument(() => {
+    indexedDB.open = () => { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+  }));
+  const keeping = await page.$eval('#drive-keeping', (p) => p.textContent);
+  check(keeping.includes('lasts only until this tab closes'), 'storage refused: the page says the drive lasts only for the tab',
+    `it says "${keeping}"`);
+  await put(page, photo);
+  await open(page);
+  await command(page, 'Invert');
+  check((await download(page, 'invert.bmp')).equals(reference('invert', photo)),
+    'storage refused: the drive works for the session', 'invert.bmp differs');
 }
 
 // Files the page kept before, in the file system's own copy of /c, are moved
 // to the drive once.
-async function earlierDrive() {
-  const browser = await launch();
-  try {
-    const page = await browser.newPage();
-    await page.goto(`${url}manifest.json`);
-    await page.evaluate(async (test, inverted) => {
-      const db = await new Promise((resolve, reject) => {
-        const request = indexedDB.open('/c', 21);
-        request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      const t = db.transaction('FILE_DATA', 'readwrite');
-      const store = t.objectStore('FILE_DATA');
-      store.put({ timestamp: new Date(), mode: 0o40777 }, '/c');
-      store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(test) }, '/c/test.bmp');
-      store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(inverted) }, '/c/invert.bmp');
-      await new Promise((resolve) => { t.oncomplete = resolve; });
-      db.close();
-    }, [...picture(photo)], [...reference('invert', photo)]);
-    await storedAs(browser, 'the earlier drive', { 'test.bmp': picture(photo), 'invert.bmp': reference('invert', photo) });
-    const gone = await page.waitForFunction(async () => !(await indexedDB.databases()).some((d) => d.name === '/c'),
-      { timeout: 5000, polling: 100 }).then(() => true, () => false);
-    check(gone, 'the earlier drive: its database is gone once moved', 'it is still there');
-  } finally {
-    await browser.close();
-  }
+async function earlierDrive(browser) {
+  const page = await browser.newPage();
+  await page.goto(`${url}manifest.json`);
+  await page.evaluate(async (test, inverted) => {
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('/c', 21);
+      request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const t = db.transaction('FILE_DATA', 'readwrite');
+    const store = t.objectStore('FILE_DATA');
+    store.put({ timestamp: new Date(), mode: 0o40777 }, '/c');
+    store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(test) }, '/c/test.bmp');
+    store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(inverted) }, '/c/invert.bmp');
+    await new Promise((resolve) => { t.oncomplete = resolve; });
+    db.close();
+  }, [...picture(photo)], [...reference('invert', photo)]);
+  await storedAs(browser, 'the earlier drive', { 'test.bmp': picture(photo), 'invert.bmp': reference('invert', photo) });
+  const gone = await page.waitForFunction(async () => !(await indexedDB.databases()).some((d) => d.name === '/c'),
+    { timeout: 5000, polling: 100 }).then(() => true, () => false);
+  check(gone, 'the earlier drive: its database is gone once moved', 'it is still there');
 }
 
 // A static server of a copy of the site, which the test stops and changes.
@@ -400,12 +345,11 @@ function stop(server) {
 // Visited once, the page starts with no server: the menu works, Open reads the
 // stored test.bmp, a result is stored. It can be installed. A new version of
 // the site on the server replaces the cached one on the next visit.
-async function offline() {
+async function offline(browser) {
   fs.cpSync(siteDir, copyDir, { recursive: true });
   let server = await serveCopy();
   const port = server.address().port;
   const address = `http://127.0.0.1:${port}/`;
-  const browser = await launch();
   try {
     const page = await newPage(browser, address);
     await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 20000, polling: 100 });
@@ -437,7 +381,6 @@ async function offline() {
     check(await page.$('meta[name="version"][content="next"]') !== null, 'offline: a new version of the site shows from the visit after it is found',
       `caches ${await page.evaluate(async () => (await caches.keys()).join(' '))}`);
   } finally {
-    await browser.close();
     await stop(server);
   }
 }
@@ -448,11 +391,15 @@ async function offline() {
     if (process.env.ONLY && process.env.ONLY !== scenario.name) continue;
     console.log(`Drive c: ${scenario.name}`);
     try {
-      await scenario();
+      const browser = await launch();
+      try {
+        await scenario(browser);
+      } finally {
+        await browser.close();
+      }
     } catch (error) {
       fail(`${scenario.name} stopped: ${error.stack || error}`);
     }
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed > 0 ? 1 : 0);
+  driver.finish();
 })();

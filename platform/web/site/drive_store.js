@@ -29,16 +29,15 @@ const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
 // A new stamp for every write: two writes of the same name and size differ.
 const newStamp = () => `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
 
-function openDatabase() {
-  return new Promise((resolve, reject) => {
-    const request = indexedDB.open(DATABASE, 1);
-    request.onupgradeneeded = () => {
-      request.result.createObjectStore(ENTRIES, { keyPath: 'name' });
-      request.result.createObjectStore(CONTENTS);
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
+// Async, so that a browser whose indexedDB.open throws rejects as one whose
+// request fails.
+async function openDatabase() {
+  const request = indexedDB.open(DATABASE, 1);
+  request.onupgradeneeded = () => {
+    request.result.createObjectStore(ENTRIES, { keyPath: 'name' });
+    request.result.createObjectStore(CONTENTS);
+  };
+  return settled(request);
 }
 
 // The drive as earlier versions of the page kept it: the module's file

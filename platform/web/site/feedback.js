@@ -2,7 +2,7 @@
 // sign that is painted before long work starts, the end of each command in
 // a live region for screen readers, the picture the canvas shows (as its
 // description and in the page's title).
-import { whenIdle } from './input.js';
+import { afterPaint, whenIdle } from './input.js';
 import { theMainWindow } from './window.js';
 
 const TITLE = 'Color Operation';
@@ -16,12 +16,7 @@ export function showBusySign(text) {
   const sign = document.getElementById('busy');
   sign.textContent = text;
   sign.hidden = false;
-  return new Promise((resolve) => {
-    let done = false;
-    const go = () => { if (!done) { done = true; setTimeout(resolve, 0); } };
-    requestAnimationFrame(go);
-    setTimeout(go, 50);  // no frames come while the tab is hidden
-  });
+  return new Promise((resolve) => afterPaint(resolve));
 }
 
 export function hideBusySign() {

@@ -16,8 +16,9 @@ function setBusy(busy) {
   mainWindowFrame()?.setAttribute('aria-busy', busy ? 'true' : 'false');
 }
 
-// Once the busy cursor has had a chance to show, the program runs.
-function afterPaint(run) {
+// Runs once the browser has had a chance to paint what was just shown (the
+// busy cursor or sign).
+export function afterPaint(run) {
   let done = false;
   const go = () => { if (!done) { done = true; setTimeout(run, 0); } };
   requestAnimationFrame(go);
@@ -30,6 +31,7 @@ export function queue(kind, window, a = 0, b = 0) {
   if (waiter) {
     const take = waiter;
     waiter = null;
+    // Once the busy cursor has had a chance to show, the program runs.
     afterPaint(() => take(events.shift()));
   }
 }

@@ -87,17 +87,29 @@ export function workAreaTop() {
   return bar ? Math.max(0, bar.bottom) : 0;
 }
 
+// What the screen shows of the page (the visual viewport), in CSS pixels of
+// the layout viewport.
+function visibleArea() {
+  const view = window.visualViewport;
+  return view ? { left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height }
+    : { left: 0, top: 0, width: innerWidth, height: innerHeight };
+}
+
 // Left and top (CSS pixels, of the layout viewport) for a frame of the given
 // size placed at (left, top) but moved inside the visual viewport and below
 // the menu bar; a frame larger than the room keeps its left or top edge in.
 export function placeInView(left, top, width, height) {
-  const view = window.visualViewport;
-  const viewLeft = view ? view.offsetLeft : 0, viewTop = view ? view.offsetTop : 0;
-  const viewWidth = view ? view.width : innerWidth, viewHeight = view ? view.height : innerHeight;
-  const minTop = Math.max(viewTop, workAreaTop());
+  const view = visibleArea();
+  const minTop = Math.max(view.top, workAreaTop());
   const clamp = (v, low, high) => Math.max(low, Math.min(v, high));
-  return { left: clamp(left, viewLeft, Math.max(viewLeft, viewLeft + viewWidth - width)),
-           top: clamp(top, minTop, Math.max(minTop, viewTop + viewHeight - height)) };
+  return { left: clamp(left, view.left, Math.max(view.left, view.left + view.width - width)),
+           top: clamp(top, minTop, Math.max(minTop, view.top + view.height - height)) };
+}
+
+// The same for a frame centred a third of the way down what the screen shows.
+export function centreInView(width, height) {
+  const view = visibleArea();
+  return placeInView(view.left + (view.width - width) / 2, view.top + view.height * 0.35 - height / 2, width, height);
 }
 
 function movableBy(handle, frame) {
