@@ -219,28 +219,27 @@ class FilesRun {
         each.Input = name;
         each.Output = OutputInFolder(command_.OutDir, name);
         const uint64_t estimate = alone ? 0 : PictureMemoryEstimate(name);
-        memory_.Acquire(estimate);
         std::ostringstream messages;
-        bool written = false;
+        Written pending{*input, {}};
+        BatchOutcome outcome;
+        bool written;
+        memory_.Acquire(estimate);
         {
             ResultImage result;
-            const BatchOutcome outcome = LoadBatchResult(each, result, messages);
-            if (outcome == BatchOutcome::OutOfMemory && !alone) {
-                memory_.Release(estimate);
-                const std::lock_guard<std::mutex> lock(mutex_);
-                outOfMemory_.push_back(*input);
-                return true;
-            }
-            if (outcome != BatchOutcome::Built) {
-                memory_.Release(estimate);
-                Finish(messages.str(), true);
-                return true;
-            }
-            Written pending{*input, {}};
-            written = WriteResultTemporary(result, pending.File);
-            if (written) batch.push_back(std::move(pending));
+            outcome = LoadBatchResult(each, result, messages);
+            written = outcome == BatchOutcome::Built && WriteResultTemporary(result, pending.File);
         }
         memory_.Release(estimate);
+        if (outcome == BatchOutcome::OutOfMemory && !alone) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            outOfMemory_.push_back(*input);
+            return true;
+        }
+        if (outcome != BatchOutcome::Built) {
+            Finish(messages.str(), true);
+            return true;
+        }
+        if (written) batch.push_back(std::move(pending));
         // A warning of the load is told now; the file's own outcome once it has its name.
         if (!messages.str().empty()) Finish(messages.str(), false, false);
         if (!written) Finish(CannotWrite(*input), true);

@@ -3,7 +3,6 @@
 // makes of its input as it was when the run started.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -97,10 +96,7 @@ TEST(BatchOutDir, PicturesInFlightFitTheAddressSpaceLimit) {
         names += NumberedName("p", i);
     }
     const auto statusUnder = [&](size_t kib, const std::string& args) {
-        const std::string command = "cd '" + folder.Path("") + "' && ulimit -v " + std::to_string(kib) +
-                                    " && '" COLOROP_BATCH "' " + args + " 2> stderr.txt";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return RunProgram(folder, args, "stdout.txt", kib).Status;
     };
     // The smallest limit, to 256 KiB, under which the largest picture runs alone.
     size_t fails = 16 << 10, runs = 4 << 20;
