@@ -46,10 +46,7 @@ bool ReadStbPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::s
     // A top-down BMP's height comes back negative here; its decoding puts the
     // rows the right way up.
     const int64_t sideX = std::abs(int64_t(width)), sideY = std::abs(int64_t(height));
-    if (sideX > STBI_MAX_DIMENSIONS || sideY > STBI_MAX_DIMENSIONS) {
-        reason = "a side of more than 16777216 pixels";
-        return false;
-    }
+    if (!SidesWithinLimit(sideX, sideY, reason)) return false;
     info = {{int32_t(sideX), int32_t(sideY)}, 1};
     return true;
 }
