@@ -1,5 +1,6 @@
 #include "prepare/stb_pictures.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -27,11 +28,6 @@ bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
         return false;
     }
     return true;
-}
-
-// round(v x 255 / 65535) for every sample: 255 / 65535 is 1 / 257.
-void ReduceTo8Bits(const uint16_t* samples, size_t count, uint8_t* out) {
-    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((uint32_t(samples[i]) * 255 + 32767) / 65535);
 }
 
 }  // namespace
@@ -67,7 +63,7 @@ bool DecodeStbPicture(std::span<const uint8_t> file, PictureRows& rows, std::str
         const size_t samples = size_t(width) * size_t(height) * kChannels;
         decoded.Rgba = {static_cast<uint8_t*>(std::malloc(samples)), std::free};
         if (!decoded.Rgba) throw std::bad_alloc();
-        ReduceTo8Bits(wide.get(), samples, decoded.Rgba.get());
+        std::transform(wide.get(), wide.get() + samples, decoded.Rgba.get(), EightBitLevel);
     } else {
         decoded.Rgba = {stbi_load_from_memory(file.data(), length, &width, &height, &channels, kChannels),
                         stbi_image_free};
