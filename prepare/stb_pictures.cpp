@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <vector>
 
 #include "prepare/stb_config.h"
 
@@ -51,27 +51,33 @@ bool DecodeStbPicture(std::span<const uint8_t> file, PictureRows& rows, std::str
     if (!FitsTheDecoder(file, reason)) return false;
     const int length = int(file.size());
     int width = 0, height = 0, channels = 0;
-    DecodedPicture decoded;
-    if (stbi_is_16_bit_from_memory(file.data(), length)) {
-        const std::unique_ptr<stbi_us, void (*)(void*)> wide{
-            stbi_load_16_from_memory(file.data(), length, &width, &height, &channels, kChannels),
-            stbi_image_free};
-        if (!wide) {
-            reason = DecoderReason();
-            return false;
-        }
-        const size_t samples = size_t(width) * size_t(height) * kChannels;
-        decoded.Rgba = {static_cast<uint8_t*>(std::malloc(samples)), std::free};
-        if (!decoded.Rgba) throw std::bad_alloc();
-        std::transform(wide.get(), wide.get() + samples, decoded.Rgba.get(), EightBitLevel);
-    } else {
+    if (!stbi_is_16_bit_from_memory(file.data(), length)) {
+        DecodedPicture decoded;
         decoded.Rgba = {stbi_load_from_memory(file.data(), length, &width, &height, &channels, kChannels),
                         stbi_image_free};
         if (!decoded.Rgba) {
             reason = DecoderReason();
             return false;
         }
+        decoded.Size = {width, height};
+        return HandRows(decoded, rows, reason);
     }
-    decoded.Size = {width, height};
-    return HandRows(decoded, rows, reason);
+    // 16 bits: each row reduced as it is handed on, not a second copy of the
+    // whole picture.
+    const std::unique_ptr<stbi_us, void (*)(void*)> wide{
+        stbi_load_16_from_memory(file.data(), length, &width, &height, &channels, kChannels),
+        stbi_image_free};
+    if (!wide) {
+        reason = DecoderReason();
+        return false;
+    }
+    if (!rows.Start({width, height}, reason)) return false;
+    const size_t rowSamples = size_t(width) * kChannels;
+    std::vector<uint8_t> row(rowSamples);
+    for (int y = 0; y < height; ++y) {
+        const stbi_us* samples = wide.get() + size_t(y) * rowSamples;
+        std::transform(samples, samples + rowSamples, row.begin(), EightBitLevel);
+        rows.Row(row.data());
+    }
+    return true;
 }
