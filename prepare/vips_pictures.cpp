@@ -12,15 +12,9 @@
 
 #include "prepare/picture_library.h"
 
-const char* const kLibraryFormats = "PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF";
-
-bool LibraryReads(std::string_view format) {
-    for (std::string_view read : {"PNG", "JPEG", "GIF", "WebP", "HEIC", "AVIF", "TIFF"})
-        if (format == read) return true;
-    return false;
-}
-
 namespace {
+
+constexpr std::string_view kFormats[] = {"PNG", "JPEG", "GIF", "WebP", "HEIC", "AVIF", "TIFF"};
 
 // Rows asked of the loader at a time: its own strips are of 8 or 16.
 constexpr int kStripRows = 16;
@@ -191,6 +185,8 @@ void ToRgba(const Sample* in, int bands, int32_t width, uint8_t* out, To8 to8) {
 }
 
 }  // namespace
+
+const std::span<const std::string_view> kLibraryFormats = kFormats;
 
 bool ReadLibraryPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason) {
     const Image image = Open(file, 1, reason);
