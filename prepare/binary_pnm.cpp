@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint64_t kMaxSide = uint64_t(1) << 24;  // as the other decoders' limit
-
 bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 struct PnmHeader {
@@ -57,15 +55,12 @@ bool ReadHeader(std::span<const uint8_t> file, PnmHeader& header, std::string& r
     uint64_t width = 0, height = 0, maxValue = 0;
     size_t at = 0;
     // One more than the limit reads, so that a side just beyond it is told as such.
-    if (!reader.Number(kMaxSide + 1, width) || !reader.Number(kMaxSide + 1, height) ||
+    if (!reader.Number(kMaxPictureSide + 1, width) || !reader.Number(kMaxPictureSide + 1, height) ||
         !reader.Number(65535, maxValue) || !reader.PixelsStart(at)) {
         reason = "a PNM header that cannot be read (damaged, or a number beyond its limit)";
         return false;
     }
-    if (width > kMaxSide || height > kMaxSide) {
-        reason = "a side of more than 16777216 pixels";
-        return false;
-    }
+    if (!SidesWithinLimit(int64_t(width), int64_t(height), reason)) return false;
     if (width == 0 || height == 0 || maxValue == 0) {
         reason = "a PNM header with a side or maxval of 0";
         return false;

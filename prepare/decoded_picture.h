@@ -11,6 +11,20 @@ struct PictureSize {
     int32_t Height = 0;
 };
 
+// Pictures with a longer side are refused on their header, before anything
+// is allocated.
+inline constexpr int64_t kMaxPictureSide = int64_t(1) << 24;
+
+// Whether neither side is beyond kMaxPictureSide; else false with the reason.
+inline bool SidesWithinLimit(int64_t width, int64_t height, std::string& reason) {
+    if (width <= kMaxPictureSide && height <= kMaxPictureSide) return true;
+    reason = "a side of more than " + std::to_string(kMaxPictureSide) + " pixels";
+    return false;
+}
+
+// The nearest 8-bit level of a 16-bit sample, round(v x 255 / 65535).
+inline uint8_t EightBitLevel(uint16_t v) { return uint8_t((uint32_t(v) * 255 + 32767) / 65535); }
+
 // What a picture's header says: its stored size and how its rows are to be
 // turned to stand upright, as EXIF's orientation tag counts (1 as stored,
 // 2 mirrored left to right, 3 turned half round, 4 mirrored top to bottom,

@@ -71,7 +71,11 @@ const char* FormatBySignature(std::span<const uint8_t> file) {
 // Why a file that no decoder here takes is refused, naming its format.
 std::string NotRead(std::span<const uint8_t> file) {
     const char* format = FormatBySignature(file);
-    if (!format) return std::string("not a ") + kLibraryFormats + ", BMP or binary PNM picture";
+    if (!format) {
+        std::string text = "not a ";
+        for (std::string_view read : kLibraryFormats) text.append(read).append(", ");
+        return text + "BMP or binary PNM picture";
+    }
     // "an AVIF", "an OpenEXR"; "a HEIC", "a PDF".
     const bool vowel = std::string_view("AEIOU").find(format[0]) != std::string_view::npos;
     return std::string(vowel ? "an " : "a ") + format + " picture: not read here";
@@ -81,7 +85,9 @@ bool IsBmp(std::span<const uint8_t> file) { return StartsWith(file, 0, "BM"); }
 
 bool ReadByLibrary(std::span<const uint8_t> file) {
     const char* format = FormatBySignature(file);
-    return format && LibraryReads(format);
+    if (!format) return false;
+    const auto read = std::find(kLibraryFormats.begin(), kLibraryFormats.end(), std::string_view(format));
+    return read != kLibraryFormats.end();
 }
 
 }  // namespace

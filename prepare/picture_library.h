@@ -11,10 +11,9 @@
 
 #include "prepare/decoded_picture.h"
 
-// The formats it reads, as FormatBySignature names them, for messages.
-extern const char* const kLibraryFormats;
-// Whether it reads the format of that name ("PNG", "WebP", ...).
-bool LibraryReads(std::string_view format);
+// The formats it reads, as FormatBySignature names them ("PNG", "WebP", ...),
+// in the order messages list them.
+extern const std::span<const std::string_view> kLibraryFormats;
 
 bool ReadLibraryPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason);
 bool DecodeLibraryPicture(std::span<const uint8_t> file, int shrink, PictureRows& rows, std::string& reason);

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint32_t kRle8 = 1, kRle4 = 2;
-constexpr int32_t kMaxSide = 1 << 24;  // as the general decoder's limit
 
 struct RunLengthHeaders {
     uint32_t OffBits;
@@ -86,10 +85,7 @@ bool ReadRunLengthBmpSize(std::span<const uint8_t> file, PictureSize& size, std:
         reason = "the picture has no pixels";
         return false;
     }
-    if (h.Width > kMaxSide || h.Height > kMaxSide) {
-        reason = "a side of more than 16777216 pixels";
-        return false;
-    }
+    if (!SidesWithinLimit(h.Width, h.Height, reason)) return false;
     if (TableStart(h) + uint64_t(kTableEntrySize) * TableEntries(h) > file.size()) {
         reason = "the color table is cut short";
         return false;

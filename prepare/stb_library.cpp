@@ -5,11 +5,9 @@
 #include "prepare/png_chunk_guard.h"
 #include "prepare/stb_pictures.h"
 
-const char* const kLibraryFormats = "PNG, JPEG, GIF";
-
-bool LibraryReads(std::string_view format) { return format == "PNG" || format == "JPEG" || format == "GIF"; }
-
 namespace {
+
+constexpr std::string_view kFormats[] = {"PNG", "JPEG", "GIF"};
 
 // The decoder must not see a JPEG Huffman table it would overflow, nor a PNG
 // chunk it would allocate for in vain.
@@ -26,6 +24,8 @@ bool PassesTheGuards(std::span<const uint8_t> file, std::string& reason) {
 }
 
 }  // namespace
+
+const std::span<const std::string_view> kLibraryFormats = kFormats;
 
 bool ReadLibraryPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason) {
     return PassesTheGuards(file, reason) && ReadStbPictureInfo(file, info, reason);

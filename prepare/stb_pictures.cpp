@@ -1,9 +1,10 @@
 #include "prepare/stb_pictures.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <vector>
 
 #include "prepare/stb_config.h"
 
@@ -29,11 +30,6 @@ bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
     return true;
 }
 
-// round(v x 255 / 65535) for every sample: 255 / 65535 is 1 / 257.
-void ReduceTo8Bits(const uint16_t* samples, size_t count, uint8_t* out) {
-    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((uint32_t(samples[i]) * 255 + 32767) / 65535);
-}
-
 }  // namespace
 
 bool ReadStbPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason) {
@@ -46,10 +42,7 @@ bool ReadStbPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::s
     // A top-down BMP's height comes back negative here; its decoding puts the
     // rows the right way up.
     const int64_t sideX = std::abs(int64_t(width)), sideY = std::abs(int64_t(height));
-    if (sideX > STBI_MAX_DIMENSIONS || sideY > STBI_MAX_DIMENSIONS) {
-        reason = "a side of more than 16777216 pixels";
-        return false;
-    }
+    if (!SidesWithinLimit(sideX, sideY, reason)) return false;
     info = {{int32_t(sideX), int32_t(sideY)}, 1};
     return true;
 }
@@ -58,27 +51,33 @@ bool DecodeStbPicture(std::span<const uint8_t> file, PictureRows& rows, std::str
     if (!FitsTheDecoder(file, reason)) return false;
     const int length = int(file.size());
     int width = 0, height = 0, channels = 0;
-    DecodedPicture decoded;
-    if (stbi_is_16_bit_from_memory(file.data(), length)) {
-        const std::unique_ptr<stbi_us, void (*)(void*)> wide{
-            stbi_load_16_from_memory(file.data(), length, &width, &height, &channels, kChannels),
-            stbi_image_free};
-        if (!wide) {
-            reason = DecoderReason();
-            return false;
-        }
-        const size_t samples = size_t(width) * size_t(height) * kChannels;
-        decoded.Rgba = {static_cast<uint8_t*>(std::malloc(samples)), std::free};
-        if (!decoded.Rgba) throw std::bad_alloc();
-        ReduceTo8Bits(wide.get(), samples, decoded.Rgba.get());
-    } else {
+    if (!stbi_is_16_bit_from_memory(file.data(), length)) {
+        DecodedPicture decoded;
         decoded.Rgba = {stbi_load_from_memory(file.data(), length, &width, &height, &channels, kChannels),
                         stbi_image_free};
         if (!decoded.Rgba) {
             reason = DecoderReason();
             return false;
         }
+        decoded.Size = {width, height};
+        return HandRows(decoded, rows, reason);
     }
-    decoded.Size = {width, height};
-    return HandRows(decoded, rows, reason);
+    // 16 bits: each row reduced as it is handed on, not a second copy of the
+    // whole picture.
+    const std::unique_ptr<stbi_us, void (*)(void*)> wide{
+        stbi_load_16_from_memory(file.data(), length, &width, &height, &channels, kChannels),
+        stbi_image_free};
+    if (!wide) {
+        reason = DecoderReason();
+        return false;
+    }
+    if (!rows.Start({width, height}, reason)) return false;
+    const size_t rowSamples = size_t(width) * kChannels;
+    std::vector<uint8_t> row(rowSamples);
+    for (int y = 0; y < height; ++y) {
+        const stbi_us* samples = wide.get() + size_t(y) * rowSamples;
+        std::transform(samples, samples + rowSamples, row.begin(), EightBitLevel);
+        rows.Row(row.data());
+    }
+    return true;
 }

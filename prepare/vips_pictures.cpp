@@ -12,15 +12,9 @@
 
 #include "prepare/picture_library.h"
 
-const char* const kLibraryFormats = "PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF";
-
-bool LibraryReads(std::string_view format) {
-    for (std::string_view read : {"PNG", "JPEG", "GIF", "WebP", "HEIC", "AVIF", "TIFF"})
-        if (format == read) return true;
-    return false;
-}
-
 namespace {
+
+constexpr std::string_view kFormats[] = {"PNG", "JPEG", "GIF", "WebP", "HEIC", "AVIF", "TIFF"};
 
 // Rows asked of the loader at a time: its own strips are of 8 or 16.
 constexpr int kStripRows = 16;
@@ -177,9 +171,6 @@ class SrgbTransform {
     std::vector<uint16_t> rgb_;
 };
 
-// round(v x 255 / 65535), as for every 16-bit sample read here.
-uint8_t Reduced(uint16_t v) { return uint8_t((uint32_t(v) * 255 + 32767) / 65535); }
-
 // One row of the loader's pixels (1 to 4 bands: gray, gray and alpha, RGB,
 // RGBA; 8 or 16 bits) as RGBA.
 template <typename Sample, typename To8>
@@ -194,6 +185,8 @@ void ToRgba(const Sample* in, int bands, int32_t width, uint8_t* out, To8 to8) {
 }
 
 }  // namespace
+
+const std::span<const std::string_view> kLibraryFormats = kFormats;
 
 bool ReadLibraryPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason) {
     const Image image = Open(file, 1, reason);
@@ -233,11 +226,11 @@ bool DecodeLibraryPicture(std::span<const uint8_t> file, int shrink, PictureRows
             const VipsPel* in = VIPS_REGION_ADDR(region.get(), 0, y);
             if (toSrgb) {
                 toSrgb.Row(in, bands, format == VIPS_FORMAT_USHORT, width, profiled);
-                ToRgba(profiled.data(), 4, width, rgba.data(), Reduced);
+                ToRgba(profiled.data(), 4, width, rgba.data(), EightBitLevel);
             } else if (format == VIPS_FORMAT_UCHAR)
                 ToRgba(in, bands, width, rgba.data(), [](uint8_t v) { return v; });
             else
-                ToRgba(reinterpret_cast<const uint16_t*>(in), bands, width, rgba.data(), Reduced);
+                ToRgba(reinterpret_cast<const uint16_t*>(in), bands, width, rgba.data(), EightBitLevel);
             rows.Row(rgba.data());
         }
     }

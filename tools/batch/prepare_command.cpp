@@ -79,14 +79,13 @@ bool ParseFit(std::string_view text, PrepareCommand& command) {
     const size_t x = text.find('x');
     if (x == std::string_view::npos) return false;
     const auto side = [](std::string_view digits, int32_t& value) {
-        constexpr int32_t kMaxSide = 1 << 24;
         if (digits.empty() || digits.size() > 8) return false;
         value = 0;
         for (const char c : digits) {
             if (c < '0' || c > '9') return false;
             value = value * 10 + (c - '0');
         }
-        return value >= 1 && value <= kMaxSide;
+        return value >= 1 && value <= kMaxPictureSide;
     };
     return side(text.substr(0, x), command.FitWidth) && side(text.substr(x + 1), command.FitHeight);
 }
