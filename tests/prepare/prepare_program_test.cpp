@@ -463,8 +463,8 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     EXPECT_EQ(help.Status, 0);
     const std::string& helpText = help.Out;
     for (const char* part : {"colorop-batch prepare INPUT OUTPUT.bmp [--gray] [--fit WxH]", "color profile",
-                             "perceptual", "EXIF orientation", "area averaging", "over white", "16777216",
-                             "268435456", "Invalid bitmap size!"})
+                             "relative colorimetric", "EXIF orientation", "area averaging", "over white",
+                             "16777216", "268435456", "Invalid bitmap size!"})
         EXPECT_NE(helpText.find(part), std::string::npos) << part;
     // A command line prepare cannot take.
     EXPECT_EQ(RunProgram(folder, "prepare rgb.png").Status, 2);
