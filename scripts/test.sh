@@ -21,19 +21,21 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 jobs="${JOBS:-$(nproc)}"
+# suite BUILD_DIR CMAKE_OPTION...: a build from scratch, warnings as errors,
+# and every ctest test in it.
+suite() {
+    local build="$1"
+    shift
+    rm -rf "$build"
+    cmake -S "$root" -B "$build" -G Ninja -DCOLOROP_WERROR=ON "$@"
+    cmake --build "$build" -j "$jobs"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+}
 build="$root/build-test"
-rm -rf "$build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLOROP_WERROR=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
-
+suite "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The suite again as a Release build (-O3), which the packages are made as and
 # whose optimizer warns of more.
-release="$root/build-test-release"
-rm -rf "$release"
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLOROP_WERROR=ON -DCOLOROP_BENCH=OFF
-cmake --build "$release" -j "$jobs"
-ctest --test-dir "$release" --output-on-failure -j "$jobs"
+suite "$root/build-test-release" -DCMAKE_BUILD_TYPE=Release -DCOLOROP_BENCH=OFF
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a minute of fuzzing from the real BMP corpus.
