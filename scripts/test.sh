@@ -5,8 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" "${PICTURE_TEST_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils locales \
-    clang-format-14
+need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" locales clang-format-14
 
 # Every C++ file in the style of .clang-format.
 (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror)
