@@ -47,6 +47,6 @@ COLOROP_FUZZ_CORES="${COLOROP_FUZZ_CORES:-$jobs}" "$root/fuzz/fuzz.sh" "$root/te
 # The browser edition in headless chromium, its files against colorop-batch's.
 "$root/tests/web/browser_test.sh" "$build"
 
-# The Debian package and the Windows zip, from the two builds above: made,
-# checked, installed for real and removed again.
+# The packages from the builds above: the Debian package made, checked,
+# installed for real and removed again, the Windows and browser zips checked.
 "$root/tests/package/package_test.sh" "$build"
