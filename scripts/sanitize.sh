@@ -10,7 +10,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" "${PICTURE_TEST_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils
+need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs="${JOBS:-$(nproc)}"
 build="${COLOROP_ASAN_BUILD:-$root/build-asan}"

@@ -5,8 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" "${PICTURE_TEST_PACKAGES[@]}" xvfb xauth openbox xdotool x11-utils locales \
-    clang-format-14
+need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" locales clang-format-14
 
 # Every C++ file in the style of .clang-format.
 (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror)
@@ -21,19 +20,21 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 jobs="${JOBS:-$(nproc)}"
+# suite BUILD_DIR CMAKE_OPTION...: a build from scratch, warnings as errors,
+# and every ctest test in it.
+suite() {
+    local build="$1"
+    shift
+    rm -rf "$build"
+    cmake -S "$root" -B "$build" -G Ninja -DCOLOROP_WERROR=ON "$@"
+    cmake --build "$build" -j "$jobs"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
+}
 build="$root/build-test"
-rm -rf "$build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLOROP_WERROR=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
-
+suite "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The suite again as a Release build (-O3), which the packages are made as and
 # whose optimizer warns of more.
-release="$root/build-test-release"
-rm -rf "$release"
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLOROP_WERROR=ON -DCOLOROP_BENCH=OFF
-cmake --build "$release" -j "$jobs"
-ctest --test-dir "$release" --output-on-failure -j "$jobs"
+suite "$root/build-test-release" -DCMAKE_BUILD_TYPE=Release -DCOLOROP_BENCH=OFF
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a minute of fuzzing from the real BMP corpus.
@@ -46,6 +47,6 @@ COLOROP_FUZZ_CORES="${COLOROP_FUZZ_CORES:-$jobs}" "$root/fuzz/fuzz.sh" "$root/te
 # The browser edition in headless chromium, its files against colorop-batch's.
 "$root/tests/web/browser_test.sh" "$build"
 
-# The Debian package and the Windows zip, from the two builds above: made,
-# checked, installed for real and removed again.
+# The packages from the builds above: the Debian package made, checked,
+# installed for real and removed again, the Windows and browser zips checked.
 "$root/tests/package/package_test.sh" "$build"
