@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,6 +54,31 @@ inline void CountBytes(const uint8_t* bytes, size_t count, Tallies<256>& tallies
         ++tallies[3][bytes[i + 3]];
     }
     for (; i < count; ++i) ++tallies[0][bytes[i]];
+}
+
+// The first width pixels of a 1-bit row counted by value, the leftmost pixel
+// in the most significant bit.
+template <class Counts>
+void CountBits(const uint8_t* row, uint32_t width, Counts& counts) {
+    const uint32_t wholeBytes = width / 8;
+    uint32_t ones = 0;
+    for (uint32_t i = 0; i < wholeBytes; ++i) ones += uint32_t(std::popcount(row[i]));
+    const uint32_t rest = width % 8;
+    if (rest != 0) ones += uint32_t(std::popcount(uint8_t(row[wholeBytes] >> (8 - rest))));
+    counts[1] += ones;
+    counts[0] += width - ones;
+}
+
+// The first width pixels of a 4-bit row counted by value, the leftmost pixel
+// in the high nibble.
+template <class Counts>
+void CountNibbles(const uint8_t* row, uint32_t width, Counts& counts) {
+    const uint32_t wholeBytes = width / 2;
+    for (uint32_t i = 0; i < wholeBytes; ++i) {
+        ++counts[row[i] >> 4];
+        ++counts[row[i] & 0x0F];
+    }
+    if (width % 2 != 0) ++counts[row[wholeBytes] >> 4];
 }
 
 // Runs countRows(band, tallies) over the image's pixel rows, each band into

@@ -288,9 +288,13 @@ Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const 
     inspection.Loaded = loaded.Stats;
     const PictureView result = ViewOf(inspection.Result);
     inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded.Values)));
-    if (entry.CommandId == IDM_EQUALIZE) {
-        inspection.EqualizedCounts = CountLevels(image);
-        inspection.Cumulative = CumulativeShares(*inspection.EqualizedCounts, image.Width, image.Height);
+    // At 8 bits, the only depth whose pixels the readout follows one by one,
+    // equalization's byte counts are the loaded index counts: no second pass.
+    if (entry.CommandId == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
+        LevelCounts counts;
+        for (size_t k = 0; k < 256; ++k) counts[k] = uint32_t(loaded.Values[k]);  // wraps as CountLevels
+        inspection.EqualizedCounts = counts;
+        inspection.Cumulative = CumulativeShares(counts, image.Width, image.Height);
     }
     return inspection;
 }

@@ -36,7 +36,8 @@ struct Inspection {
     std::vector<LevelMapPoint> LevelMap;
     LevelStats Loaded;
     LevelStats Output;
-    // Equalization's cumulative shares, as its core computes them.
+    // Equalization's cumulative shares, as its core computes them, and its
+    // counts: for an 8-bit picture.
     std::optional<ShareTable> Cumulative;
     std::optional<LevelCounts> EqualizedCounts;
 };

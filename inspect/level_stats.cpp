@@ -19,18 +19,10 @@ std::array<uint8_t, 256> LevelsOfIndices(const PictureView& picture) {
 }
 
 void CountIndices(const PictureView& picture, const uint8_t* row, LevelHistogram& counts) {
-    const int32_t width = picture.Width;
+    const uint32_t width = uint32_t(picture.Width);
     switch (picture.BitCount) {
-        case 1:
-            for (int32_t x = 0; x < width; ++x) ++counts[(row[x / 8] >> (7 - x % 8)) & 1];
-            break;
-        case 4:
-            for (int32_t x = 0; x + 1 < width; x += 2) {
-                ++counts[row[x / 2] >> 4];
-                ++counts[row[x / 2] & 0x0F];
-            }
-            if (width % 2 != 0) ++counts[row[width / 2] >> 4];
-            break;
+        case 1: CountBits(row, width, counts); break;
+        case 4: CountNibbles(row, width, counts); break;
         default: break;  // 8 bits: counted by CountBytes
     }
 }

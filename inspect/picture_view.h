@@ -23,7 +23,7 @@ struct PictureView {
     bool Readable() const;
     bool HasTable() const { return BitCount != 24; }
     // Row y, counted from the top of the picture.
-    const uint8_t* Row(int32_t y) const { return Packed + Length - (size_t(y) + 1) * size_t(RowBytes); }
+    const uint8_t* Row(int32_t y) const { return Packed + RowOffset(Length, RowBytes, y); }
     // Entry i of the color table (blue, green, red, reserved): i < TableCount.
     const uint8_t* TableEntry(uint32_t i) const {
         return Packed + kInfoHeaderSize + kTableEntrySize * size_t(i);

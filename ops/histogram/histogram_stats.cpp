@@ -1,7 +1,6 @@
 #include "ops/histogram/histogram_stats.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 #include "image/row_passes.h"
@@ -13,27 +12,6 @@ using LevelTally = Tally<256>;
 using LevelTallies = Tallies<256>;
 
 constexpr int32_t kFullBar = 270;  // the baseline's y: a bar this long reaches the top
-
-// One bit per pixel, the leftmost pixel in the most significant bit.
-void CountBits(const uint8_t* row, uint32_t width, LevelTally& tally) {
-    const uint32_t wholeBytes = width / 8;
-    uint32_t ones = 0;
-    for (uint32_t i = 0; i < wholeBytes; ++i) ones += uint32_t(std::popcount(row[i]));
-    const uint32_t rest = width % 8;
-    if (rest != 0) ones += uint32_t(std::popcount(uint8_t(row[wholeBytes] >> (8 - rest))));
-    tally[1] += ones;
-    tally[0] += width - ones;
-}
-
-// Four bits per pixel, the leftmost pixel in the high nibble.
-void CountNibbles(const uint8_t* row, uint32_t width, LevelTally& tally) {
-    const uint32_t wholeBytes = width / 2;
-    for (uint32_t i = 0; i < wholeBytes; ++i) {
-        ++tally[row[i] >> 4];
-        ++tally[row[i] & 0x0F];
-    }
-    if (width % 2 != 0) ++tally[row[wholeBytes] >> 4];
-}
 
 // Every row of a loaded image lies inside the packed image and holds at least
 // the bytes read here: RowBytes covers 3 * Width bytes at 24 bits and the
