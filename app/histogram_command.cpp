@@ -7,7 +7,7 @@
 
 HistogramStatsRecord HistogramStats;
 
-void ShowHistogram(HWND window) {
+int ShowHistogram(HWND window) {
     HistogramStats = CountHistogram(Document);
     HWND histogram = CreateWindowExA(0, kPopupClassName, kHistogramCaption, WS_OVERLAPPEDWINDOW, 50, 80, 550,
                                      350, window, nullptr, AppInstance, nullptr);
@@ -16,4 +16,5 @@ void ShowHistogram(HWND window) {
         ShowWindow(histogram, SW_SHOW);
         UpdateWindow(histogram);
     }
+    return 1;
 }

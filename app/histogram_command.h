@@ -8,6 +8,6 @@
 extern HistogramStatsRecord HistogramStats;
 
 // "Histogram Display...": counts the loaded image into HistogramStats and
-// opens one more histogram window owned by window (none when it cannot be
-// created).
-void ShowHistogram(HWND window);
+// opens one more histogram window owned by window. Returns 1, also when the
+// window cannot be created.
+int ShowHistogram(HWND window);

@@ -29,14 +29,10 @@ class WindowFrontEnd final : public OperationFrontEnd {
         if (entry.Pass) pass = [&](ResultImage& result) { entry.Pass(image, output.Table, result); };
         // Only an open inspector keeps the result; otherwise it is freed at once.
         if (InspectorOpen()) keep = [&](ResultImage&) { InspectorCommandEnded(entry, params_, output); };
-        PresentResult(window_, output.Result, pass, keep);
-        return 1;
+        return PresentResult(window_, output.Result, pass, keep);
     }
 
-    int ShowHistogram(const LoadedImage&) override {
-        ::ShowHistogram(window_);
-        return 1;
-    }
+    int ShowHistogram(const LoadedImage&) override { return ::ShowHistogram(window_); }
 
   private:
     HWND window_;

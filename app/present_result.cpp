@@ -7,8 +7,8 @@
 #include "app/warning.h"
 #include "image/result_file.h"
 
-void PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass,
-                   const std::function<void(ResultImage&)>& keep) {
+int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass,
+                  const std::function<void(ResultImage&)>& keep) {
     bool shown = true;
     const bool newPalette = !result.PaletteEntries.empty();
     if (newPalette) {
@@ -35,4 +35,5 @@ void PresentResult(HWND window, ResultImage& result, const std::function<void(Re
     // still the user's. Hiding either would report a failure as success.
     if (!shown) ShowWarning(window, kAllocFailed);
     if (!written) ShowWarning(window, WriteFailureMessage(result).c_str());
+    return 1;
 }

@@ -8,12 +8,12 @@
 #include "platform/win32.h"
 
 // Replaces the document's palette (when the result brings entries) and
-// bitmap with ones made from the result, writes the output file and frees
-// the result buffer. pixelPass, when given, computes the pixel rows after the
-// new palette is realized and before the bitmap is made; keep, when given,
-// may take the result once its file is written, before it would be freed.
-// Once the file is written, a palette or bitmap that cannot be made is
+// bitmap with ones made from the result, writes the output file, frees the
+// result buffer and returns 1. pixelPass, when given, computes the pixel rows
+// after the new palette is realized and before the bitmap is made; keep, when
+// given, may take the result once its file is written, before it would be
+// freed. Once the file is written, a palette or bitmap that cannot be made is
 // reported ("Error alloc memory!"; the slot stays none), then a file that
 // cannot be written.
-void PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass = {},
-                   const std::function<void(ResultImage&)>& keep = {});
+int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass = {},
+                  const std::function<void(ResultImage&)>& keep = {});

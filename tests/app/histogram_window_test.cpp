@@ -110,7 +110,7 @@ class HistogramWindow : public testing::Test {
     // One command; the window it opened.
     HWND Show() {
         const size_t before = HistogramWindows().size();
-        ShowHistogram(owner_);
+        EXPECT_EQ(ShowHistogram(owner_), 1);
         const std::vector<HWND> windows = HistogramWindows();
         EXPECT_EQ(windows.size(), before + 1);
         return windows.empty() ? nullptr : windows.back();

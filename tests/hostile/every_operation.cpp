@@ -98,7 +98,7 @@ const Operation kOperations[] = {
     {"Invert", RunMenuOperation<IDM_INVERT>, "invert.bmp", false},
     {"Color to Grayscale", RunMenuOperation<IDM_GRAYSCALE>, "gray.bmp", false},
     {"True to 256", RunMenuOperation<IDM_TRUE_TO_256>, "256.bmp", false},
-    {"Histogram Display", RunMenuOperation<IDM_HISTOGRAM>, nullptr, false},
+    {"Histogram Display", ShowHistogram, nullptr, false},
     {"Contrast Stretching", RunMenuOperation<IDM_STRETCH>, "stretch.bmp", true},
     {"Cliping", RunMenuOperation<IDM_CLIP>, "cliping.bmp", true},
     {"Thresholding", RunMenuOperation<IDM_THRESHOLD>, "threshold.bmp", true},
