@@ -20,6 +20,7 @@ need_packages() {
 
 # What building the workbench needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev libstb-dev libvips-dev
+                libjpeg62-turbo-dev liblcms2-dev
                 googletest libgtest-dev libbenchmark-dev python3)
 
 # What the tests built with it need: an X display with a window manager and
