@@ -205,3 +205,17 @@ bool DecodeJpeg(std::span<const uint8_t> file, int shrink, PictureRows& rows, st
     }
     return true;
 }
+
+bool JpegDataIsWhole(std::span<const uint8_t> file, int shrink, std::string& reason) {
+    Decoder decoder;
+    if (!decoder.ReadHeader(file, reason)) return false;
+    jpeg_decompress_struct& info = decoder.Info();
+    info.scale_num = 1;
+    info.scale_denom = unsigned(shrink);
+    if (!decoder.Call([&] { jpeg_start_decompress(&info); }, reason)) return false;
+    std::vector<uint8_t> row(size_t(info.output_width) * size_t(info.output_components));
+    JSAMPROW line = row.data();
+    while (info.output_scanline < info.output_height)
+        if (!decoder.Call([&] { jpeg_read_scanlines(&info, &line, 1); }, reason)) return false;
+    return true;
+}

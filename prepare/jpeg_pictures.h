@@ -24,3 +24,8 @@ bool ReadJpegInfo(std::span<const uint8_t> file, PictureInfo& info, std::string&
 // Data damaged or cut short, even where libjpeg would only warn and fill in
 // the rest (gray), is refused.
 bool DecodeJpeg(std::span<const uint8_t> file, int shrink, PictureRows& rows, std::string& reason);
+
+// Whether every row of a JPEG decodes (at 1/shrink of its size) without
+// damaged or missing data, else false with the reason: for the four-channel
+// JPEGs the library decodes, which takes those as no more than warnings.
+bool JpegDataIsWhole(std::span<const uint8_t> file, int shrink, std::string& reason);

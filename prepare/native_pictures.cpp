@@ -1,6 +1,7 @@
 // The library behind prepare's decoding natively: JPEG through libjpeg-turbo
 // directly (jpeg_pictures.h) but for CMYK and YCCK, which go with every
-// other format to libvips (vips_pictures.h).
+// other format to libvips (vips_pictures.h), once libjpeg has found their
+// data whole.
 #include "prepare/jpeg_pictures.h"
 #include "prepare/picture_library.h"
 #include "prepare/vips_pictures.h"
@@ -20,6 +21,7 @@ bool ReadLibraryPictureInfo(std::span<const uint8_t> file, PictureInfo& info, st
 }
 
 bool DecodeLibraryPicture(std::span<const uint8_t> file, int shrink, PictureRows& rows, std::string& reason) {
-    return ReadByLibjpeg(file) ? DecodeJpeg(file, shrink, rows, reason)
-                               : DecodeVipsPicture(file, shrink, rows, reason);
+    if (ReadByLibjpeg(file)) return DecodeJpeg(file, shrink, rows, reason);
+    if (IsJpeg(file) && !JpegDataIsWhole(file, shrink, reason)) return false;
+    return DecodeVipsPicture(file, shrink, rows, reason);
 }
