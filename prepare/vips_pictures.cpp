@@ -121,9 +121,7 @@ std::string LibraryReason(const char* silent = "the decoder cannot read it") {
 }
 
 // The picture's header, read lazily: no pixel is decoded here. Sequential
-// access streams the rows from the file's bytes, which must outlive it. A
-// JPEG fails on libjpeg's warnings too: it only warns where its data is
-// damaged or cut short, and fills the rest in.
+// access streams the rows from the file's bytes, which must outlive it.
 Image Open(std::span<const uint8_t> file, int shrink, std::string& reason) {
     if (reason = StartVips(); !reason.empty()) return nullptr;
     if (file.size() > size_t(INT_MAX)) {
@@ -131,14 +129,12 @@ Image Open(std::span<const uint8_t> file, int shrink, std::string& reason) {
         return nullptr;
     }
     vips.ErrorClear();
-    const bool jpeg = IsJpeg(file);
-    const VipsFailOn failOn = jpeg ? VIPS_FAIL_ON_WARNING : VIPS_FAIL_ON_ERROR;
     VipsImage* image =
-        shrink > 1 && jpeg
+        shrink > 1 && IsJpeg(file)
             ? vips.NewFromBuffer(file.data(), file.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                 failOn, "shrink", shrink, nullptr)
+                                 VIPS_FAIL_ON_ERROR, "shrink", shrink, nullptr)
             : vips.NewFromBuffer(file.data(), file.size(), "", "access", VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                 failOn, nullptr);
+                                 VIPS_FAIL_ON_ERROR, nullptr);
     if (!image) reason = LibraryReason("the decoder refuses its header (damaged, or too large to decode)");
     return Image(image);
 }
