@@ -15,6 +15,7 @@
 
 #include "prepare/exif_orientation.h"
 #include "prepare/srgb_transform.h"
+#include "prepare/strip_pipeline.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ namespace {
 // libjpeg-turbo's own fuzzing sets).
 constexpr int kMaxScans = 500;
 
-// Rows asked of libjpeg at a time.
-constexpr int kStripRows = 16;
+// Rows decoded at a time, handed on while libjpeg decodes the next ones.
+constexpr int kStripRows = 64;
 
 struct Errors {
     jpeg_error_mgr Library;  // first: libjpeg knows only this part
@@ -179,16 +180,24 @@ bool DecodeJpeg(std::span<const uint8_t> file, int shrink, PictureRows& rows, st
     if (!rows.Start({width, height}, reason)) return false;
 
     const size_t rowBytes = size_t(info.output_width) * size_t(info.output_components);
-    std::vector<uint8_t> strip(rowBytes * kStripRows), rgba(size_t(width) * 4);
-    JSAMPROW lines[kStripRows];
-    for (int i = 0; i < kStripRows; ++i) lines[i] = strip.data() + rowBytes * size_t(i);
     const JDIMENSION last = JDIMENSION(height);
-    while (info.output_scanline < last) {
-        JDIMENSION read = 0;
-        const JDIMENSION wanted = std::min<JDIMENSION>(kStripRows, last - info.output_scanline);
-        if (!decoder.Call([&] { read = jpeg_read_scanlines(&info, lines, wanted); }, reason)) return false;
-        for (JDIMENSION i = 0; i < read; ++i) {
-            const uint8_t* line = lines[i];
+    std::string failure;
+    const auto decode = [&](uint8_t* strip, int& count) {
+        JSAMPROW lines[kStripRows];
+        for (int i = 0; i < kStripRows; ++i) lines[i] = strip + rowBytes * size_t(i);
+        for (count = 0; count < kStripRows && info.output_scanline < last;) {
+            JDIMENSION read = 0;
+            const JDIMENSION wanted = std::min(JDIMENSION(kStripRows - count), last - info.output_scanline);
+            if (!decoder.Call([&] { read = jpeg_read_scanlines(&info, lines + count, wanted); }, failure))
+                return false;
+            count += int(read);
+        }
+        return true;
+    };
+    std::vector<uint8_t> rgba(size_t(width) * 4);
+    const auto handOn = [&](const uint8_t* strip, int count) {
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* line = strip + rowBytes * size_t(i);
             if (direct) {
                 rows.Row(line);
                 continue;
@@ -202,8 +211,10 @@ bool DecodeJpeg(std::span<const uint8_t> file, int shrink, PictureRows& rows, st
                 }
             rows.Row(rgba.data());
         }
-    }
-    return true;
+    };
+    if (RunStrips(rowBytes * kStripRows, decode, handOn)) return true;
+    reason = failure;
+    return false;
 }
 
 bool JpegDataIsWhole(std::span<const uint8_t> file, int shrink, std::string& reason) {
