@@ -385,8 +385,16 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> PngChunks(const std::v
     return chunks;
 }
 
+// Most significant byte first, as PNG stores its numbers.
+void PutU32(uint8_t* to, uint32_t v) {
+    for (int i = 0; i < 4; ++i) to[i] = uint8_t(v >> (24 - 8 * i));
+}
+
+// Resized and written in place: GCC 12 at -O3 warns of an overflow that
+// cannot happen when such bytes are pushed or inserted.
 void AppendU32(std::vector<uint8_t>& to, uint32_t v) {
-    for (int i = 0; i < 4; ++i) to.push_back(uint8_t(v >> (24 - 8 * i)));
+    to.resize(to.size() + 4);
+    PutU32(to.data() + to.size() - 4, v);
 }
 
 void AppendChunk(std::vector<uint8_t>& png, const std::string& type, const std::vector<uint8_t>& data) {
@@ -405,12 +413,12 @@ std::vector<uint8_t> Apng(const std::vector<uint8_t>& first, const std::vector<u
     const std::vector<uint8_t>& header = chunks.at(0).second;
     uint32_t sequence = 0;
     const auto frameControl = [&] {
-        std::vector<uint8_t> control;
-        AppendU32(control, sequence++);
-        control.insert(control.end(), header.begin(), header.begin() + 8);  // width, height
-        AppendU32(control, 0);                                              // x, y
-        AppendU32(control, 0);
-        control.insert(control.end(), {0, 1, 0, 10, 0, 0});  // 1/10 s, no disposal, no blending
+        // Sequence, width and height, x and y 0, 1/10 s, no disposal, no blending.
+        std::vector<uint8_t> control(26, 0);
+        PutU32(control.data(), sequence++);
+        std::copy_n(header.data(), 8, control.data() + 4);
+        control[21] = 1;
+        control[23] = 10;
         AppendChunk(png, "fcTL", control);
     };
     for (const auto& [type, data] : chunks) {
