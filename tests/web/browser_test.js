@@ -2,7 +2,8 @@
 // on drive c: through the page's file input, every command through the menu,
 // the InputBox typed into, message boxes read and answered, results
 // downloaded from the drive panel and compared byte for byte with
-// colorop-batch's, client and histogram canvases checked pixel for pixel.
+// colorop-batch's, client and histogram canvases checked pixel for pixel;
+// the inspector's panel read back after each operation on small fixtures.
 //
 //   node browser_test.js URL WORK_DIR BATCH CHECK_SCREEN [SCREENSHOT_DIR]
 //
