@@ -65,6 +65,7 @@ export function inspectorShow(text, images) {
   $('inspector-histograms-figure').hidden = !loaded;
   lineList($('inspector-loaded-stats'), get('loaded-stats'));
   lineList($('inspector-result-stats'), get('result-stats'));
+  $('inspector-result-levels').hidden = !result;
   countsTable(get('loaded-counts')[0], get('result-counts')[0]);
   readAt = null;
   showReadout('');
