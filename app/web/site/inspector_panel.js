@@ -133,9 +133,10 @@ function showReadout(text, say = false) {
   if (say) $('inspector-said').textContent = lines.join('. ');
 }
 
-function readPoint(where, x, y, say) {
+function readPoint(where, x, y, say, keepIfOutside = false) {
   const p = Module._colorop_inspector_point(where, x, y);
   const [px, py, text, length] = HEAP32.subarray(p >> 2, (p >> 2) + 4);
+  if (length === 0 && keepIfOutside) return;
   if (length > 0) readAt = { x: px, y: py };
   showReadout(latin1(HEAPU8, text >>> 0, length), say);
 }
@@ -155,14 +156,15 @@ function onPointer(e) {
   else if (e.target.matches('#main-window .client canvas')) readPoint(Where.Picture, ...canvasPixel(e.target, e), say);
 }
 
-// On a focused pane the arrow keys move the pixel read (Shift: by ten).
+// On a focused pane the arrow keys move the pixel read (Shift: by ten),
+// from the top-left one at first; never off the picture.
 function onKey(e) {
   const step = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[e.key];
   if (!step || !e.target.matches('#inspector canvas[tabindex]')) return;
   e.preventDefault();
-  const by = e.shiftKey ? 10 : 1;
+  const [dx, dy] = readAt ? step.map((d) => d * (e.shiftKey ? 10 : 1)) : [0, 0];
   const from = readAt ?? { x: 0, y: 0 };
-  readPoint(Where.Picture, Math.max(0, from.x + (readAt ? step[0] * by : 0)), Math.max(0, from.y + (readAt ? step[1] * by : 0)), true);
+  readPoint(Where.Picture, from.x + dx, from.y + dy, true, true);
 }
 
 // Hidden, the panel listens to nothing and the program keeps nothing for it.
@@ -171,7 +173,6 @@ function setShown(show) {
   shown = show;
   const panel = $('inspector');
   panel.hidden = !show;
-  document.body.classList.toggle('inspecting', show);
   const toggle = $('inspector-toggle');
   toggle.setAttribute('aria-expanded', String(show));
   toggle.textContent = show ? 'Hide the inspector (F2)' : 'Show the inspector (F2)';
