@@ -48,18 +48,19 @@ std::vector<LevelMapPoint> BuildLevelMapPoints(const Inspection& inspection, con
 }
 
 // The result's CountPixelValues, moved from the loaded counts where its
-// pixels are the loaded ones or their bytes through the level map.
+// pixels are the loaded ones, their bytes through the level map or their
+// negative.
 LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& image,
-                            const LevelHistogram& loaded) {
+                            const LoadedLevels& loaded) {
     const int id = inspection.Entry->CommandId;
-    const bool keepsIndices =
-        IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0 &&
-                                 image.InfoHeader.biBitCount != 24);
-    if (keepsIndices) return loaded;
+    const bool keepsPixels =
+        IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0);
+    if (keepsPixels) return loaded.Values;
+    if (id == IDM_INVERT && image.InfoHeader.biBitCount == 24) return loaded.NegativeValues;
     if (id == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
         const LevelMapTable& levelMap = std::get<LevelMapTable>(inspection.Table);
         LevelHistogram moved{};
-        for (size_t k = 0; k < 256; ++k) moved[uint8_t(levelMap[k])] += loaded[k];
+        for (size_t k = 0; k < 256; ++k) moved[uint8_t(levelMap[k])] += loaded.Values[k];
         return moved;
     }
     return CountPixelValues(ViewOf(inspection.Result));
@@ -270,7 +271,9 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const S
 LoadedLevels CountLoaded(const LoadedImage& image) {
     LoadedLevels loaded;
     const PictureView view = ViewOf(image);
-    loaded.Values = CountPixelValues(view);
+    ValuesAndNegatives counts = CountPixelValuesAndNegatives(view);
+    loaded.Values = counts.Values;
+    loaded.NegativeValues = counts.Negatives;
     loaded.Stats = StatsOf(LevelsOfValues(view, loaded.Values));
     return loaded;
 }
@@ -287,7 +290,7 @@ Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const 
     inspection.LevelMap = BuildLevelMapPoints(inspection, ViewOf(image));
     inspection.Loaded = loaded.Stats;
     const PictureView result = ViewOf(inspection.Result);
-    inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded.Values)));
+    inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded)));
     // At 8 bits, the only depth whose pixels the readout follows one by one,
     // equalization's byte counts are the loaded index counts: no second pass.
     if (entry.CommandId == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {

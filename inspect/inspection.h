@@ -48,15 +48,19 @@ struct Inspection {
 struct LoadedLevels {
     LevelHistogram Values{};
     LevelStats Stats;
+    // A true-color picture's negative's values, counted in the same pass:
+    // Invert's result, whose levels follow from no level of the loaded one.
+    LevelHistogram NegativeValues{};
 };
 LoadedLevels CountLoaded(const LoadedImage& image);
 
 // output is the output of entry's core on image with params, its pixel pass
 // run; its result moves into the inspection. loaded is CountLoaded(image).
 // The result's pixels are counted, unless they are the loaded table
-// indices (the point transforms, Invert and Color to Grayscale of a table
-// picture, which copy the rows and rewrite the table) or those bytes put
-// through the level map (equalization at 8 bits): then their counts are the
+// indices or colors (the point transforms, Invert and Color to Grayscale of
+// a picture with a table, which copy the rows and rewrite the table), those
+// bytes put through the level map (equalization at 8 bits) or the loaded
+// picture's negative (Invert of true color): then their counts are the
 // loaded ones, moved as the pixels moved. image must stay loaded while the
 // inspection is read.
 Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const LoadedLevels& loaded,

@@ -20,6 +20,15 @@ using LevelHistogram = std::array<uint64_t, 256>;
 // level for true color; all zeros for a picture that is not readable.
 LevelHistogram CountPixelValues(const PictureView& picture);
 
+// CountPixelValues of a true-color picture and of its negative (each byte
+// inverted, as Invert writes it), in one pass over its rows; for a table
+// picture the negative's counts are all zeros.
+struct ValuesAndNegatives {
+    LevelHistogram Values{};
+    LevelHistogram Negatives{};
+};
+ValuesAndNegatives CountPixelValuesAndNegatives(const PictureView& picture);
+
 // Counts of CountPixelValues by level: a table picture's index counts added
 // up by the level of each index's entry (black past the table).
 LevelHistogram LevelsOfValues(const PictureView& picture, const LevelHistogram& values);
