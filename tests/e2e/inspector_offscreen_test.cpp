@@ -102,6 +102,41 @@ TEST(Inspector, OpenedByF2FollowsTheCommandsAndLeavesTheWorkbenchAsItWas) {
     EXPECT_TRUE(user.MessageBoxes().empty());
 }
 
+// --inspector opens it beside the main window at start, among arguments the
+// workbench does not know; without it, those arguments change nothing.
+TEST(Inspector, OpenedAtStartByTheCommandLine) {
+    ScopedDriveC drive;
+    const std::vector<uint8_t> gray = MakeGrayBmp(400, 100);
+    WriteFileBytes(drive.Path("test.bmp"), gray);
+    int exitCode = RunWorkbench(
+        {
+            [] {
+                ASSERT_NE(Inspector(), nullptr);
+                EXPECT_TRUE(WidgetOf(Inspector())->isVisible());
+                EXPECT_EQ(WidgetOf(MainWindow())->findChild<QMenuBar*>()->actions().size(), 2);
+                Choose("File", "Open");
+            },
+            [&] {
+                EXPECT_EQ(PaneDifferences(GrabClientArea(Inspector()), 10, 110, 320, 80, FilePicture(gray)),
+                          0);
+                Choose("File", "Exit");
+            },
+        },
+        "--no-such-option \"two words\" --inspector");
+    EXPECT_EQ(exitCode, 0);
+
+    exitCode = RunWorkbench(
+        {
+            [] {
+                EXPECT_EQ(Inspector(), nullptr);
+                EXPECT_NE(MainWindow(), nullptr);
+                Choose("File", "Exit");
+            },
+        },
+        "--no-such-option -inspector");
+    EXPECT_EQ(exitCode, 0);
+}
+
 // True to 256 shows the result's palette: swatch i at (700 + 16 (i % 16),
 // 30 + 16 (i / 16)) in the color of the file's table entry i.
 TEST(Inspector, TrueTo256ShowsTheWrittenTableAsSwatches) {

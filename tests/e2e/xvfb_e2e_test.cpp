@@ -214,4 +214,21 @@ TEST(RealProgramUnderX, InspectorByF2BesideTheWorkbench) {
     EXPECT_EQ(x.Program().exitCode(), 0);
 }
 
+// The real program's own command line: --inspector among arguments it does
+// not know opens the inspector at start; the workbench starts as ever.
+TEST(RealProgramUnderX, InspectorByTheCommandLine) {
+    XSession x;
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    QTemporaryDir drive;
+    x.Launch(COLOROP_EXE, drive.path(), {"-no-such-option", "--inspector", "two words"});
+    const unsigned long window = x.WaitForWindow("Color Operation");
+    ASSERT_NE(window, 0u) << "no main window";
+    EXPECT_NE(x.WaitForWindow("Inspector"), 0u)
+        << "no inspector; the screen is in " << KeepScreen(x.Screenshot(), "inspector-option");
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(x, window).Width >= 1200; })) << "not maximized";
+    Choose(x, window, kFile, 2);  // "Exit"
+    ASSERT_TRUE(x.Program().waitForFinished(10000)) << "Exit did not end the program";
+    EXPECT_EQ(x.Program().exitCode(), 0);
+}
+
 }  // namespace
