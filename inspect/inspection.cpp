@@ -217,19 +217,16 @@ Lines SliceArithmetic(const OperationParamsRecord& params, const StoredValue& lo
             "b outside the band " + band + (background == 0 ? ": level 0" : ": keeps its level " + Str(b))};
 }
 
-Lines EqualizeArithmetic(const Inspection& inspection, const LoadedImage& image, const StoredValue& loaded,
-                         const StoredValue& result) {
-    const uint32_t k = loaded.Index;
-    if (image.InfoHeader.biBitCount != 8)
-        return {"at " + Str(image.InfoHeader.biBitCount) +
-                " bits the pass remaps whole bytes, not single pixels"};
+// The count, share and level of value k, as the core computed them.
+Lines EqualizedLevelLines(const Inspection& inspection, const LoadedImage& image, uint32_t k,
+                          const char* counted) {
     const LevelCounts& counts = *inspection.EqualizedCounts;
     uint64_t atOrBelow = 0;
     for (uint32_t j = 0; j <= k; ++j) atOrBelow += counts[j];
     const float share = (*inspection.Cumulative)[k];
     const int32_t scale = inspection.Params.NewScale;
     const int32_t level = std::get<LevelMapTable>(inspection.Table)[k];
-    Lines lines{"k = " + Str(k) + ": " + Str(counts[k]) + " pixels at this level, " +
+    Lines lines{"k = " + Str(k) + ": " + Str(counts[k]) + " " + counted + " at this level, " +
                     Str(int64_t(atOrBelow)) + " at or below it, of " +
                     Str(int64_t(image.Width) * image.Height),
                 "cumulative share (single, summed level by level) = " + FloatText(share)};
@@ -238,12 +235,43 @@ Lines EqualizeArithmetic(const Inspection& inspection, const LoadedImage& image,
     else
         lines.push_back("level = trunc(share * (" + Str(scale) + " - 1)) = trunc(" +
                         DoubleText(double(share) * double(scale - 1)) + ") = " + Str(level));
+    return lines;
+}
+
+// At 1 and 4 bits the pass counts and remaps whole bytes: the pixel's index
+// is a part of one, which the level's low byte replaces.
+Lines EqualizedByteArithmetic(const Inspection& inspection, const LoadedImage& image, int32_t x, int32_t y,
+                              const StoredValue& result) {
+    const int bits = image.InfoHeader.biBitCount;
+    const PictureView loaded = ViewOf(image);
+    const int32_t perByte = 8 / bits;
+    const uint8_t byte = loaded.Row(y)[x / perByte];
+    const int shift = 8 - bits * (x % perByte + 1);
+    const uint8_t newByte = uint8_t(std::get<LevelMapTable>(inspection.Table)[byte]);
+    const std::string part = bits == 4 ? (shift == 4 ? "high nibble" : "low nibble") : "bit " + Str(shift);
+    Lines lines{std::string(bits == 1 ? "at 1 bit" : "at 4 bits") +
+                " the pass counts and remaps whole bytes: the pixel is " + (bits == 4 ? "the " : "") + part +
+                " of byte " + Str(x / perByte) + " of its row, which holds " + Str(byte)};
+    const Lines level = EqualizedLevelLines(inspection, image, byte, "bytes");
+    lines.insert(lines.end(), level.begin(), level.end());
+    lines.push_back("the byte becomes the level's low byte " + Str(newByte) + ", whose " + part + " is " +
+                    Str((newByte >> shift) & ((1 << bits) - 1)) + ": index " + Str(result.Index) +
+                    ", whose entry is " + Rgb(result));
+    return lines;
+}
+
+Lines EqualizeArithmetic(const Inspection& inspection, const LoadedImage& image, int32_t x, int32_t y,
+                         const StoredValue& loaded, const StoredValue& result) {
+    const int bits = image.InfoHeader.biBitCount;
+    if (bits == 1 || bits == 4) return EqualizedByteArithmetic(inspection, image, x, y, result);
+    if (bits != 8) return {"at " + Str(bits) + " bits the pass remaps whole bytes, not single pixels"};
+    Lines lines = EqualizedLevelLines(inspection, image, loaded.Index, "pixels");
     lines.push_back("the pixel becomes index " + Str(result.Index) + ", whose entry is " + Rgb(result));
     return lines;
 }
 
-Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const StoredValue& loaded,
-                 const StoredValue& result) {
+Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, int32_t x, int32_t y,
+                 const StoredValue& loaded, const StoredValue& result) {
     const OperationParamsRecord& params = inspection.Params;
     const int id = inspection.Entry->CommandId;
     // Invert and Color to Grayscale rewrite the table of any picture that has
@@ -260,7 +288,7 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const S
         case IDM_THRESHOLD: lines = ThresholdArithmetic(params, loaded); break;
         case IDM_SLICE: lines = SliceArithmetic(params, loaded, 0); break;
         case IDM_SLICE_BACKGROUND: lines = SliceArithmetic(params, loaded, 1); break;
-        case IDM_EQUALIZE: return EqualizeArithmetic(inspection, image, loaded, result);
+        case IDM_EQUALIZE: return EqualizeArithmetic(inspection, image, x, y, loaded, result);
     }
     lines.push_back(KeptIndex(loaded, result));
     return lines;
@@ -291,11 +319,16 @@ Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const 
     inspection.Loaded = loaded.Stats;
     const PictureView result = ViewOf(inspection.Result);
     inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded)));
-    // At 8 bits, the only depth whose pixels the readout follows one by one,
-    // equalization's byte counts are the loaded index counts: no second pass.
-    if (entry.CommandId == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
+    // Equalization's byte counts, for the readout: at 8 bits the loaded index
+    // counts, with no second pass; at 1 and 4 bits, where the core counts
+    // whole bytes, its own count of them.
+    const int bits = image.InfoHeader.biBitCount;
+    if (entry.CommandId == IDM_EQUALIZE && (bits == 1 || bits == 4 || bits == 8)) {
         LevelCounts counts;
-        for (size_t k = 0; k < 256; ++k) counts[k] = uint32_t(loaded.Values[k]);  // wraps as CountLevels
+        if (bits == 8)
+            for (size_t k = 0; k < 256; ++k) counts[k] = uint32_t(loaded.Values[k]);  // wraps as CountLevels
+        else
+            counts = CountLevels(image);
         inspection.EqualizedCounts = counts;
         inspection.Cumulative = CumulativeShares(counts, image.Width, image.Height);
     }
@@ -326,6 +359,6 @@ PixelReadout ReadPixel(const Inspection& inspection, const LoadedImage& image, i
     readout.Loaded = ValueAt(ViewOf(image), x, y);
     readout.Result = ValueAt(ViewOf(inspection.Result), x, y);
     if (readout.Loaded.Inside && readout.Result.Inside)
-        readout.Arithmetic = Arithmetic(inspection, image, readout.Loaded, readout.Result);
+        readout.Arithmetic = Arithmetic(inspection, image, x, y, readout.Loaded, readout.Result);
     return readout;
 }

@@ -37,7 +37,7 @@ struct Inspection {
     LevelStats Loaded;
     LevelStats Output;
     // Equalization's cumulative shares, as its core computes them, and its
-    // counts: for an 8-bit picture.
+    // counts: for a picture of 1, 4 or 8 bits (at 1 and 4 bits, of bytes).
     std::optional<ShareTable> Cumulative;
     std::optional<LevelCounts> EqualizedCounts;
 };
