@@ -56,7 +56,16 @@ LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& ima
     const bool keepsPixels =
         IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0);
     if (keepsPixels) return loaded.Values;
-    if (id == IDM_INVERT && image.InfoHeader.biBitCount == 24) return loaded.NegativeValues;
+    if (image.ColorCount == 0 && image.InfoHeader.biBitCount == 24) {
+        if (id == IDM_INVERT) return loaded.NegativeValues;
+        if (id == IDM_GRAYSCALE) return loaded.GrayLevelValues;
+        if (id == IDM_TRUE_TO_256) {
+            const KeyIndexTable& indexOfKey = std::get<KeyIndexTable>(inspection.Table);
+            LevelHistogram moved{};
+            for (size_t key = 0; key < kColorKeyCount; ++key) moved[indexOfKey[key]] += loaded.ColorKeys[key];
+            return moved;
+        }
+    }
     if (id == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
         const LevelMapTable& levelMap = std::get<LevelMapTable>(inspection.Table);
         LevelHistogram moved{};
@@ -299,9 +308,15 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, int32_t
 LoadedLevels CountLoaded(const LoadedImage& image) {
     LoadedLevels loaded;
     const PictureView view = ViewOf(image);
-    ValuesAndNegatives counts = CountPixelValuesAndNegatives(view);
-    loaded.Values = counts.Values;
-    loaded.NegativeValues = counts.Negatives;
+    if (image.ColorCount == 0 && image.InfoHeader.biBitCount == 24) {
+        const ValuesWithResults counts = CountPixelValuesWithResults(view);
+        loaded.Values = counts.Values;
+        loaded.NegativeValues = counts.Negatives;
+        loaded.GrayLevelValues = counts.GrayLevels;
+        loaded.ColorKeys = CountColorKeys(image);
+    } else {
+        loaded.Values = CountPixelValues(view);
+    }
     loaded.Stats = StatsOf(LevelsOfValues(view, loaded.Values));
     return loaded;
 }

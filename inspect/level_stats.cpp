@@ -49,20 +49,23 @@ COLOROP_PIXEL_VECTORS int32_t KeepGrayValuesByChunks(const uint8_t* bgr, uint8_t
 }
 
 // A true-color row's levels, by whole rows (vector code where the processor
-// has it), into level.
-void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width) {
+// has it), into level; where grays is given, each pixel's GrayLevel is
+// counted there first.
+void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, Tallies<256>* grays) {
     static const GrayLevelRows gray;
     static const bool vectors = HasPixelVectors();
     gray(bgr, level, width);
+    if (grays) CountBytes(level, size_t(width), *grays);
     KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width) : 0, width);
 }
 
 // Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than
 // 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; the
-// negative's for 24 bits where asked.
+// results' for 24 bits where asked.
 struct BandCounts {
     Tallies<256> Values{};
     Tallies<256> Negatives{};
+    Tallies<256> GrayLevels{};
     LevelHistogram Wide{};
 };
 
@@ -74,16 +77,16 @@ LevelHistogram Sum(const std::vector<BandCounts>& bands, Tallies<256> BandCounts
     return sum;
 }
 
-ValuesAndNegatives CountValues(const PictureView& picture, bool negatives) {
+ValuesWithResults CountValues(const PictureView& picture, bool results) {
     if (!picture.Readable() || picture.RowBytes == 0) return {};
-    negatives = negatives && picture.BitCount == 24;
+    results = results && picture.BitCount == 24;
     const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes));
     std::vector<BandCounts> counts(bands);
     ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
-        std::vector<uint8_t> negative(negatives ? 3 * width : 0);
+        std::vector<uint8_t> negative(results ? 3 * width : 0);
         for (int32_t y = band.First; y < band.Last; ++y) {
             const uint8_t* row = picture.Row(y);
             switch (picture.BitCount) {
@@ -91,16 +94,17 @@ ValuesAndNegatives CountValues(const PictureView& picture, bool negatives) {
                 case 4: CountNibbles(row, uint32_t(width), c.Wide); break;
                 case 8: CountBytes(row, width, c.Values); break;
                 default:
-                    ColorLevels(row, levels.data(), picture.Width);
+                    ColorLevels(row, levels.data(), picture.Width, results ? &c.GrayLevels : nullptr);
                     CountBytes(levels.data(), width, c.Values);
-                    if (!negatives) break;
+                    if (!results) break;
                     for (size_t i = 0; i < 3 * width; ++i) negative[i] = InvertByte(row[i]);
-                    ColorLevels(negative.data(), levels.data(), picture.Width);
+                    ColorLevels(negative.data(), levels.data(), picture.Width, nullptr);
                     CountBytes(levels.data(), width, c.Negatives);
             }
         }
     });
-    ValuesAndNegatives sum{Sum(counts, &BandCounts::Values), Sum(counts, &BandCounts::Negatives)};
+    ValuesWithResults sum{Sum(counts, &BandCounts::Values), Sum(counts, &BandCounts::Negatives),
+                          Sum(counts, &BandCounts::GrayLevels)};
     for (const BandCounts& band : counts)
         for (size_t v = 0; v < 256; ++v) sum.Values[v] += band.Wide[v];
     return sum;
@@ -114,7 +118,7 @@ uint8_t ColorLevel(uint8_t red, uint8_t green, uint8_t blue) {
 
 LevelHistogram CountPixelValues(const PictureView& picture) { return CountValues(picture, false).Values; }
 
-ValuesAndNegatives CountPixelValuesAndNegatives(const PictureView& picture) {
+ValuesWithResults CountPixelValuesWithResults(const PictureView& picture) {
     return CountValues(picture, true);
 }
 
