@@ -108,6 +108,14 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
 
 HDC WINAPI GetDC(HWND window) { return NewDeviceContext(TopWindow::Live(window), false); }
 
+// The client area is the surface its device contexts draw on.
+BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
+    TopWindow* w = TopWindow::Live(window);
+    if (!w || !rect) return FALSE;
+    *rect = {0, 0, w->Surface().Width, w->Surface().Height};
+    return TRUE;
+}
+
 int WINAPI ReleaseDC(HWND window, HDC dc) {
     DeviceContext* context = LiveDeviceContext(dc);
     if (!context) return 0;
