@@ -22,7 +22,11 @@ cmake --build "$build" --target colorop -j "${JOBS:-$(nproc)}"
 site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
-cp "$root"/platform/web/site/* "$site/"
+# The Win32 subset's page scripts and the application's, in one folder: a
+# name in both would be one file overwriting the other.
+dupes="$(ls "$root/platform/web/site" "$root/app/web/site" | sort | uniq -d | grep . || true)"
+[ -z "$dupes" ] || { echo "in both platform/web/site and app/web/site: $dupes" >&2; exit 1; }
+cp "$root"/platform/web/site/* "$root"/app/web/site/* "$site/"
 cp "$build/app/colorop.js" "$build/app/colorop.wasm" "$site/"
 # The .deb's icon, the SVG and PNGs of it at the sizes an installed web app
 # asks for.

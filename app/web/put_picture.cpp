@@ -1,7 +1,7 @@
 // A picture that is not a BMP, put on the page as c:\test.bmp, made into one
 // by the same code as colorop-batch prepare (24-bit true color), so that the
 // page stores the very bytes colorop-batch makes of the same file. The page
-// (platform/web/site/drive_panel.js) copies the file into a block it asks
+// (app/web/site/put_picture.js) copies the file into a block it asks
 // for here, has it prepared, and stores the file's two parts as c:\test.bmp
 // itself. A refusal says why in the words colorop-batch uses.
 #include <emscripten.h>

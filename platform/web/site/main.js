@@ -1,11 +1,11 @@
 // The program's start and end on the page (partner of platform/web/main.cpp),
 // and the module's settings: drive c: is the folder /c, the working
-// directory, which holds what the running command reads and writes
-// (drive_panel.js). The module (colorop.js, loaded after this script) reads
-// them from the global Module.
+// directory, which holds what the running command reads and writes. The
+// module (colorop.js, loaded after the page's scripts) reads them from the
+// global Module; the application (app/web/site/) keeps drive c:'s files
+// and says so with startApplication.
 import './page_bridge.js';
 import { ask } from './ask.js';
-import { DRIVE, driveReady, fetchStoredFile } from './drive_panel.js';
 import { askBeforeClosingBy, destroyWindow, windows } from './window.js';
 
 // The main window's close box ends the program only when the user says so.
@@ -31,6 +31,17 @@ function stopped(reason) {
         'start it again.', 'stopped');
 }
 
+export const DRIVE = '/c';
+let programRuns = () => {};
+
+// The application's part of the start: fetchStoredFile(path) brings in the
+// file the program opens (platform/files/page_storage.cpp waits for it), and
+// programRuns() is called once the program runs.
+export function startApplication(calls) {
+  globalThis.Module.fetchStoredFile = calls.fetchStoredFile;
+  programRuns = calls.programRuns;
+}
+
 document.getElementById('start-again').addEventListener('click', () => location.reload());
 
 globalThis.Module = {
@@ -47,9 +58,8 @@ globalThis.Module = {
     FS.mkdir(DRIVE);
     FS.chdir(DRIVE);
   }],
-  fetchStoredFile,
   onRuntimeInitialized: () => {
-    driveReady();
+    programRuns();
     document.body.dataset.program = 'running';
   },
   onAbort: (reason) => stopped(String(reason)),
