@@ -209,7 +209,38 @@ PreparedPicture Refused(std::string reason) {
     return prepared;
 }
 
+// The sizes PreparePicture refuses on a picture's header, or "".
+std::string SizeRefusal(PictureSize decoded, PictureSize wanted, Layout layout) {
+    if (std::string refusal = OutputRefusal(wanted, layout); !refusal.empty()) return refusal;
+    return DecodingRefusal(decoded);
+}
+
 }  // namespace
+
+class UprightRows::Rows : public PreparedRows {
+    using PreparedRows::PreparedRows;
+};
+
+UprightRows::UprightRows(PreparedColors colors, PictureSize fit) : colors_(colors), fit_(fit) {}
+
+UprightRows::~UprightRows() = default;
+
+bool UprightRows::Start(PictureSize size, std::string& reason) {
+    const Layout layout = LayoutOf(colors_);
+    const PictureSize wanted = fit_ == kNoFit ? size : FitWithin(size, fit_);
+    if (reason = SizeRefusal(size, wanted, layout); !reason.empty()) return false;
+    rows_ = std::make_unique<Rows>(layout, fit_ == kNoFit ? kNoFit : wanted, 1, prepared_);
+    return rows_->Start(size, reason);
+}
+
+void UprightRows::Row(const uint8_t* rgba) { rows_->Row(rgba); }
+
+PreparedPicture UprightRows::Finish() {
+    std::string reason;
+    if (!rows_ || !rows_->Finish(reason)) return Refused(reason);
+    rows_.reset();
+    return std::move(prepared_);
+}
 
 PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors, PictureSize fit) {
     const Layout layout = LayoutOf(colors);
@@ -220,8 +251,8 @@ PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors 
     const bool turned = Turned(info.Orientation);
     const PictureSize upright = Transposed(info.Size, turned);
     const PictureSize wanted = fit == kNoFit ? upright : FitWithin(upright, fit);
-    if (std::string refusal = OutputRefusal(wanted, layout); !refusal.empty()) return Refused(refusal);
-    if (std::string refusal = DecodingRefusal(info.Size); !refusal.empty()) return Refused(refusal);
+    if (std::string refusal = SizeRefusal(info.Size, wanted, layout); !refusal.empty())
+        return Refused(refusal);
 
     try {
         PreparedPicture prepared;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -53,3 +54,27 @@ inline constexpr PictureSize kNoFit = {0, 0};
 // memory.
 PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors,
                                PictureSize fit = kNoFit);
+
+// The same file made from the rows of a picture decoded elsewhere (the
+// browser's own decoders), already upright: the same pixels give the same
+// bytes as PreparePicture.
+class UprightRows {
+  public:
+    UprightRows(PreparedColors colors, PictureSize fit = kNoFit);
+    ~UprightRows();
+    // The picture's size, before any row: false with the reason for a size
+    // PreparePicture refuses, before anything is allocated.
+    bool Start(PictureSize size, std::string& reason);
+    // The next row from the top: Width pixels of 8-bit red, green, blue and
+    // alpha (not premultiplied).
+    void Row(const uint8_t* rgba);
+    // The file, once every row has come; refused when some did not.
+    PreparedPicture Finish();
+
+  private:
+    class Rows;
+    PreparedColors colors_;
+    PictureSize fit_;
+    PreparedPicture prepared_;
+    std::unique_ptr<Rows> rows_;
+};

@@ -13,6 +13,7 @@ import { keepFocusIn } from './dialog.js';
 import { openDrive } from './drive_store.js';
 import { commandFiles } from './feedback.js';
 import { DRIVE } from './main.js';
+import { withdrawFitOffer } from './put_picture.js';
 import { element } from './window.js';
 
 export const store = openDrive();
@@ -243,6 +244,7 @@ async function useAsTest(name) {
       return;
     }
     unwarn('test.bmp');
+    withdrawFitOffer();
     status(`${name} is now c:\\test.bmp. Now choose File > Open.`);
   });
 }
