@@ -45,14 +45,6 @@ std::string SizeText(PictureSize size) {
     return std::to_string(size.Width) + " x " + std::to_string(size.Height) + " pixels";
 }
 
-// Why a picture of this size is not decoded, or "".
-std::string DecodingRefusal(PictureSize size) {
-    if (int64_t(size.Width) * size.Height > kMaxPreparedPixels)
-        return SizeText(size) + ", more than the " + std::to_string(kMaxPreparedPixels) +
-               " pixels decoded here";
-    return "";
-}
-
 // Why no file is made at this size, or "".
 std::string OutputRefusal(PictureSize size, Layout layout) {
     LoadedImage headers;
@@ -216,6 +208,13 @@ std::string SizeRefusal(PictureSize decoded, PictureSize wanted, Layout layout) 
 }
 
 }  // namespace
+
+std::string DecodingRefusal(PictureSize size) {
+    if (int64_t(size.Width) * size.Height > kMaxPreparedPixels)
+        return SizeText(size) + ", more than the " + std::to_string(kMaxPreparedPixels) +
+               " pixels decoded here";
+    return "";
+}
 
 class UprightRows::Rows : public PreparedRows {
     using PreparedRows::PreparedRows;

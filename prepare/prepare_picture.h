@@ -25,6 +25,10 @@ enum class PreparedColors { TrueColor, Gray };
 // is about 2 GB.
 inline constexpr int64_t kMaxPreparedPixels = int64_t(1) << 28;
 
+// Why a picture of this size is not decoded, or "": more than
+// kMaxPreparedPixels pixels.
+std::string DecodingRefusal(PictureSize size);
+
 // Larger picture files are refused unread, with this reason: the decoders
 // take lengths below 2 GiB, and a photo within kMaxPreparedPixels is far
 // smaller.

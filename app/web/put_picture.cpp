@@ -105,6 +105,15 @@ EMSCRIPTEN_KEEPALIVE const PictureSize* colorop_picture_size(const uint8_t* bloc
     return &fitted;
 }
 
+// Whether the page may have a picture whose header claims width x height
+// decoded: false (colorop_picture_refusal says why) for more pixels than
+// prepare decodes.
+EMSCRIPTEN_KEEPALIVE bool colorop_may_decode(double width, double height) {
+    refusal =
+        DecodingRefusal({int32_t(std::min(width, 2147483647.0)), int32_t(std::min(height, 2147483647.0))});
+    return refusal.empty();
+}
+
 // An upright width x height picture decoded by the page, whose rows come
 // in bands of bandRows: the block the page writes each band into, or null
 // when the size is refused (before anything is allocated) or memory lacks.

@@ -778,7 +778,7 @@ function prepareReference(file, fit) {
 // WebAssembly), colorop-batch with libvips: lossless pictures come out the
 // same bytes (levels.png: every color level at every alpha, over white);
 // lossy ones within these levels (the same libraries, built and set up
-// apart: JPEG's and WebP's upsampling, HEIC's color conversion).
+// apart: JPEG's and WebP's upsampling, HEIC's and AVIF's color conversion).
 const kJpegLevels = 3, kWebpLevels = 3, kHeifLevels = 3;
 
 const bmpSize = (bmp) => [bmp.readInt32LE(18), bmp.readInt32LE(22)];
@@ -811,7 +811,8 @@ async function everydayPictures() {
   console.log('Everyday pictures made into test.bmp');
   for (const [name, how, bound] of [['alpha.png', 'input', 0], ['levels.png', 'drop', 0],
     ['photo.jpg', 'input', kJpegLevels], ['turned.jpg', 'input', kJpegLevels], ['plasma.gif', 'drop', 0],
-    ['lossless.webp', 'input', 0], ['photo.webp', 'drop', kWebpLevels], ['photo.heic', 'input', kHeifLevels]]) {
+    ['lossless.webp', 'input', 0], ['photo.webp', 'drop', kWebpLevels], ['photo.heic', 'input', kHeifLevels],
+    ['photo.avif', 'drop', kHeifLevels]]) {
     const file = path.join(work, name);
     const ref = prepareReference(file);
     if (!ref.bytes) { fail(`${name}: colorop-batch prepare wrote no file: ${ref.message}`); continue; }
@@ -855,7 +856,7 @@ async function everydayPictures() {
   fs.writeFileSync(path.join(work, 'photo.tif'), Buffer.from('II*\0\x08\0\0\0', 'latin1'));
   for (const [name, how, own] of [
     ['truncated.png', 'input', 'a PNG picture this browser cannot decode'],
-    ['huge.png', 'drop', /^(a PNG picture this browser cannot decode|20000 x 20000 pixels, more than the 268435456 pixels decoded here)/],
+    ['huge.png', 'drop', '20000 x 20000 pixels, more than the 268435456 pixels decoded here'],
     ['photo.tif', 'drop', 'a TIFF picture: not read here'], ['huge.ppm', 'input', null]]) {
     const file = path.join(work, name);
     let reason = own;

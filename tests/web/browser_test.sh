@@ -56,10 +56,12 @@ Image.fromarray(rng.integers(0, 256, (1000, 1500, 3), dtype=np.uint8), "RGB").sa
 
 # Everyday pictures from independent encoders, for the page to make into
 # test.bmp: a PNG with a gradient of alpha (and gAMA and cHRM chunks, which
-# neither side applies), a JPEG, a GIF, lossless and lossy WebP, a HEIC, a
-# JPEG turned by its EXIF orientation 6, a PNG of every color level at every
-# alpha, and 4000 x 3000 pictures larger than the window; a truncated PNG and
-# a PNG whose header claims 20000 x 20000 pixels, which are refused.
+# neither side applies), a JPEG, a GIF, lossless and lossy WebP, a HEIC, an
+# AVIF (4:4:4: the browser's AV1 decoder and libheif upsample 4:2:0 chroma
+# apart, up to 61 levels at a sharp edge), a JPEG turned by its EXIF
+# orientation 6, a PNG of every color level at every alpha, and 4000 x 3000
+# pictures larger than the window; a truncated PNG and a PNG whose header
+# claims 20000 x 20000 pixels, which are refused.
 convert=convert-im6.q16
 (cd "$work" &&
     $convert -seed 7 -size 211x97 plasma: \( -size 97x211 gradient:white-black -rotate 90 \) \
@@ -71,7 +73,7 @@ convert=convert-im6.q16
     $convert photo.bmp photo.png &&
     cwebp -quiet -lossless photo.png -o lossless.webp &&
     cwebp -quiet -q 80 photo.png -o photo.webp &&
-    heif-enc -q 80 -o photo.heic photo.png >/dev/null &&
+    heif-enc -q 80 -o photo.heic photo.png >/dev/null && heif-enc -A -q 80 -p chroma=444 -o photo.avif photo.png >/dev/null &&
     $convert photo.bmp -quality 90 turned.jpg && exiftool -q -overwrite_original -Orientation#=6 turned.jpg &&
     $convert big.bmp big.png && $convert big.bmp -quality 90 big.jpg &&
     /usr/bin/python3 -c 'import numpy as np; from PIL import Image

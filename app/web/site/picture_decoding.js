@@ -5,7 +5,9 @@
 // loaded on first use); anything else (PNM, ...) by the module's own copy of
 // prepare, which names what it does not read. Decoded pixels reach the
 // module in bands of rows, after the module has accepted the picture's size:
-// nothing as large as the picture is allocated for a size it refuses.
+// nothing as large as the picture is allocated for a size it refuses, and
+// the size a JPEG, PNG, GIF or WebP header claims is judged before the
+// browser decodes it.
 import { latin1 } from './latin1.js';
 
 const BAND_BYTES = 1 << 22;  // a band of rows, about 4 MB
@@ -43,6 +45,51 @@ async function pngHasProfile(file) {
   return false;
 }
 
+// The size a JPEG, PNG, GIF or WebP header claims, as { width, height }, or
+// null where it says none the page can read (the decoder then judges).
+async function claimedSize(file, format) {
+  const bytes = async (at, length) => new DataView(await file.slice(at, at + length).arrayBuffer());
+  if (format === 'PNG') {
+    const head = await bytes(12, 12);
+    return head.byteLength === 12 && head.getUint32(0) === 0x49484452  // IHDR
+      ? { width: head.getUint32(4), height: head.getUint32(8) } : null;
+  }
+  if (format === 'GIF') {
+    const head = await bytes(6, 4);
+    return head.byteLength === 4 ? { width: head.getUint16(0, true), height: head.getUint16(2, true) } : null;
+  }
+  if (format === 'WebP') {
+    const head = await bytes(12, 18);
+    if (head.byteLength < 18) return null;
+    const chunk = head.getUint32(0);
+    const uint24 = (at) => head.getUint16(at, true) + (head.getUint8(at + 2) << 16);
+    if (chunk === 0x56503858)  // VP8X: the canvas
+      return { width: uint24(12) + 1, height: uint24(15) + 1 };
+    if (chunk === 0x5650384C) {  // VP8L: 14 bits each after the signature byte
+      const bits = head.getUint32(9, true);
+      return { width: (bits & 0x3FFF) + 1, height: ((bits >>> 14) & 0x3FFF) + 1 };
+    }
+    if (chunk === 0x56503820)  // "VP8 ": after the frame tag and start code
+      return { width: head.getUint16(14, true) & 0x3FFF, height: head.getUint16(16, true) & 0x3FFF };
+    return null;
+  }
+  if (format === 'JPEG') {
+    // The first start-of-frame marker's sizes, past the segments before it.
+    for (let at = 2; at + 9 <= file.size;) {
+      const segment = await bytes(at, 9);
+      if (segment.byteLength < 9 || segment.getUint8(0) !== 0xFF) return null;
+      const marker = segment.getUint8(1);
+      if (marker === 0xFF) { at += 1; continue; }  // fill
+      if (marker >= 0xC0 && marker <= 0xCF && ![0xC4, 0xC8, 0xCC].includes(marker))
+        return { width: segment.getUint16(7), height: segment.getUint16(5) };
+      if (marker === 0xD8 || marker === 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { at += 2; continue; }
+      if (marker === 0xDA || marker === 0xD9) return null;
+      at += 2 + segment.getUint16(2);
+    }
+  }
+  return null;
+}
+
 function refusal() {
   const text = Module._colorop_picture_refusal();
   return latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
@@ -71,6 +118,9 @@ export function fitWithin(size, bounds) {
 // A picture the page decodes, for the module: its upright size, and
 // rows(into, y, count) writing count rows from y as RGBA into a band.
 async function browserPicture(file, format) {
+  // A picture bomb is refused on its header, before the browser decodes it.
+  const claimed = await claimedSize(file, format);
+  if (claimed && !Module._colorop_may_decode(claimed.width, claimed.height)) throw new Refused(refusal());
   const options = { imageOrientation: 'from-image', premultiplyAlpha: 'none',
                     colorSpaceConversion: format !== 'PNG' || await pngHasProfile(file) ? 'default' : 'none' };
   let bitmap;
