@@ -224,12 +224,15 @@ UprightRows::UprightRows(PreparedColors colors, PictureSize fit) : colors_(color
 
 UprightRows::~UprightRows() = default;
 
-bool UprightRows::Start(PictureSize size, std::string& reason) {
+bool UprightRows::Start(PictureSize stored, int orientation, std::string& reason) {
     const Layout layout = LayoutOf(colors_);
-    const PictureSize wanted = fit_ == kNoFit ? size : FitWithin(size, fit_);
-    if (reason = SizeRefusal(size, wanted, layout); !reason.empty()) return false;
-    rows_ = std::make_unique<Rows>(layout, fit_ == kNoFit ? kNoFit : wanted, 1, prepared_);
-    return rows_->Start(size, reason);
+    const bool turned = Turned(orientation);
+    const PictureSize upright = Transposed(stored, turned);
+    const PictureSize wanted = fit_ == kNoFit ? upright : FitWithin(upright, fit_);
+    if (reason = SizeRefusal(stored, wanted, layout); !reason.empty()) return false;
+    rows_ = std::make_unique<Rows>(layout, fit_ == kNoFit ? kNoFit : Transposed(wanted, turned), orientation,
+                                   prepared_);
+    return rows_->Start(stored, reason);
 }
 
 void UprightRows::Row(const uint8_t* rgba) { rows_->Row(rgba); }

@@ -60,15 +60,17 @@ PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors 
                                PictureSize fit = kNoFit);
 
 // The same file made from the rows of a picture decoded elsewhere (the
-// browser's own decoders), already upright: the same pixels give the same
-// bytes as PreparePicture.
+// browser's own decoders), turned upright here as its orientation says
+// (PictureInfo's numbers): the same pixels give the same bytes as
+// PreparePicture.
 class UprightRows {
   public:
     UprightRows(PreparedColors colors, PictureSize fit = kNoFit);
     ~UprightRows();
-    // The picture's size, before any row: false with the reason for a size
-    // PreparePicture refuses, before anything is allocated.
-    bool Start(PictureSize size, std::string& reason);
+    // The picture's stored size and orientation, before any row: false with
+    // the reason for a size PreparePicture refuses, before anything is
+    // allocated.
+    bool Start(PictureSize stored, int orientation, std::string& reason);
     // The next row from the top: Width pixels of 8-bit red, green, blue and
     // alpha (not premultiplied).
     void Row(const uint8_t* rgba);

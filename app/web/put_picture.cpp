@@ -114,15 +114,21 @@ EMSCRIPTEN_KEEPALIVE bool colorop_may_decode(double width, double height) {
     return refusal.empty();
 }
 
-// An upright width x height picture decoded by the page, whose rows come
-// in bands of bandRows: the block the page writes each band into, or null
-// when the size is refused (before anything is allocated) or memory lacks.
-EMSCRIPTEN_KEEPALIVE uint8_t* colorop_start_decoded(int32_t width, int32_t height, int32_t fitWidth,
-                                                    int32_t fitHeight, int32_t bandRows) {
+// A width x height picture decoded by the page, to be turned upright as
+// orientation says (1 for none; 6 turns it a quarter clockwise, ...), its
+// rows in bands of bandRows: the block the page writes each band into, or
+// null when the size is refused (before anything is allocated) or memory
+// lacks.
+EMSCRIPTEN_KEEPALIVE uint8_t* colorop_start_decoded(int32_t width, int32_t height, int32_t orientation,
+                                                    int32_t fitWidth, int32_t fitHeight, int32_t bandRows) {
     refusal.clear();
+    if (orientation < 1 || orientation > 8) {
+        refusal = "an orientation of " + std::to_string(orientation) + ", not 1 to 8";
+        return nullptr;
+    }
     try {
         decoded.emplace(PreparedColors::TrueColor, FitOf(fitWidth, fitHeight));
-        if (!decoded->Start({width, height}, refusal)) {
+        if (!decoded->Start({width, height}, orientation, refusal)) {
             decoded.reset();
             return nullptr;
         }

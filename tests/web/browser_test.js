@@ -804,13 +804,14 @@ function levelsApart(a, b) {
 
 // A picture that is not a BMP is made into test.bmp by the same code as
 // colorop-batch prepare (its decoder aside): the same bytes, or within the
-// decoders' bound for lossy formats, and Open takes it; turned.jpg stands
+// decoders' bound for lossy formats, and Open takes it; turnedN.jpg stands
 // upright as its orientation says. One that the page refuses is refused
 // with its reason, drive c: left as it was.
 async function everydayPictures() {
   console.log('Everyday pictures made into test.bmp');
   for (const [name, how, bound] of [['alpha.png', 'input', 0], ['levels.png', 'drop', 0],
-    ['photo.jpg', 'input', kJpegLevels], ['turned.jpg', 'input', kJpegLevels], ['plasma.gif', 'drop', 0],
+    ['photo.jpg', 'input', kJpegLevels], ...[3, 5, 6, 8].map((turn) => [`turned${turn}.jpg`, 'drop', kJpegLevels]),
+    ['plasma.gif', 'drop', 0],
     ['lossless.webp', 'input', 0], ['photo.webp', 'drop', kWebpLevels], ['photo.heic', 'input', kHeifLevels],
     ['photo.avif', 'drop', kHeifLevels]]) {
     const file = path.join(work, name);

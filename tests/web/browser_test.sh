@@ -58,8 +58,8 @@ Image.fromarray(rng.integers(0, 256, (1000, 1500, 3), dtype=np.uint8), "RGB").sa
 # test.bmp: a PNG with a gradient of alpha (and gAMA and cHRM chunks, which
 # neither side applies), a JPEG, a GIF, lossless and lossy WebP, a HEIC, an
 # AVIF (4:4:4: the browser's AV1 decoder and libheif upsample 4:2:0 chroma
-# apart, up to 61 levels at a sharp edge), a JPEG turned by its EXIF
-# orientation 6, a PNG of every color level at every alpha, and 4000 x 3000
+# apart, up to 61 levels at a sharp edge), JPEGs turned by their EXIF
+# orientations 3, 5, 6 and 8, a PNG of every color level at every alpha, and 4000 x 3000
 # pictures larger than the window; a truncated PNG and a PNG whose header
 # claims 20000 x 20000 pixels, which are refused.
 convert=convert-im6.q16
@@ -74,7 +74,10 @@ convert=convert-im6.q16
     cwebp -quiet -lossless photo.png -o lossless.webp &&
     cwebp -quiet -q 80 photo.png -o photo.webp &&
     heif-enc -q 80 -o photo.heic photo.png >/dev/null && heif-enc -A -q 80 -p chroma=444 -o photo.avif photo.png >/dev/null &&
-    $convert photo.bmp -quality 90 turned.jpg && exiftool -q -overwrite_original -Orientation#=6 turned.jpg &&
+    for turn in 3 5 6 8; do
+        $convert photo.bmp -quality 90 turned$turn.jpg &&
+            exiftool -q -overwrite_original -Orientation#=$turn turned$turn.jpg || exit 1
+    done &&
     $convert big.bmp big.png && $convert big.bmp -quality 90 big.jpg &&
     /usr/bin/python3 -c 'import numpy as np; from PIL import Image
 levels = np.arange(256, dtype=np.uint8)

@@ -115,8 +115,10 @@ export function fitWithin(size, bounds) {
   return { width: HEAP32[at], height: HEAP32[at + 1] };
 }
 
-// A picture the page decodes, for the module: its upright size, and
-// rows(into, y, count) writing count rows from y as RGBA into a band.
+// A picture the page decodes, for the module: its size as stored, how it is
+// turned upright (orientation, as prepare numbers them), and rows(into, y,
+// count) writing count stored rows from y as RGBA into a band (or
+// promising to).
 async function browserPicture(file, format) {
   // A picture bomb is refused on its header, before the browser decodes it.
   const claimed = await claimedSize(file, format);
@@ -129,13 +131,31 @@ async function browserPicture(file, format) {
   } catch (error) {
     throw new Refused(`a ${format} picture this browser cannot decode (${error.message})`);
   }
-  // Translucent pixels come back from the canvas through premultiplied
-  // alpha; over white they are as exact as unpremultiplied ones (checked by
-  // the browser test over every color and alpha).
+  // Translucent pixels come back through premultiplied alpha; over white
+  // they are as exact as unpremultiplied ones (checked by the browser test
+  // over every color and alpha).
+  const frame = typeof VideoFrame === 'function' ? new VideoFrame(bitmap, { timestamp: 0, alpha: 'keep' }) : null;
+  const orientation = frame && !frame.flip ? { 0: 1, 90: 6, 180: 3, 270: 8 }[frame.rotation] : undefined;
+  if (orientation) {
+    // The frame's rows as stored, copied straight into the band (a third of
+    // the canvas's time), and turned upright by the module.
+    const { x, y: top, width, height } = frame.visibleRect;
+    bitmap.close();
+    return {
+      width,
+      height,
+      orientation,
+      rows: (into, y, count) => frame.copyTo(into, { rect: { x, y: top + y, width, height: count }, format: 'RGBA',
+                                                     colorSpace: 'srgb' }),
+      close() { frame.close(); },
+    };
+  }
+  frame?.close();
   let canvas = null, context = null;
   return {
     width: bitmap.width,
     height: bitmap.height,
+    orientation: 1,
     rows(into, y, count) {
       if (!context) {
         canvas = new OffscreenCanvas(bitmap.width, count);
@@ -180,6 +200,7 @@ async function heifPicture(file) {
         throw new Refused('a HEIC picture that cannot be decoded');
       pixels = target.data;
     },
+    orientation: 1,
     rows(into, y, count) { into.set(pixels.subarray(y * width * 4, (y + count) * width * 4)); },
     close: release,
   };
@@ -188,15 +209,15 @@ async function heifPicture(file) {
 // The picture's rows through the module, fitted within fit (or at full size
 // when null): the file's Blob.
 async function throughModule(picture, fit) {
-  const { width, height } = picture;
+  const { width, height, orientation } = picture;
   const bandRows = Math.max(1, Math.min(height, Math.floor(BAND_BYTES / (width * 4))));
-  const band = Module._colorop_start_decoded(width, height, fit?.width ?? 0, fit?.height ?? 0, bandRows);
+  const band = Module._colorop_start_decoded(width, height, orientation, fit?.width ?? 0, fit?.height ?? 0, bandRows);
   if (!band) throw new Refused(refusal());
   try {
     await picture.decode?.();
     for (let y = 0; y < height; y += bandRows) {
       const count = Math.min(bandRows, height - y);
-      picture.rows(HEAPU8.subarray(band, band + width * 4 * count), y, count);
+      await picture.rows(HEAPU8.subarray(band, band + width * 4 * count), y, count);
       Module._colorop_add_decoded_rows(count);
     }
   } catch (error) {
@@ -233,6 +254,7 @@ export async function openPicture(file) {
   const format = pageFormat(new Uint8Array(await file.slice(0, 16).arrayBuffer()));
   if (!format) return moduleFile(file);
   const picture = format === 'HEIC' ? await heifPicture(file) : await browserPicture(file, format);
-  return { width: picture.width, height: picture.height, make: (fit) => throughModule(picture, fit),
-           close: () => picture.close() };
+  const turned = picture.orientation >= 5;
+  return { width: turned ? picture.height : picture.width, height: turned ? picture.width : picture.height,
+           make: (fit) => throughModule(picture, fit), close: () => picture.close() };
 }
