@@ -857,6 +857,7 @@ async function everydayPictures() {
   fs.writeFileSync(path.join(work, 'photo.tif'), Buffer.from('II*\0\x08\0\0\0', 'latin1'));
   for (const [name, how, own] of [
     ['truncated.png', 'input', 'a PNG picture this browser cannot decode'],
+    ['truncated.jpg', 'drop', 'a JPEG picture this browser cannot decode'],
     ['huge.png', 'drop', '20000 x 20000 pixels, more than the 268435456 pixels decoded here'],
     ['photo.tif', 'drop', 'a TIFF picture: not read here'], ['huge.ppm', 'input', null]]) {
     const file = path.join(work, name);

@@ -60,8 +60,8 @@ Image.fromarray(rng.integers(0, 256, (1000, 1500, 3), dtype=np.uint8), "RGB").sa
 # AVIF (4:4:4: the browser's AV1 decoder and libheif upsample 4:2:0 chroma
 # apart, up to 61 levels at a sharp edge), JPEGs turned by their EXIF
 # orientations 3, 5, 6 and 8, a PNG of every color level at every alpha, and 4000 x 3000
-# pictures larger than the window; a truncated PNG and a PNG whose header
-# claims 20000 x 20000 pixels, which are refused.
+# pictures larger than the window; a truncated PNG and JPEG and a PNG whose
+# header claims 20000 x 20000 pixels, which are refused.
 convert=convert-im6.q16
 (cd "$work" &&
     $convert -seed 7 -size 211x97 plasma: \( -size 97x211 gradient:white-black -rotate 90 \) \
@@ -69,7 +69,7 @@ convert=convert-im6.q16
     $convert photo.bmp -quality 85 photo.jpg &&
     $convert noise.bmp -quality 90 noise.jpg &&
     $convert -seed 3 -size 123x45 plasma: -colors 200 plasma.gif &&
-    head -c 600 alpha.png >truncated.png &&
+    head -c 600 alpha.png >truncated.png && head -c 4000 photo.jpg >truncated.jpg &&
     $convert photo.bmp photo.png &&
     cwebp -quiet -lossless photo.png -o lossless.webp &&
     cwebp -quiet -q 80 photo.png -o photo.webp &&
