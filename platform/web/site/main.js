@@ -19,6 +19,7 @@ function ended(text, how) {
 }
 
 export function programEnded(exitCode) {
+  programEnds();
   for (const handle of [...windows.keys()]) destroyWindow(handle);
   ended(exitCode === 0 ? 'Color Operation has ended. The files on drive c: are kept; to work on, start it again.'
     : `Color Operation has ended with an error (code ${exitCode}). The files on drive c: are kept; start it again.`,
@@ -27,19 +28,21 @@ export function programEnded(exitCode) {
 
 function stopped(reason) {
   console.warn('the program stopped:', reason);
+  programEnds();
   ended('Color Operation stopped on an error it could not recover from. The files on drive c: are kept; ' +
         'start it again.', 'stopped');
 }
 
 export const DRIVE = '/c';
-let programRuns = () => {};
+let programRuns = () => {}, programEnds = () => {};
 
-// The application's part of the start: fetchStoredFile(path) brings in the
-// file the program opens (platform/files/page_storage.cpp waits for it), and
-// programRuns() is called once the program runs.
+// The application's part of the start and end: fetchStoredFile(path) brings
+// in the file the program opens (platform/files/page_storage.cpp waits for
+// it), programRuns() is called once the program runs, programEnds() when it
+// has ended or stopped.
 export function startApplication(calls) {
   globalThis.Module.fetchStoredFile = calls.fetchStoredFile;
-  programRuns = calls.programRuns;
+  ({ programRuns, programEnds } = calls);
 }
 
 document.getElementById('start-again').addEventListener('click', () => location.reload());
