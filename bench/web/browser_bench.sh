@@ -46,7 +46,8 @@ echo "== Size of the site's program"
 size_of() { printf '%-14s %9d bytes, gzip -9 %8d bytes\n' "$1" "$(cat "${@:2}" | wc -c)" "$(cat "${@:2}" | gzip -9c | wc -c)"; }
 size_of colorop.wasm "$web_build/site/colorop.wasm"
 size_of colorop.js "$web_build/site/colorop.js"
-size_of "page scripts" $(ls "$web_build"/site/*.js | grep -v '/colorop.js$')
+size_of "page scripts" $(ls "$web_build"/site/*.js | grep -v '/colorop.js$' | grep -v '/libheif.js$')
+size_of "libheif.js" "$web_build/site/libheif.js"  # loaded only when a HEIC is put
 
 echo "== Native stages, 24-megapixel photo (all cores, then one core)"
 filter='^(Load|Write|Invert|Gray|TrueTo256)/photo/'

@@ -137,8 +137,8 @@ async function browserPicture(file, format) {
   const frame = typeof VideoFrame === 'function' ? new VideoFrame(bitmap, { timestamp: 0, alpha: 'keep' }) : null;
   const orientation = frame && !frame.flip ? { 0: 1, 90: 6, 180: 3, 270: 8 }[frame.rotation] : undefined;
   if (orientation) {
-    // The frame's rows as stored, copied straight into the band (a third of
-    // the canvas's time), and turned upright by the module.
+    // The frame's rows as stored, copied without a canvas (a third of its
+    // time), and turned upright by the module.
     const { x, y: top, width, height } = frame.visibleRect;
     bitmap.close();
     return {
@@ -213,11 +213,16 @@ async function throughModule(picture, fit) {
   const bandRows = Math.max(1, Math.min(height, Math.floor(BAND_BYTES / (width * 4))));
   const band = Module._colorop_start_decoded(width, height, orientation, fit?.width ?? 0, fit?.height ?? 0, bandRows);
   if (!band) throw new Refused(refusal());
+  // Rows are copied into the module's memory only after each wait: a
+  // command the program runs meanwhile may grow it, which replaces HEAPU8.
+  const rows = new Uint8Array(width * 4 * bandRows);
   try {
     await picture.decode?.();
     for (let y = 0; y < height; y += bandRows) {
       const count = Math.min(bandRows, height - y);
-      await picture.rows(HEAPU8.subarray(band, band + width * 4 * count), y, count);
+      const bytes = rows.subarray(0, width * 4 * count);
+      await picture.rows(bytes, y, count);
+      HEAPU8.set(bytes, band);
       Module._colorop_add_decoded_rows(count);
     }
   } catch (error) {
