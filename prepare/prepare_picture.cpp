@@ -210,6 +210,7 @@ std::string SizeRefusal(PictureSize decoded, PictureSize wanted, Layout layout) 
 }  // namespace
 
 std::string DecodingRefusal(PictureSize size) {
+    if (std::string reason; !SidesWithinLimit(size.Width, size.Height, reason)) return reason;
     if (int64_t(size.Width) * size.Height > kMaxPreparedPixels)
         return SizeText(size) + ", more than the " + std::to_string(kMaxPreparedPixels) +
                " pixels decoded here";

@@ -25,8 +25,9 @@ enum class PreparedColors { TrueColor, Gray };
 // is about 2 GB.
 inline constexpr int64_t kMaxPreparedPixels = int64_t(1) << 28;
 
-// Why a picture of this size is not decoded, or "": more than
-// kMaxPreparedPixels pixels.
+// Why a picture of this size is not decoded, or "": a side beyond
+// kMaxPictureSide or more than kMaxPreparedPixels pixels. The same limits
+// for every decoder, on its header's size and again on the rows it starts.
 std::string DecodingRefusal(PictureSize size);
 
 // Larger picture files are refused unread, with this reason: the decoders
