@@ -4,7 +4,8 @@
 # the native build's stages for the same work (Google Benchmark, all cores
 # and one core), how soon the page is usable, and the size of the .wasm
 # and .js, plain and gzip; drive c:'s time to store a 36 MB result, and how
-# soon a page is usable with 280 MB stored (drive_bench.js). Then the same
+# soon a page is usable with 280 MB stored (drive_bench.js); a 12-megapixel
+# JPEG put and made to fit the window, drop to stored (put_bench.js). Then the same
 # cores one by one (core_timings.cpp), built natively and to WebAssembly:
 # the loader, the device bitmap's decode, Invert, Color to Grayscale and True
 # to 256, cold and warm, in chromium beside native on one core. A
@@ -20,7 +21,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${1:-5}"
 source "$root/scripts/lib/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium nodejs util-linux
+need_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium nodejs util-linux imagemagick
 
 build="${BUILD_DIR:-$root/build-release}"
 web_build="${WEB_BUILD:-$root/build-web}"
@@ -45,7 +46,8 @@ echo "== Size of the site's program"
 size_of() { printf '%-14s %9d bytes, gzip -9 %8d bytes\n' "$1" "$(cat "${@:2}" | wc -c)" "$(cat "${@:2}" | gzip -9c | wc -c)"; }
 size_of colorop.wasm "$web_build/site/colorop.wasm"
 size_of colorop.js "$web_build/site/colorop.js"
-size_of "page scripts" $(ls "$web_build"/site/*.js | grep -v '/colorop.js$')
+size_of "page scripts" $(ls "$web_build"/site/*.js | grep -v '/colorop.js$' | grep -v '/libheif.js$')
+size_of "libheif.js" "$web_build/site/libheif.js"  # loaded only when a HEIC is put
 
 echo "== Native stages, 24-megapixel photo (all cores, then one core)"
 filter='^(Load|Write|Invert|Gray|TrueTo256)/photo/'
@@ -71,7 +73,11 @@ echo "== Drive c: storing a 36 MB result; a fresh page with 280 MB stored ($runs
 "$build/tools/colorop-sample" "$work/forty.bmp" 8000 5000
 NODE_PATH="$node_dir/node_modules" node "$root/bench/web/drive_bench.js" "http://127.0.0.1:$port/" \
     "$work/twelve.bmp" "$work/forty.bmp" "$runs" "$work/profile-drive"
-rm -f "$work/twelve.bmp" "$work/forty.bmp"
+echo "== A 12-megapixel JPEG put on the page and made to fit the window ($runs runs)"
+convert-im6.q16 "$work/twelve.bmp" -quality 90 "$work/twelve.jpg"
+NODE_PATH="$node_dir/node_modules" node "$root/bench/web/put_bench.js" "http://127.0.0.1:$port/" \
+    "$work/twelve.jpg" "$runs" "$work/profile-put"
+rm -f "$work/twelve.bmp" "$work/forty.bmp" "$work/twelve.jpg"
 kill "$server_pid"
 server_pid=""
 
