@@ -26,6 +26,9 @@ void Deliver(const PageEvent& event) {
         case PageEvent::Resized:
             if (Window* window = Window::LiveWindow(event.Window)) window->ClientResized(event.A, event.B);
             break;
+        case PageEvent::Scrolled:
+            if (Window* window = Window::LiveWindow(event.Window)) window->ClientScrolled(event.A, event.B);
+            break;
     }
 }
 
