@@ -9,6 +9,7 @@
 #include "platform/core/device_pixels.h"
 #include "platform/core/gdi_objects.h"
 #include "platform/core/line_raster.h"
+#include "platform/core/message_loop.h"
 #include "platform/core/top_window.h"
 #include "platform/dib/dib_decode.h"
 #include "platform/packed_blocks.h"
@@ -71,6 +72,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
                                                    (infoBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD)));
     input.Bits = static_cast<const uint8_t*>(bits);
     input.BitsLength = PackedBlock::BytesFrom(bits);
+    BeforeLongWork();
     try {
         std::optional<DibPicture> decoded = DecodeDib(input, kDevicePixelOrder);
         if (!decoded) return nullptr;

@@ -29,6 +29,8 @@ namespace page {
 // Waits, without freezing the page (the program's stack is suspended), for
 // the next input event; the page leaves its busy state meanwhile.
 PageEvent NextEvent();
+// Lets the page run its pending tasks (input, a frame), then returns.
+void LetPageRun();
 
 void CreateWindow(HWND window, const char* title, bool main, int x, int y, int width, int height);
 void ClientSize(HWND window, int& width, int& height);

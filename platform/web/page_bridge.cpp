@@ -18,6 +18,7 @@ EM_ASYNC_JS(void, colorop_wait_event, (int32_t* out), {
     const e = await ColorOpPage.nextEvent();
     HEAP32.set([e.kind, e.window, e.a | 0, e.b | 0], out >> 2);
 });
+EM_ASYNC_JS(void, colorop_let_page_run, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
 EM_JS(void, colorop_create_window, (int w, const char* t, int n, int main, int x, int y, int cx, int cy), {
     ColorOpPage.createWindow(w, ColorOpPage.latin1(HEAPU8, t, n), !!main, x, y, cx, cy);
 });
@@ -87,6 +88,8 @@ PageEvent NextEvent() {
     event.B = raw[3];
     return event;
 }
+
+void LetPageRun() { colorop_let_page_run(); }
 
 void CreateWindow(HWND window, const char* title, bool main, int x, int y, int width, int height) {
     colorop_create_window(Handle(window), title, Length(title), main, x, y, width, height);

@@ -7,6 +7,7 @@
 
 #include "platform/core/device_pixels.h"
 #include "platform/core/gdi_objects.h"
+#include "platform/core/message_loop.h"
 #include "platform/core/top_window.h"
 #include "platform/core/window_handle.h"
 #include "platform/packed_blocks.h"
@@ -15,6 +16,7 @@
 // decodes in another order than the backend's shows.
 uint32_t DevicePixel(COLORREF color) { return 0xFF000000u | (color & 0x00FFFFFFu); }
 const DibPixelOrder kDevicePixelOrder = DibPixelOrder::Bgr;
+void BeforeLongWork() {}
 
 namespace {
 
