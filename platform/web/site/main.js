@@ -43,7 +43,13 @@ globalThis.Module = {
     MEMFS.expandFileStorage = (node, needed) => {
       const capacity = node.contents ? node.contents.length : 0;
       if (capacity >= needed) return;
-      const grown = new Uint8Array(Math.max(needed, capacity * 2, 256 << 20));
+      const size = Math.max(needed, capacity * 2, 256);
+      let grown;
+      try {
+        grown = new Uint8Array(Math.max(size, 256 << 20));
+      } catch {
+        grown = new Uint8Array(size);  // a browser short of address space
+      }
       if (node.usedBytes > 0) grown.set(node.contents.subarray(0, node.usedBytes));
       node.contents = grown;
     };
