@@ -453,6 +453,8 @@ async function session() {
     });
     const large = path.join(work, 'large.bmp');
     await put(large);
+    const toggle = await page.$('#inspector-toggle');
+    await toggle.click();
     await open();
     await idle();
     const grown = await clientSize();
@@ -460,6 +462,16 @@ async function session() {
       ? pass('large: the client area scrolls over the picture, not the page, and the canvas keeps its size')
       : fail(`large: ${JSON.stringify(grown)}`);
     await shows('large: Open', large);
+    // Scrolled, the canvas shows the picture from there, and the pixel under
+    // the pointer is read from there.
+    await scrollClient(300, 100);
+    await shows('large: scrolled', large);
+    const box = await (await page.$('canvas[aria-label="Color Operation"]')).boundingBox();
+    await page.mouse.move(box.x + 10.5, box.y + 20.5);
+    const line = await page.$eval('#inspector-readout p', (p) => p.textContent);
+    line === 'Pixel (310, 120)' ? pass('large: scrolled to (300, 100), the inspector reads the pixel under the pointer')
+      : fail(`large: scrolled to (300, 100), the pointer at (10, 20) of the canvas reads "${line}"`);
+    await toggle.click();
     await put(ramp);
     await open();
     await idle();

@@ -135,12 +135,12 @@ function movableBy(handle, frame) {
 
 // The device pixel of what the client area scrolls over that its top-left
 // pixel shows; the program is told when it changes.
-export function scrolledTo(w) {
-  return { left: Math.round(w.client.scrollLeft * dpr), top: Math.round(w.client.scrollTop * dpr) };
+export function scrolledTo(client) {
+  return { left: Math.round(client.scrollLeft * dpr), top: Math.round(client.scrollTop * dpr) };
 }
 
 function tellScrolled(handle, w) {
-  const at = scrolledTo(w);
+  const at = scrolledTo(w.client);
   if (at.left === w.scrolled.left && at.top === w.scrolled.top) return;
   w.scrolled = at;
   queue(Kind.Scrolled, handle, at.left, at.top);
