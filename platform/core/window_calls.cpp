@@ -93,7 +93,8 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     if (!w || !paint) return nullptr;
     *paint = PAINTSTRUCT{};
     paint->fErase = w->BeginPainting();
-    paint->rcPaint = {0, 0, w->Surface().Width, w->Surface().Height};
+    const POINT origin = w->SurfaceOrigin();
+    paint->rcPaint = {origin.x, origin.y, origin.x + w->Surface().Width, origin.y + w->Surface().Height};
     paint->hdc = NewDeviceContext(w, false);
     return paint->hdc;
 }

@@ -79,13 +79,37 @@ function checkScreenSays(args) {
   return run.status === 0 ? null : (run.stderr || run.stdout).trim();
 }
 
+// Where the main window's client area is scrolled to (device pixels), and
+// whether its canvas lies at the top-left of what the client area shows,
+// one canvas pixel per device pixel, no larger than that.
+const clientView = () => page.$eval('canvas[aria-label="Color Operation"]', (c) => {
+  const client = c.parentElement, dpr = devicePixelRatio;
+  const r = c.getBoundingClientRect(), box = client.getBoundingClientRect();
+  const visible = [client.clientWidth, client.clientHeight].map((v) => Math.round(v * dpr));
+  const fits = r.left === box.left && r.top === box.top && c.width === Math.round(r.width * dpr) &&
+    c.height === Math.round(r.height * dpr) && c.width <= visible[0] && c.height <= visible[1];
+  return { at: [client.scrollLeft, client.scrollTop].map((v) => Math.round(v * dpr)), size: [c.width, c.height],
+           visible, fits };
+});
+
 let shots = 0;
 async function shows(name, bmp) {
+  const view = await clientView();
+  if (!view.fits) return fail(`${name}: the canvas is not what the client area shows: ${JSON.stringify(view)}`);
   const canvas = await page.$('canvas[aria-label="Color Operation"]');
   const png = await canvasPng(canvas, `client-${++shots}`);
-  const wrong = checkScreenSays(['picture', png.file, '0', '0', String(png.width), String(png.height), bmp, '0']);
-  wrong ? fail(`${name}: the canvas does not show ${path.basename(bmp)}: ${wrong}`)
-    : pass(`${name}: the canvas shows ${path.basename(bmp)} pixel for pixel`);
+  const wrong = checkScreenSays(['view', png.file, '0', '0', String(png.width), String(png.height), bmp,
+                                 ...view.at.map(String)]);
+  wrong ? fail(`${name}: the canvas does not show ${path.basename(bmp)} from ${view.at}: ${wrong}`)
+    : pass(`${name}: the canvas, ${view.size.join(' x ')} as the client area shows, has ${path.basename(bmp)}'s pixels from ${view.at}`);
+}
+
+// The main window's client area scrolled to (left, top) CSS pixels, and
+// painted anew.
+async function scrollClient(left, top) {
+  await page.$eval('canvas[aria-label="Color Operation"]', (c, l, t) => c.parentElement.scrollTo(l, t), left, top);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await idle();
 }
 
 // ---- colorop-batch, the reference -------------------------------------------
@@ -423,24 +447,37 @@ async function session() {
     const clientSize = () => page.$eval('canvas[aria-label="Color Operation"]', (c) => {
       const client = c.parentElement.getBoundingClientRect();
       return { canvas: [c.width, c.height], client: [client.width, client.height].map((v) => Math.round(v * devicePixelRatio)),
+               over: [c.parentElement.scrollWidth, c.parentElement.scrollHeight].map((v) => Math.round(v * devicePixelRatio)),
                scrolls: c.parentElement.scrollWidth > c.parentElement.clientWidth &&
                  c.parentElement.scrollHeight > c.parentElement.clientHeight &&
                  document.scrollingElement.scrollHeight <= innerHeight };
     });
     const large = path.join(work, 'large.bmp');
     await put(large);
+    const toggle = await page.$('#inspector-toggle');
+    await toggle.click();
     await open();
     await idle();
     const grown = await clientSize();
-    grown.canvas.join() === '1500,1000' && grown.scrolls
-      ? pass('large: the canvas grows to the picture and the client area scrolls, not the page')
+    grown.over.join() === '1500,1000' && grown.canvas.join() === grown.client.join() && grown.scrolls
+      ? pass('large: the client area scrolls over the picture, not the page, and the canvas keeps its size')
       : fail(`large: ${JSON.stringify(grown)}`);
     await shows('large: Open', large);
+    // Scrolled, the canvas shows the picture from there, and the pixel under
+    // the pointer is read from there.
+    await scrollClient(300, 100);
+    await shows('large: scrolled', large);
+    const box = await (await page.$('canvas[aria-label="Color Operation"]')).boundingBox();
+    await page.mouse.move(box.x + 10.5, box.y + 20.5);
+    const line = await page.$eval('#inspector-readout p', (p) => p.textContent);
+    line === 'Pixel (310, 120)' ? pass('large: scrolled to (300, 100), the inspector reads the pixel under the pointer')
+      : fail(`large: scrolled to (300, 100), the pointer at (10, 20) of the canvas reads "${line}"`);
+    await toggle.click();
     await put(ramp);
     await open();
     await idle();
     const back = await clientSize();
-    back.canvas.join() === back.client.join() && !back.scrolls ? pass('large: a smaller picture gives the canvas the page\'s size again')
+    back.canvas.join() === back.client.join() && !back.scrolls ? pass('large: a smaller picture scrolls no more')
       : fail(`large: after the ramp ${JSON.stringify(back)}`);
   }
 
@@ -742,23 +779,30 @@ async function everyScreen(screen, shot) {
     ? pass(`${name}: Escape closes the histogram window, the focus is back on the menu bar`)
     : fail(`${name}: after Escape the focus is on ${await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80))}`);
 
-  // A 4000 x 3000 picture: its far corner scrolled into view, on screen, read back.
+  // A 4000 x 3000 picture: scrolled to each corner, the canvas shows that
+  // part of it; at the far corner, its last pixel is on screen.
   await put(big);
   await open();
   await idle();
+  for (const [corner, left, top] of [['top right', 1e6, 0], ['bottom left', 0, 1e6], ['top left', 0, 0],
+                                     ['far corner', 1e6, 1e6]]) {
+    await scrollClient(left, top);
+    await shows(`${name}: 4000 x 3000 scrolled to its ${corner}`, big);
+  }
   const corner = await page.$eval('canvas[aria-label="Color Operation"]', (c) => {
-    const client = c.parentElement;
-    client.scrollLeft = client.scrollWidth;
-    client.scrollTop = client.scrollHeight;
+    const client = c.parentElement, dpr = devicePixelRatio;
+    const at = [3999 - Math.round(client.scrollLeft * dpr), 2999 - Math.round(client.scrollTop * dpr)];
     const r = c.getBoundingClientRect(), box = client.getBoundingClientRect();
-    const x = r.left + (c.width - 0.5) / devicePixelRatio, y = r.top + (c.height - 0.5) / devicePixelRatio;
+    const x = r.left + (at[0] + 0.5) / dpr, y = r.top + (at[1] + 0.5) / dpr;
     // Hit testing rounds to whole CSS pixels: it looks one pixel in.
-    const seen = x < box.left + client.clientWidth && y < box.top + client.clientHeight &&
-      x < visualViewport.width && y < visualViewport.height && document.elementFromPoint(x - 1, y - 1) === c;
-    return { seen, at: [x, y], hit: document.elementFromPoint(x - 1, y - 1)?.outerHTML.slice(0, 50), size: [c.width, c.height], pixel: [...c.getContext('2d').getImageData(3999, 2999, 1, 1).data.slice(0, 3)] };
+    const seen = at[0] < c.width && at[1] < c.height && x < box.left + client.clientWidth &&
+      y < box.top + client.clientHeight && x < visualViewport.width && y < visualViewport.height &&
+      document.elementFromPoint(x - 1, y - 1) === c;
+    return { seen, at, hit: document.elementFromPoint(x - 1, y - 1)?.outerHTML.slice(0, 50), size: [c.width, c.height],
+             pixel: [...c.getContext('2d').getImageData(at[0], at[1], 1, 1).data.slice(0, 3)] };
   });
   const wanted = bmpPixel(fs.readFileSync(big), 3999, 2999);
-  corner.seen && corner.size.join() === '4000,3000' && corner.pixel.join() === wanted.join()
+  corner.seen && corner.pixel.join() === wanted.join()
     ? pass(`${name}: the 4000 x 3000 picture's far corner scrolls into view and shows its pixel ${wanted}`)
     : fail(`${name}: far corner ${JSON.stringify(corner)}, the picture's pixel ${wanted}`);
   if (shot) await page.screenshot({ path: shot });
