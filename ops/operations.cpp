@@ -63,7 +63,7 @@ void TrueTo256Pixels(const LoadedImage& image, const PassTable& table, ResultIma
     MapTrueTo256Pixels(image, std::get<KeyIndexTable>(table), result);
 }
 
-const char* EqualizeParamsRefusal(const OperationParamsRecord& params) {
+std::optional<Refusal> EqualizeParamsRefusal(const OperationParamsRecord& params) {
     return NewScaleRefusal(params.NewScale);
 }
 OperationOutput Equalize(const LoadedImage& image, const OperationParamsRecord& params) {
@@ -117,13 +117,13 @@ const OperationEntry* FindOperationNamed(std::string_view name) {
 int RunOperation(const OperationEntry& entry, const LoadedImage& image, OperationFrontEnd& frontEnd) {
     if (entry.Kind == OperationKind::Histogram) return frontEnd.ShowHistogram(image);
     if (entry.CheckImage)
-        if (const char* refusal = entry.CheckImage(image)) return frontEnd.Refuse({kErrorCaption, refusal});
+        if (const std::optional<Refusal> refusal = entry.CheckImage(image)) return frontEnd.Refuse(*refusal);
     OperationParamsRecord params;
     if (entry.AsksForParams) {
         params = frontEnd.AskParams();
         if (entry.CheckParams)
-            if (const char* refusal = entry.CheckParams(params))
-                return frontEnd.Refuse({kErrorCaption, refusal});
+            if (const std::optional<Refusal> refusal = entry.CheckParams(params))
+                return frontEnd.Refuse(*refusal);
     }
     OperationOutput output;
     try {

@@ -3,6 +3,7 @@
 // the one order in which a front end runs it. No platform calls.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -32,11 +33,11 @@ struct OperationEntry {
     std::string_view CommandLineName;  // colorop-batch's OP
     OperationKind Kind;
     const char* OutputPath;  // the file it writes; null for the histogram, which writes none
-    // The check before the dialog: its message, or none. Null: no check.
-    const char* (*CheckImage)(const LoadedImage& image);
+    // The check before the dialog: its refusal, or none. Null: no check.
+    std::optional<Refusal> (*CheckImage)(const LoadedImage& image);
     bool AsksForParams;  // runs the InputBox
-    // The check of the dialog's parameters: its message, or none. Null: no check.
-    const char* (*CheckParams)(const OperationParamsRecord& params);
+    // The check of the dialog's parameters: its refusal, or none. Null: no check.
+    std::optional<Refusal> (*CheckParams)(const OperationParamsRecord& params);
     // The core, run as the shared opening: allocates and builds the result
     // (pixel rows too, unless Pass computes them). Throws std::bad_alloc when
     // the result buffer cannot be had. Null for the histogram.

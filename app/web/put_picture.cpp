@@ -53,8 +53,8 @@ EMSCRIPTEN_KEEPALIVE uint8_t* colorop_picture_block(double size) {
 EMSCRIPTEN_KEEPALIVE const PreparedParts* colorop_prepare_picture(uint8_t* block, double size) {
     const std::unique_ptr<uint8_t, void (*)(void*)> file(block, std::free);
     prepared = PreparePicture({block, size_t(size)}, PreparedColors::TrueColor);
-    if (!prepared.Refusal.empty()) {
-        refusal = prepared.Refusal;
+    if (prepared.Refused) {
+        refusal = prepared.Refused->Text;
         prepared = {};
         return nullptr;
     }

@@ -41,19 +41,19 @@ std::string_view LastComponent(std::string_view path) { return path.substr(path.
 
 ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, ParsedCommandLine& parsed) {
     if (files.empty()) {
-        parsed.Error = "--out-dir takes one INPUT.bmp or more";
+        parsed.Error = CommandLineRefusal("--out-dir takes one INPUT.bmp or more");
         return parsed;
     }
     // Run in parallel, two inputs of one name would race for one output.
     std::set<std::string_view> names;
     for (const std::string_view file : files) {
         if (LastComponent(file).empty()) {
-            parsed.Error = QuotedName(file) + " names no file";
+            parsed.Error = CommandLineRefusal(QuotedName(file) + " names no file");
             return parsed;
         }
         if (!names.insert(LastComponent(file)).second) {
-            parsed.Error = "two inputs are named " + QuotedName(LastComponent(file)) + " in " +
-                           QuotedName(parsed.Files.OutDir);
+            parsed.Error = CommandLineRefusal("two inputs are named " + QuotedName(LastComponent(file)) +
+                                              " in " + QuotedName(parsed.Files.OutDir));
             return parsed;
         }
     }
@@ -128,12 +128,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return parsed;
     }
     if (args.empty()) {
-        parsed.Error = "no operation given";
+        parsed.Error = CommandLineRefusal("no operation given");
         return parsed;
     }
     const OperationEntry* named = FindOperationNamed(args[0]);
     if (!named) {
-        parsed.Error = "unknown operation " + QuotedName(args[0]);
+        parsed.Error = CommandLineRefusal("unknown operation " + QuotedName(args[0]));
         return parsed;
     }
     BatchCommand& command = parsed.Command;
@@ -150,12 +150,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         if (arg == "--out-dir") {
             if (named->Kind == OperationKind::Histogram) {
-                parsed.Error = "histogram writes no file, so --out-dir does not apply";
+                parsed.Error = CommandLineRefusal("histogram writes no file, so --out-dir does not apply");
                 return parsed;
             }
             // "" would put the outputs at the root, "/NAME".
             if (i + 1 == args.size() || args[i + 1].empty()) {
-                parsed.Error = "--out-dir needs a folder";
+                parsed.Error = CommandLineRefusal("--out-dir needs a folder");
                 return parsed;
             }
             parsed.ManyFiles = true;
@@ -165,24 +165,25 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         if (arg == "--threads") {
             parsed.Threads = i + 1 == args.size() ? 0 : ThreadsOf(args[++i]);
             if (parsed.Threads == 0) {
-                parsed.Error = "--threads needs a number from 1 to " + std::to_string(kMaxThreads);
+                parsed.Error =
+                    CommandLineRefusal("--threads needs a number from 1 to " + std::to_string(kMaxThreads));
                 return parsed;
             }
             continue;
         }
         std::string* text = TextOfOption(arg, command.Texts);
         if (!text) {
-            parsed.Error = "unknown option " + QuotedName(arg);
+            parsed.Error = CommandLineRefusal("unknown option " + QuotedName(arg));
             return parsed;
         }
         // An option the operation has no dialog for would be ignored silently.
         if (!named->AsksForParams) {
-            parsed.Error = std::string(named->CommandLineName) + " opens no dialog, so " + QuotedName(arg) +
-                           " does not apply";
+            parsed.Error = CommandLineRefusal(std::string(named->CommandLineName) + " opens no dialog, so " +
+                                              QuotedName(arg) + " does not apply");
             return parsed;
         }
         if (i + 1 == args.size()) {
-            parsed.Error = QuotedName(arg) + " needs a text";
+            parsed.Error = CommandLineRefusal(QuotedName(arg) + " needs a text");
             return parsed;
         }
         *text = args[++i];
@@ -191,8 +192,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (parsed.ManyFiles) return TakeInputs(files, parsed);
     const size_t needed = named->Kind == OperationKind::Histogram ? 1 : 2;
     if (files.size() != needed) {
-        parsed.Error = std::string(named->CommandLineName) +
-                       (needed == 1 ? " takes INPUT.bmp only" : " takes INPUT.bmp and OUTPUT.bmp");
+        parsed.Error =
+            CommandLineRefusal(std::string(named->CommandLineName) +
+                               (needed == 1 ? " takes INPUT.bmp only" : " takes INPUT.bmp and OUTPUT.bmp"));
         return parsed;
     }
     command.Input = files[0];
