@@ -31,6 +31,7 @@ enum class OperationKind { Result, Histogram };
 struct OperationEntry {
     int CommandId;                     // the menu command (resources/resource.h)
     std::string_view CommandLineName;  // colorop-batch's OP
+    std::string_view CommandLineNote;  // said in parentheses after the name in colorop-batch's help
     OperationKind Kind;
     const char* OutputPath;  // the file it writes; null for the histogram, which writes none
     // The check before the dialog: its refusal, or none. Null: no check.
