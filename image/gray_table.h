@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "common/refusal.h"
-
 #include "image/loaded_image.h"
 
 inline constexpr uint32_t kGrayTableCount = 256;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "common/refusal.h"
-
 #include "image/result_image.h"
 
 // Writes OutputHeader followed by the packed image to result.OutputPath,
