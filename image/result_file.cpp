@@ -119,6 +119,6 @@ bool CommitResultFile(const PendingResultFile& pending) {
 
 void DiscardResultFile(const PendingResultFile& pending) { DeleteFileA(pending.Temporary.c_str()); }
 
-std::string WriteFailureMessage(const ResultImage& result) {
-    return "Cannot write " + std::string(result.OutputPath) + "!";
+Refusal WriteRefusal(std::string_view name) {
+    return {kErrorCaption, "Cannot write " + std::string(name) + "!"};
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "common/refusal.h"
 #include "image/result_image.h"
 
 // Writes OutputHeader followed by the packed image to result.OutputPath,
@@ -29,5 +31,6 @@ bool WriteResultTemporary(const ResultImage& result, PendingResultFile& pending)
 bool CommitResultFile(const PendingResultFile& pending);
 void DiscardResultFile(const PendingResultFile& pending);
 
-// What the user is told when WriteResultFile fails.
-std::string WriteFailureMessage(const ResultImage& result);
+// What the user is told when a result cannot be written to the file shown
+// as name: "Cannot write NAME!".
+Refusal WriteRefusal(std::string_view name);

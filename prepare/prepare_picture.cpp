@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "image/bmp_loader.h"
@@ -197,7 +198,7 @@ int ShrinkFor(PictureSize stored, PictureSize wanted) {
 
 PreparedPicture Refused(std::string reason) {
     PreparedPicture prepared;
-    prepared.Refusal = std::move(reason);
+    prepared.Refused = Refusal{"", std::move(reason)};
     return prepared;
 }
 

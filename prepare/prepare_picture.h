@@ -12,9 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "common/refusal.h"
 #include "image/result_image.h"
 #include "prepare/decoded_picture.h"
 
@@ -44,8 +46,9 @@ inline uint8_t OverWhite(uint8_t c, uint8_t a) {
 }
 
 struct PreparedPicture {
-    ResultImage Result;   // the file: OutputHeader then PackedImage; OutputPath unset
-    std::string Refusal;  // not empty: why no file is made, in a few words
+    ResultImage Result;  // the file: OutputHeader then PackedImage; OutputPath unset
+    // Why no file is made, in a few words about the picture: no caption.
+    std::optional<Refusal> Refused;
 };
 
 // No fitting: the picture's own size, upright.

@@ -45,8 +45,8 @@ PictureSize fitted;  // what colorop_fit_within and colorop_picture_size give
 
 const PreparedParts* Made(PreparedPicture made) {
     prepared = std::move(made);
-    if (!prepared.Refusal.empty()) {
-        refusal = prepared.Refusal;
+    if (prepared.Refused) {
+        refusal = prepared.Refused->Text;
         prepared = {};
         return nullptr;
     }

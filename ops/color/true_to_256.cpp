@@ -76,8 +76,9 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
     return blue * blue + green * green + red * red;
 }
 
-const char* TrueTo256Refusal(const LoadedImage& image) {
-    return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
+std::optional<Refusal> TrueTo256Refusal(const LoadedImage& image) {
+    if (image.ColorCount != 0) return Refusal{kErrorCaption, "Must be a true color bitmap!"};
+    return std::nullopt;
 }
 
 KeyCounts CountColorKeys(const LoadedImage& image) {

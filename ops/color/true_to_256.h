@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "common/refusal.h"
 #include "image/result_image.h"
 
 inline constexpr size_t kColorKeyCount = 4096;
@@ -29,7 +31,7 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b);
 
 // "Must be a true color bitmap!" for an image with a color table, else none:
 // every pixel must be three bytes.
-const char* TrueTo256Refusal(const LoadedImage& image);
+std::optional<Refusal> TrueTo256Refusal(const LoadedImage& image);
 
 using KeyCounts = std::array<uint32_t, kColorKeyCount>;
 using KeyIndexTable = std::array<uint8_t, kColorKeyCount>;

@@ -24,8 +24,9 @@ size_t PixelBytesPerRow(const LoadedImage& image) { return size_t(std::min(image
 
 }  // namespace
 
-const char* NewScaleRefusal(int32_t newScale) {
-    return newScale > 255 ? "The new scale can not be larger than 255" : nullptr;
+std::optional<Refusal> NewScaleRefusal(int32_t newScale) {
+    if (newScale > 255) return Refusal{kErrorCaption, "The new scale can not be larger than 255"};
+    return std::nullopt;
 }
 
 LevelCounts CountLevels(const LoadedImage& image) {

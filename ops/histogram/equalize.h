@@ -5,14 +5,16 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "common/refusal.h"
 #include "image/gray_table.h"
 #include "image/result_image.h"
 
-// The refusals, each the message the operation shows, or none: the image's
+// The refusals, each what the operation shows, or none: the image's
 // (GrayTableRefusal, checked before the dialog), then a newScale above 255
 // (255 itself is taken).
-const char* NewScaleRefusal(int32_t newScale);
+std::optional<Refusal> NewScaleRefusal(int32_t newScale);
 
 using LevelCounts = std::array<uint32_t, 256>;
 using ShareTable = std::array<float, 256>;

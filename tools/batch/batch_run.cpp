@@ -3,7 +3,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
@@ -65,58 +64,45 @@ void PrintHistogram(const HistogramStatsRecord& stats, std::ostream& out) {
     out << text;
 }
 
-// "INPUT: CAPTION: TEXT", the workbench's message after the input's name.
-BatchOutcome Refuse(std::ostream& err, const BatchCommand& command, const Refusal& refusal,
-                    BatchOutcome outcome = BatchOutcome::Refused) {
-    err << InputLine(command.Input, std::string(refusal.Caption) + ": " + refusal.Text);
-    return outcome;
-}
-
-BatchOutcome LoadInput(const BatchCommand& command, LoadedImage& image, std::ostream& err) {
+std::optional<Refusal> LoadInput(const BatchCommand& command, LoadedImage& image, std::ostream& warnings) {
     size_t missingBytes = 0;
     const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image, &missingBytes);
-    if (missingBytes != 0) err << InputLine(command.Input, ShortFileWarning(missingBytes));
-    if (status == LoadStatus::Loaded) return BatchOutcome::Built;
+    if (missingBytes != 0) warnings << InputLine(command.Input, ShortFileWarning(missingBytes));
+    if (status == LoadStatus::Loaded) return std::nullopt;
     // What happened to the name given, where the workbench names c:\test.bmp.
-    if (status == LoadStatus::NotFound) {
-        err << InputLine(command.Input, UnopenableReason(command.Input));
-        return BatchOutcome::Refused;
-    }
-    const Refusal refusal = LoadRefusal(status);
-    return Refuse(err, command, refusal,
-                  status == LoadStatus::OutOfMemory ? BatchOutcome::OutOfMemory : BatchOutcome::Refused);
+    if (status == LoadStatus::NotFound) return Refusal{"", UnopenableReason(command.Input)};
+    return LoadRefusal(status);
 }
 
 }  // namespace
 
-BatchOutcome LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err) {
+std::optional<Refusal> LoadBatchResult(const BatchCommand& command, ResultImage& result,
+                                       std::ostream& warnings) {
     LoadedImage image;
-    const BatchOutcome loaded = LoadInput(command, image, err);
-    if (loaded != BatchOutcome::Built) return loaded;
+    if (std::optional<Refusal> refusal = LoadInput(command, image, warnings)) return refusal;
     try {
-        if (const std::optional<Refusal> refusal = BuildBatchResult(image, command, result))
-            return Refuse(err, command, *refusal,
-                          std::string_view(refusal->Text) == kAllocFailed ? BatchOutcome::OutOfMemory
-                                                                          : BatchOutcome::Refused);
+        if (std::optional<Refusal> refusal = BuildBatchResult(image, command, result)) return refusal;
     } catch (const std::bad_alloc&) {
-        return Refuse(err, command, {kErrorCaption, kAllocFailed}, BatchOutcome::OutOfMemory);
+        return Refusal{kErrorCaption, kAllocFailed};
     }
     result.OutputPath = command.Output.c_str();
-    return BatchOutcome::Built;
+    return std::nullopt;
 }
 
+bool RefusedForMemory(const Refusal& refusal) { return refusal.Text == kAllocFailed; }
+
 int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
+    std::optional<Refusal> refusal;
     if (command.Operation->Kind == OperationKind::Histogram) {
         LoadedImage image;
-        if (LoadInput(command, image, err) != BatchOutcome::Built) return 1;
-        PrintHistogram(CountHistogram(image), out);
-        return 0;
+        refusal = LoadInput(command, image, err);
+        if (!refusal) PrintHistogram(CountHistogram(image), out);
+    } else {
+        ResultImage result;
+        refusal = LoadBatchResult(command, result, err);
+        if (!refusal && !WriteResultFile(result)) refusal = WriteRefusal(QuotedName(command.Output));
     }
-    ResultImage result;
-    if (LoadBatchResult(command, result, err) != BatchOutcome::Built) return 1;
-    if (!WriteResultFile(result)) {
-        err << InputLine(command.Input, CannotWriteText(command.Output));
-        return 1;
-    }
-    return 0;
+    if (!refusal) return 0;
+    err << InputLine(command.Input, RefusalText(*refusal));
+    return 1;
 }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "image/result_file.h"
-#include "ops/messages.h"
 #include "platform/win32.h"
 #include "prepare/prepare_picture.h"
 #include "tools/batch/batch_messages.h"
@@ -24,15 +25,14 @@ bool OpenFileSize(HFILE file, uint64_t& size) {
     return true;
 }
 
-// The whole file through the platform's file calls. Its size is judged
-// before anything is read or allocated, and the reading still stops at the
-// limit for a file that grows meanwhile.
-bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+// The whole file through the platform's file calls; the refusal, without a
+// caption, when it cannot be had. Its size is judged before anything is read
+// or allocated, and the reading still stops at the limit for a file that
+// grows meanwhile.
+std::optional<Refusal> ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes) {
     HFILE file = _lopen(path.c_str(), OF_READ);
-    if (file == HFILE_ERROR) {
-        reason = "cannot be opened";
-        return false;
-    }
+    if (file == HFILE_ERROR) return Refusal{"", "cannot be opened"};
+    std::string reason;
     uint64_t size = 0;
     bool complete = false;
     if (!OpenFileSize(file, size)) {
@@ -66,11 +66,12 @@ bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::
         }
     }
     _lclose(file);
-    return complete;
+    if (complete) return std::nullopt;
+    return Refusal{"", reason};
 }
 
-int Refuse(std::ostream& err, const PrepareCommand& command, const std::string& reason) {
-    err << "colorop-batch prepare: " << QuotedName(command.Input) << ": " << reason << '\n';
+int Refuse(std::ostream& err, const PrepareCommand& command, const Refusal& refusal) {
+    err << "colorop-batch prepare: " << InputLine(command.Input, RefusalText(refusal));
     return 1;
 }
 
@@ -101,18 +102,19 @@ ParsedPrepareCommand ParsePrepareCommandLine(std::span<const std::string_view> a
             parsed.Command.Gray = true;
         } else if (arg == "--fit") {
             if (i + 1 == args.size() || !ParseFit(args[++i], parsed.Command)) {
-                parsed.Error = "--fit takes WIDTHxHEIGHT, each 1 to 16777216 (such as 1920x1080)";
+                parsed.Error =
+                    CommandLineRefusal("--fit takes WIDTHxHEIGHT, each 1 to 16777216 (such as 1920x1080)");
                 return parsed;
             }
         } else if (arg.starts_with("--")) {
-            parsed.Error = "unknown option " + std::string(arg) + " for prepare";
+            parsed.Error = CommandLineRefusal("unknown option " + std::string(arg) + " for prepare");
             return parsed;
         } else {
             files.push_back(arg);
         }
     }
     if (files.size() != 2) {
-        parsed.Error = "prepare takes INPUT and OUTPUT.bmp";
+        parsed.Error = CommandLineRefusal("prepare takes INPUT and OUTPUT.bmp");
         return parsed;
     }
     parsed.Command.Input = files[0];
@@ -122,16 +124,16 @@ ParsedPrepareCommand ParsePrepareCommandLine(std::span<const std::string_view> a
 
 int RunPrepareCommand(const PrepareCommand& command, std::ostream& err) {
     std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ReadPictureFile(command.Input, bytes, reason)) return Refuse(err, command, reason);
+    if (const std::optional<Refusal> refusal = ReadPictureFile(command.Input, bytes))
+        return Refuse(err, command, *refusal);
     const PictureSize fit = command.FitWidth ? PictureSize{command.FitWidth, command.FitHeight} : kNoFit;
     PreparedPicture prepared =
         PreparePicture(bytes, command.Gray ? PreparedColors::Gray : PreparedColors::TrueColor, fit);
-    if (!prepared.Refusal.empty()) return Refuse(err, command, prepared.Refusal);
+    if (prepared.Refused) return Refuse(err, command, *prepared.Refused);
     prepared.Result.OutputPath = command.Output.c_str();
     if (!WriteResultFile(prepared.Result)) {
-        // As every other command of colorop-batch words it.
-        err << CannotWriteText(command.Output) << '\n';
+        // As every other command of colorop-batch words it, but without the input's name.
+        err << RefusalText(WriteRefusal(QuotedName(command.Output))) << '\n';
         return 1;
     }
     return 0;

@@ -61,6 +61,16 @@ TEST(BatchProgram, ExitStatusesAndStreams) {
     EXPECT_EQ(help.Err, "");
 }
 
+// The help as it stands in help.txt, byte for byte: the names of the
+// operations come from the table, the rest is written out. A change to
+// either shows here, to be read and then taken into help.txt.
+TEST(BatchProgram, HelpIsItsStoredText) {
+    BatchFolder folder;
+    const std::vector<uint8_t> stored = ReadFileBytes(HELP_TEXT);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(RunProgram(folder, "--help").Out, std::string(stored.begin(), stored.end()));
+}
+
 // A picture of several MiB, worth several bands: one thread, three and the
 // default write the same file.
 TEST(BatchProgram, ThreadsChangeNoByte) {
