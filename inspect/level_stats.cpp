@@ -22,50 +22,61 @@ std::array<uint8_t, 256> LevelsOfIndices(const PictureView& picture) {
     return levels;
 }
 
+// Where grays is given, each gray pixel of the row counted there by its value.
+using GrayCounts = std::array<uint32_t, 256>;
+
 // A gray pixel's level is its value, which GrayLevel falls one short of for a
 // few grays: put back over the levels of width pixels from x on.
-void KeepGrayValues(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width) {
+void KeepGrayValues(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width, GrayCounts* grays) {
     for (; x < width; ++x)
-        if (const uint8_t* p = bgr + 3 * size_t(x); p[0] == p[1] && p[1] == p[2]) level[x] = p[0];
+        if (const uint8_t* p = bgr + 3 * size_t(x); p[0] == p[1] && p[1] == p[2]) {
+            level[x] = p[0];
+            if (grays) ++(*grays)[p[0]];
+        }
 }
 
 // The same over whole chunks, without a branch (in a photo, whether the next
 // pixel is gray cannot be foretold): plain loops over fixed-size local arrays,
-// which the compiler turns into vector code. Returns how many pixels it took.
-COLOROP_PIXEL_VECTORS int32_t KeepGrayValuesByChunks(const uint8_t* bgr, uint8_t* level, int32_t width) {
+// which the compiler turns into vector code. A chunk with a gray pixel is
+// gone over again for grays, pixel by pixel. Returns how many pixels it took.
+COLOROP_PIXEL_VECTORS int32_t KeepGrayValuesByChunks(const uint8_t* bgr, uint8_t* level, int32_t width,
+                                                     GrayCounts* grays) {
     constexpr int32_t kChunk = 32;
     int32_t x = 0;
     for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, level += kChunk) {
         uint8_t kept[kChunk];
+        uint8_t anyGray = 0;
         for (int32_t i = 0; i < kChunk; ++i) {
             const uint8_t blue = bgr[3 * i], green = bgr[3 * i + 1], red = bgr[3 * i + 2];
             // A mask, not a choice: a choice between the two kept the loop from vectorizing.
             const uint8_t gray = uint8_t(-int32_t((blue == green) & (green == red)));
             kept[i] = uint8_t((level[i] & ~gray) | (blue & gray));
+            anyGray |= gray;
         }
         std::memcpy(level, kept, kChunk);
+        if (grays && anyGray)
+            for (int32_t i = 0; i < kChunk; ++i)
+                if (bgr[3 * i] == bgr[3 * i + 1] && bgr[3 * i + 1] == bgr[3 * i + 2]) ++(*grays)[bgr[3 * i]];
     }
     return x;
 }
 
 // A true-color row's levels, by whole rows (vector code where the processor
-// has it), into level; where grays is given, each pixel's GrayLevel is
-// counted there first.
-void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, Tallies<256>* grays) {
+// has it), into level; where grays is given, its gray pixels counted there.
+void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, GrayCounts* grays) {
     static const GrayLevelRows gray;
     static const bool vectors = HasPixelVectors();
     gray(bgr, level, width);
-    if (grays) CountBytes(level, size_t(width), *grays);
-    KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width) : 0, width);
+    KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width, grays) : 0, width, grays);
 }
 
 // Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than
-// 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; the
-// results' for 24 bits where asked.
+// 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; for 24
+// bits, where asked, the negative's values and the gray pixels' values.
 struct BandCounts {
     Tallies<256> Values{};
     Tallies<256> Negatives{};
-    Tallies<256> GrayLevels{};
+    GrayCounts Grays{};
     LevelHistogram Wide{};
 };
 
@@ -77,16 +88,30 @@ LevelHistogram Sum(const std::vector<BandCounts>& bands, Tallies<256> BandCounts
     return sum;
 }
 
-ValuesWithResults CountValues(const PictureView& picture, bool results) {
+// The GrayLevel counts, from the values' (ColorLevel's): a gray pixel is
+// counted at its value there, at GrayLevel of it here; every other pixel at
+// its GrayLevel in both.
+LevelHistogram GrayLevelsOfValues(const LevelHistogram& values, const std::vector<BandCounts>& bands) {
+    LevelHistogram grayLevels = values;
+    for (const BandCounts& band : bands)
+        for (size_t v = 0; v < 256; ++v) {
+            grayLevels[v] -= band.Grays[v];
+            grayLevels[GrayLevel(uint8_t(v), uint8_t(v), uint8_t(v))] += band.Grays[v];
+        }
+    return grayLevels;
+}
+
+ValuesWithResults CountValues(const PictureView& picture, bool grayLevels, bool negatives) {
     if (!picture.Readable() || picture.RowBytes == 0) return {};
-    results = results && picture.BitCount == 24;
+    grayLevels = grayLevels && picture.BitCount == 24;
+    negatives = negatives && picture.BitCount == 24;
     const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes));
     std::vector<BandCounts> counts(bands);
     ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
-        std::vector<uint8_t> negative(results ? 3 * width : 0);
+        std::vector<uint8_t> negative(negatives ? 3 * width : 0);
         for (int32_t y = band.First; y < band.Last; ++y) {
             const uint8_t* row = picture.Row(y);
             switch (picture.BitCount) {
@@ -94,19 +119,19 @@ ValuesWithResults CountValues(const PictureView& picture, bool results) {
                 case 4: CountNibbles(row, uint32_t(width), c.Wide); break;
                 case 8: CountBytes(row, width, c.Values); break;
                 default:
-                    ColorLevels(row, levels.data(), picture.Width, results ? &c.GrayLevels : nullptr);
+                    ColorLevels(row, levels.data(), picture.Width, grayLevels ? &c.Grays : nullptr);
                     CountBytes(levels.data(), width, c.Values);
-                    if (!results) break;
+                    if (!negatives) break;
                     for (size_t i = 0; i < 3 * width; ++i) negative[i] = InvertByte(row[i]);
                     ColorLevels(negative.data(), levels.data(), picture.Width, nullptr);
                     CountBytes(levels.data(), width, c.Negatives);
             }
         }
     });
-    ValuesWithResults sum{Sum(counts, &BandCounts::Values), Sum(counts, &BandCounts::Negatives),
-                          Sum(counts, &BandCounts::GrayLevels)};
+    ValuesWithResults sum{Sum(counts, &BandCounts::Values), Sum(counts, &BandCounts::Negatives), {}};
     for (const BandCounts& band : counts)
         for (size_t v = 0; v < 256; ++v) sum.Values[v] += band.Wide[v];
+    if (grayLevels) sum.GrayLevels = GrayLevelsOfValues(sum.Values, counts);
     return sum;
 }
 
@@ -116,10 +141,16 @@ uint8_t ColorLevel(uint8_t red, uint8_t green, uint8_t blue) {
     return red == green && green == blue ? red : GrayLevel(red, green, blue);
 }
 
-LevelHistogram CountPixelValues(const PictureView& picture) { return CountValues(picture, false).Values; }
+LevelHistogram CountPixelValues(const PictureView& picture) {
+    return CountValues(picture, false, false).Values;
+}
 
 ValuesWithResults CountPixelValuesWithResults(const PictureView& picture) {
-    return CountValues(picture, true);
+    return CountValues(picture, true, true);
+}
+
+ValuesWithResults CountPixelValuesWithGrayLevels(const PictureView& picture) {
+    return CountValues(picture, true, false);
 }
 
 LevelHistogram LevelsOfValues(const PictureView& picture, const LevelHistogram& values) {

@@ -32,6 +32,11 @@ struct ValuesWithResults {
 };
 ValuesWithResults CountPixelValuesWithResults(const PictureView& picture);
 
+// The same without the negatives (all zeros), at about the cost of
+// CountPixelValues: GrayLevel differs from a pixel's level for grays only,
+// so the pass counts the gray pixels by value besides.
+ValuesWithResults CountPixelValuesWithGrayLevels(const PictureView& picture);
+
 // Counts of CountPixelValues by level: a table picture's index counts added
 // up by the level of each index's entry (black past the table).
 LevelHistogram LevelsOfValues(const PictureView& picture, const LevelHistogram& values);

@@ -148,6 +148,9 @@ TEST(LevelStats, TrueColorCountsAndTheirResultsEqualAPlainCount) {
     EXPECT_EQ(counts.Values, plain);
     EXPECT_EQ(counts.Negatives, negatives);
     EXPECT_EQ(counts.GrayLevels, grayLevels);
+    const ValuesWithResults withGrayLevels = CountPixelValuesWithGrayLevels(ViewOf(image));
+    EXPECT_EQ(withGrayLevels.Values, plain);
+    EXPECT_EQ(withGrayLevels.GrayLevels, grayLevels);
     EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
     // ColorLevel itself: a gray's own value, where GrayLevel falls short.
     EXPECT_EQ(GrayLevel(59, 59, 59), 58);
