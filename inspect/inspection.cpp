@@ -48,16 +48,18 @@ std::vector<LevelMapPoint> BuildLevelMapPoints(const Inspection& inspection, con
 }
 
 // The result's CountPixelValues, moved from the loaded counts where its
-// pixels are the loaded ones, their bytes through the level map or their
-// GrayLevel.
+// pixels are the loaded ones, their bytes through the level map, their
+// negative or their GrayLevel.
 LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& image,
                             const LoadedLevels& loaded) {
     const int id = inspection.Entry->CommandId;
     const bool keepsPixels =
         IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0);
     if (keepsPixels) return loaded.Values;
-    if (id == IDM_GRAYSCALE && image.ColorCount == 0 && image.InfoHeader.biBitCount == 24)
-        return loaded.GrayLevelValues;
+    if (image.ColorCount == 0 && image.InfoHeader.biBitCount == 24) {
+        if (id == IDM_INVERT) return loaded.NegativeValues;
+        if (id == IDM_GRAYSCALE) return loaded.GrayLevelValues;
+    }
     if (id == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
         const LevelMapTable& levelMap = std::get<LevelMapTable>(inspection.Table);
         LevelHistogram moved{};
@@ -300,8 +302,9 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, int32_t
 LoadedLevels CountLoaded(const LoadedImage& image) {
     LoadedLevels loaded;
     const PictureView view = ViewOf(image);
-    const ValuesWithResults counts = CountPixelValuesWithGrayLevels(view);
+    const ValuesWithResults counts = CountPixelValuesWithResults(view);
     loaded.Values = counts.Values;
+    loaded.NegativeValues = counts.Negatives;
     loaded.GrayLevelValues = counts.GrayLevels;
     loaded.Stats = StatsOf(LevelsOfValues(view, loaded.Values));
     return loaded;

@@ -49,8 +49,9 @@ struct LoadedLevels {
     LevelHistogram Values{};
     LevelStats Stats;
     // Of a true-color picture, counted in the same pass at about no cost,
-    // what the result of Color to Grayscale holds
-    // (CountPixelValuesWithGrayLevels).
+    // what the results of Invert and Color to Grayscale hold
+    // (CountPixelValuesWithResults).
+    LevelHistogram NegativeValues{};
     LevelHistogram GrayLevelValues{};
 };
 LoadedLevels CountLoaded(const LoadedImage& image);
@@ -60,9 +61,9 @@ LoadedLevels CountLoaded(const LoadedImage& image);
 // The result's pixels are counted, unless they are the loaded table
 // indices or colors (the point transforms, Invert and Color to Grayscale of
 // a picture with a table, which copy the rows and rewrite the table), those
-// bytes put through the level map (equalization at 8 bits), or the GrayLevel
-// of each loaded pixel (Color to Grayscale of true color): then their counts
-// are the loaded ones, moved as the pixels moved. image must stay loaded
+// bytes put through the level map (equalization at 8 bits), or the negative
+// or GrayLevel of each loaded pixel (Invert and Color to Grayscale of true
+// color): then their counts are the loaded ones, moved as the pixels moved. image must stay loaded
 // while the inspection is read.
 Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const LoadedLevels& loaded,
                    const OperationParamsRecord& params, OperationOutput&& output);

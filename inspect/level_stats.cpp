@@ -22,61 +22,92 @@ std::array<uint8_t, 256> LevelsOfIndices(const PictureView& picture) {
     return levels;
 }
 
-// Where grays is given, each gray pixel of the row counted there by its value.
-using GrayCounts = std::array<uint32_t, 256>;
+// What a level count of a true-color picture learns besides, for its results'
+// counts. Its weighted sum is s = N / 1000 with N = 299 R + 114 B + 587 G
+// (the weights add up to 1), and its negative's N' = 255000 - N: where N is
+// not a multiple of 1000, s lies at least 0.001 from a whole number, far
+// more than the double sum's rounding, so the pixel's level is N / 1000
+// rounded down and its negative's 254 less that. Only the pixels of a whole
+// sum (the grays among them) need their own count.
+struct WholeSums {
+    std::array<uint32_t, 256> Grays{};           // gray pixels, by value
+    std::array<uint32_t, 256> Levels{};          // the others, by level
+    std::array<uint32_t, 256> NegativeLevels{};  // the same, by their negative's level
+};
+
+constexpr uint32_t kInverseOf125 = 0x26E978D5;  // 125 * it = 1 modulo 2^32
+constexpr uint32_t kMostMultipleOf125 = 0xFFFFFFFF / 125;
+
+// N as above, and whether it is a multiple of 1000 (of 8 and of 125: times
+// 125's inverse, a multiple of 125 stays below 2^32 / 125), without a
+// division, so that it vectorizes.
+inline uint32_t WeightedThousandths(uint8_t red, uint8_t green, uint8_t blue) {
+    return 299u * red + 114u * blue + 587u * green;
+}
+inline bool IsWholeSum(uint32_t n) { return ((n & 7) == 0) & (n * kInverseOf125 <= kMostMultipleOf125); }
+
+// Counts pixel x of the row where its sum is whole; level[x] is its level.
+void CountWholeSum(const uint8_t* bgr, const uint8_t* level, int32_t x, WholeSums& sums) {
+    const uint8_t* p = bgr + 3 * size_t(x);
+    if (!IsWholeSum(WeightedThousandths(p[2], p[1], p[0]))) return;
+    if (p[0] == p[1] && p[1] == p[2]) {
+        ++sums.Grays[p[0]];
+    } else {
+        ++sums.Levels[level[x]];
+        ++sums.NegativeLevels[GrayLevel(InvertByte(p[2]), InvertByte(p[1]), InvertByte(p[0]))];
+    }
+}
 
 // A gray pixel's level is its value, which GrayLevel falls one short of for a
 // few grays: put back over the levels of width pixels from x on.
-void KeepGrayValues(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width, GrayCounts* grays) {
-    for (; x < width; ++x)
-        if (const uint8_t* p = bgr + 3 * size_t(x); p[0] == p[1] && p[1] == p[2]) {
-            level[x] = p[0];
-            if (grays) ++(*grays)[p[0]];
-        }
+void KeepGrayValues(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width, WholeSums* sums) {
+    for (; x < width; ++x) {
+        if (const uint8_t* p = bgr + 3 * size_t(x); p[0] == p[1] && p[1] == p[2]) level[x] = p[0];
+        if (sums) CountWholeSum(bgr, level, x, *sums);
+    }
 }
 
 // The same over whole chunks, without a branch (in a photo, whether the next
 // pixel is gray cannot be foretold): plain loops over fixed-size local arrays,
-// which the compiler turns into vector code. A chunk with a gray pixel is
-// gone over again for grays, pixel by pixel. Returns how many pixels it took.
+// which the compiler turns into vector code. A chunk with a whole sum (about
+// one pixel in a thousand of a photo) is gone over again pixel by pixel.
+// Returns how many pixels it took.
 COLOROP_PIXEL_VECTORS int32_t KeepGrayValuesByChunks(const uint8_t* bgr, uint8_t* level, int32_t width,
-                                                     GrayCounts* grays) {
+                                                     WholeSums* sums) {
     constexpr int32_t kChunk = 32;
     int32_t x = 0;
     for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, level += kChunk) {
         uint8_t kept[kChunk];
-        uint8_t anyGray = 0;
+        uint8_t anyWhole = 0;
         for (int32_t i = 0; i < kChunk; ++i) {
             const uint8_t blue = bgr[3 * i], green = bgr[3 * i + 1], red = bgr[3 * i + 2];
             // A mask, not a choice: a choice between the two kept the loop from vectorizing.
             const uint8_t gray = uint8_t(-int32_t((blue == green) & (green == red)));
             kept[i] = uint8_t((level[i] & ~gray) | (blue & gray));
-            anyGray |= gray;
+            if (sums) anyWhole |= uint8_t(IsWholeSum(WeightedThousandths(red, green, blue)));
         }
         std::memcpy(level, kept, kChunk);
-        if (grays && anyGray)
-            for (int32_t i = 0; i < kChunk; ++i)
-                if (bgr[3 * i] == bgr[3 * i + 1] && bgr[3 * i + 1] == bgr[3 * i + 2]) ++(*grays)[bgr[3 * i]];
+        if (anyWhole)
+            for (int32_t i = 0; i < kChunk; ++i) CountWholeSum(bgr, level, i, *sums);
     }
     return x;
 }
 
 // A true-color row's levels, by whole rows (vector code where the processor
-// has it), into level; where grays is given, its gray pixels counted there.
-void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, GrayCounts* grays) {
+// has it), into level; where sums is given, its whole sums counted there.
+void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, WholeSums* sums) {
     static const GrayLevelRows gray;
     static const bool vectors = HasPixelVectors();
     gray(bgr, level, width);
-    KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width, grays) : 0, width, grays);
+    KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width, sums) : 0, width, sums);
 }
 
 // Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than
 // 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; for 24
-// bits, where asked, the negative's values and the gray pixels' values.
+// bits, where asked, the whole sums.
 struct BandCounts {
     Tallies<256> Values{};
-    Tallies<256> Negatives{};
-    GrayCounts Grays{};
+    WholeSums Sums;
     LevelHistogram Wide{};
 };
 
@@ -88,30 +119,34 @@ LevelHistogram Sum(const std::vector<BandCounts>& bands, Tallies<256> BandCounts
     return sum;
 }
 
-// The GrayLevel counts, from the values' (ColorLevel's): a gray pixel is
-// counted at its value there, at GrayLevel of it here; every other pixel at
-// its GrayLevel in both.
-LevelHistogram GrayLevelsOfValues(const LevelHistogram& values, const std::vector<BandCounts>& bands) {
-    LevelHistogram grayLevels = values;
+// The results' counts from the levels' and the whole sums'. For GrayLevel, a
+// gray pixel moves from its value to GrayLevel of it. A pixel's negative has
+// level 254 less its level where the sum is not whole (never at level 255,
+// a whole sum), 255 less a gray's value, and was counted for the others.
+void AddResults(const std::vector<BandCounts>& bands, ValuesWithResults& counts) {
+    LevelHistogram notWhole = counts.Values;
+    counts.GrayLevels = counts.Values;
     for (const BandCounts& band : bands)
         for (size_t v = 0; v < 256; ++v) {
-            grayLevels[v] -= band.Grays[v];
-            grayLevels[GrayLevel(uint8_t(v), uint8_t(v), uint8_t(v))] += band.Grays[v];
+            const WholeSums& sums = band.Sums;
+            counts.GrayLevels[v] -= sums.Grays[v];
+            counts.GrayLevels[GrayLevel(uint8_t(v), uint8_t(v), uint8_t(v))] += sums.Grays[v];
+            notWhole[v] -= sums.Grays[v] + uint64_t(sums.Levels[v]);
+            counts.Negatives[255 - v] += sums.Grays[v];
+            counts.Negatives[v] += sums.NegativeLevels[v];
         }
-    return grayLevels;
+    for (size_t v = 0; v < 255; ++v) counts.Negatives[254 - v] += notWhole[v];
 }
 
-ValuesWithResults CountValues(const PictureView& picture, bool grayLevels, bool negatives) {
+ValuesWithResults CountValues(const PictureView& picture, bool results) {
     if (!picture.Readable() || picture.RowBytes == 0) return {};
-    grayLevels = grayLevels && picture.BitCount == 24;
-    negatives = negatives && picture.BitCount == 24;
+    results = results && picture.BitCount == 24;
     const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes));
     std::vector<BandCounts> counts(bands);
     ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
-        std::vector<uint8_t> negative(negatives ? 3 * width : 0);
         for (int32_t y = band.First; y < band.Last; ++y) {
             const uint8_t* row = picture.Row(y);
             switch (picture.BitCount) {
@@ -119,19 +154,15 @@ ValuesWithResults CountValues(const PictureView& picture, bool grayLevels, bool 
                 case 4: CountNibbles(row, uint32_t(width), c.Wide); break;
                 case 8: CountBytes(row, width, c.Values); break;
                 default:
-                    ColorLevels(row, levels.data(), picture.Width, grayLevels ? &c.Grays : nullptr);
+                    ColorLevels(row, levels.data(), picture.Width, results ? &c.Sums : nullptr);
                     CountBytes(levels.data(), width, c.Values);
-                    if (!negatives) break;
-                    for (size_t i = 0; i < 3 * width; ++i) negative[i] = InvertByte(row[i]);
-                    ColorLevels(negative.data(), levels.data(), picture.Width, nullptr);
-                    CountBytes(levels.data(), width, c.Negatives);
             }
         }
     });
-    ValuesWithResults sum{Sum(counts, &BandCounts::Values), Sum(counts, &BandCounts::Negatives), {}};
+    ValuesWithResults sum{Sum(counts, &BandCounts::Values), {}, {}};
     for (const BandCounts& band : counts)
         for (size_t v = 0; v < 256; ++v) sum.Values[v] += band.Wide[v];
-    if (grayLevels) sum.GrayLevels = GrayLevelsOfValues(sum.Values, counts);
+    if (results) AddResults(counts, sum);
     return sum;
 }
 
@@ -141,16 +172,10 @@ uint8_t ColorLevel(uint8_t red, uint8_t green, uint8_t blue) {
     return red == green && green == blue ? red : GrayLevel(red, green, blue);
 }
 
-LevelHistogram CountPixelValues(const PictureView& picture) {
-    return CountValues(picture, false, false).Values;
-}
+LevelHistogram CountPixelValues(const PictureView& picture) { return CountValues(picture, false).Values; }
 
 ValuesWithResults CountPixelValuesWithResults(const PictureView& picture) {
-    return CountValues(picture, true, true);
-}
-
-ValuesWithResults CountPixelValuesWithGrayLevels(const PictureView& picture) {
-    return CountValues(picture, true, false);
+    return CountValues(picture, true);
 }
 
 LevelHistogram LevelsOfValues(const PictureView& picture, const LevelHistogram& values) {

@@ -21,21 +21,18 @@ using LevelHistogram = std::array<uint64_t, 256>;
 LevelHistogram CountPixelValues(const PictureView& picture);
 
 // CountPixelValues of a true-color picture with what two operations' results
-// hold, counted in the same pass: the values of its negative (each byte
-// inverted, as Invert writes it) and each pixel's GrayLevel (the index Color
-// to Grayscale gives it, one below a few grays' own value). For a table
-// picture the other two are all zeros.
+// hold: the values of its negative (each byte inverted, as Invert writes it)
+// and each pixel's GrayLevel (the index Color to Grayscale gives it, one below
+// a few grays' own value). Both follow from the levels' counts but for the
+// pixels whose weighted sum is a whole number, which the same pass counts
+// apart, at about the cost of CountPixelValues. For a table picture the
+// other two are all zeros.
 struct ValuesWithResults {
     LevelHistogram Values{};
     LevelHistogram Negatives{};
     LevelHistogram GrayLevels{};
 };
 ValuesWithResults CountPixelValuesWithResults(const PictureView& picture);
-
-// The same without the negatives (all zeros), at about the cost of
-// CountPixelValues: GrayLevel differs from a pixel's level for grays only,
-// so the pass counts the gray pixels by value besides.
-ValuesWithResults CountPixelValuesWithGrayLevels(const PictureView& picture);
 
 // Counts of CountPixelValues by level: a table picture's index counts added
 // up by the level of each index's entry (black past the table).

@@ -120,6 +120,27 @@ TEST(LevelStats, ResultCountsAndStatisticsEqualAPlainCountOfTheWrittenFile) {
     }
 }
 
+// What the results' counts rest on, for every color: where 299 R + 114 B +
+// 587 G is no multiple of 1000, GrayLevel is that over 1000, rounded down,
+// and the negative's 254 less.
+TEST(LevelStats, NegativeLevelFollowsFromTheLevelUnlessTheSumIsWhole) {
+    int64_t wrong = 0, whole = 0;
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b) {
+                const int n = 299 * r + 114 * b + 587 * g;
+                if (n % 1000 == 0) {
+                    ++whole;
+                    continue;
+                }
+                const uint8_t level = GrayLevel(uint8_t(r), uint8_t(g), uint8_t(b));
+                const uint8_t negative = GrayLevel(uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b));
+                if (level != n / 1000 || negative != 254 - n / 1000) ++wrong;
+            }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(whole, 0);
+}
+
 // Every gray, every color whose weighted sum is a whole level (where the
 // double sum may fall short of it) and some others, in rows wide enough for
 // whole chunks and a rest; counted straight from ColorLevel and GrayLevel.
@@ -148,9 +169,6 @@ TEST(LevelStats, TrueColorCountsAndTheirResultsEqualAPlainCount) {
     EXPECT_EQ(counts.Values, plain);
     EXPECT_EQ(counts.Negatives, negatives);
     EXPECT_EQ(counts.GrayLevels, grayLevels);
-    const ValuesWithResults withGrayLevels = CountPixelValuesWithGrayLevels(ViewOf(image));
-    EXPECT_EQ(withGrayLevels.Values, plain);
-    EXPECT_EQ(withGrayLevels.GrayLevels, grayLevels);
     EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
     // ColorLevel itself: a gray's own value, where GrayLevel falls short.
     EXPECT_EQ(GrayLevel(59, 59, 59), 58);
