@@ -26,6 +26,7 @@
 #include "tools/batch/batch_run.h"
 #include "tools/batch/helper_threads.h"
 #include "tools/batch/memory_budget.h"
+#include "tools/batch/result_bands.h"
 
 namespace {
 
@@ -221,24 +222,20 @@ class FilesRun {
         const uint64_t estimate = alone ? 0 : PictureMemoryEstimate(name);
         std::ostringstream messages;
         Written pending{*input, {}};
-        BatchOutcome outcome;
-        bool written;
         memory_.Acquire(estimate);
-        {
-            ResultImage result;
-            outcome = LoadBatchResult(each, result, messages);
-            written = outcome == BatchOutcome::Built && WriteResultTemporary(result, pending.File);
-        }
+        const BatchOutcome outcome =
+            StreamBatchResult(each, false, pending.File, messages, DefaultBandBytes());
         memory_.Release(estimate);
         if (outcome == BatchOutcome::OutOfMemory && !alone) {
             const std::lock_guard<std::mutex> lock(mutex_);
             outOfMemory_.push_back(*input);
             return true;
         }
-        if (outcome != BatchOutcome::Built) {
+        if (outcome == BatchOutcome::Refused || outcome == BatchOutcome::OutOfMemory) {
             Finish(messages.str(), true);
             return true;
         }
+        const bool written = outcome == BatchOutcome::Built;
         if (written) batch.push_back(std::move(pending));
         // A warning of the load is told now; the file's own outcome once it has its name.
         if (!messages.str().empty()) Finish(messages.str(), false, false);

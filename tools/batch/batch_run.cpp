@@ -1,26 +1,30 @@
 #include "tools/batch/batch_run.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "ops/histogram/histogram_stats.h"
 #include "ops/messages.h"
 #include "ops/operations.h"
+#include "tools/batch/band_reader.h"
 #include "tools/batch/batch_messages.h"
+#include "tools/batch/result_bands.h"
 
 namespace {
 
-// The dialog answered by the command's texts; the result, pixel pass
-// included, kept for the caller.
+// The dialog answered by the command's texts; the output, pixel pass
+// included, and the parameters kept for the caller.
 class BatchFrontEnd final : public OperationFrontEnd {
   public:
-    BatchFrontEnd(const DialogTexts& texts, ResultImage& result) : texts_(texts), result_(result) {}
+    BatchFrontEnd(const DialogTexts& texts, OperationOutput& output) : texts_(texts), output_(output) {}
 
     const std::optional<Refusal>& Refused() const { return refusal_; }
+    const OperationParamsRecord& Params() const { return params_; }
 
     int Refuse(const Refusal& refusal) override {
         refusal_ = refusal;
@@ -28,12 +32,13 @@ class BatchFrontEnd final : public OperationFrontEnd {
     }
 
     OperationParamsRecord AskParams() override {
-        return ParseParamsTexts(texts_.FirstPoint, texts_.SecondPoint, texts_.Ratio, texts_.NewScale);
+        params_ = ParseParamsTexts(texts_.FirstPoint, texts_.SecondPoint, texts_.Ratio, texts_.NewScale);
+        return params_;
     }
 
     int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
         if (entry.Pass) entry.Pass(image, output.Table, output.Result);
-        result_ = std::move(output.Result);
+        output_ = std::move(output);
         return 0;
     }
 
@@ -41,7 +46,8 @@ class BatchFrontEnd final : public OperationFrontEnd {
 
   private:
     const DialogTexts& texts_;
-    ResultImage& result_;
+    OperationOutput& output_;
+    OperationParamsRecord params_;
     std::optional<Refusal> refusal_;
 };
 
@@ -49,8 +55,10 @@ class BatchFrontEnd final : public OperationFrontEnd {
 
 std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCommand& command,
                                         ResultImage& result) {
-    BatchFrontEnd frontEnd(command.Texts, result);
+    OperationOutput output;
+    BatchFrontEnd frontEnd(command.Texts, output);
     RunOperation(*command.Operation, image, frontEnd);
+    if (!frontEnd.Refused()) result = std::move(output.Result);
     return frontEnd.Refused();
 }
 
@@ -72,9 +80,14 @@ BatchOutcome Refuse(std::ostream& err, const BatchCommand& command, const Refusa
     return outcome;
 }
 
-BatchOutcome LoadInput(const BatchCommand& command, LoadedImage& image, std::ostream& err) {
+BatchOutcome Refuse(std::ostream& err, const BatchCommand& command, const std::bad_alloc&) {
+    return Refuse(err, command, {kErrorCaption, kAllocFailed}, BatchOutcome::OutOfMemory);
+}
+
+// Opens the input as "Open" loads it, its pixel rows left to be read band by band.
+BatchOutcome OpenInput(const BatchCommand& command, BandReader& reader, std::ostream& err) {
     size_t missingBytes = 0;
-    const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image, &missingBytes);
+    const LoadStatus status = reader.Open(command.Input.c_str(), &missingBytes);
     if (missingBytes != 0) err << InputLine(command.Input, ShortFileWarning(missingBytes));
     if (status == LoadStatus::Loaded) return BatchOutcome::Built;
     // What happened to the name given, where the workbench names c:\test.bmp.
@@ -87,36 +100,65 @@ BatchOutcome LoadInput(const BatchCommand& command, LoadedImage& image, std::ost
                   status == LoadStatus::OutOfMemory ? BatchOutcome::OutOfMemory : BatchOutcome::Refused);
 }
 
+// The histogram's counts, summed over the bands.
+BatchOutcome CountInBands(const BatchCommand& command, HistogramStatsRecord& stats, std::ostream& err) {
+    BandReader reader;
+    const BatchOutcome opened = OpenInput(command, reader, err);
+    if (opened != BatchOutcome::Built) return opened;
+    std::array<uint32_t, 256> counts{};
+    const int32_t bandRows = RowsPerBand(reader.Headers(), reader.Height(), DefaultBandBytes());
+    LoadedImage band;
+    try {
+        for (int32_t first = 0; first < reader.Height(); first += bandRows) {
+            reader.ReadRows(first, std::min(bandRows, reader.Height() - first), band);
+            const HistogramStatsRecord counted = CountHistogram(band);
+            for (size_t v = 0; v < counts.size(); ++v) counts[v] += uint32_t(counted.Counts[v]);
+        }
+    } catch (const std::bad_alloc&) {
+        // As a picture that cannot be loaded.
+        return Refuse(err, command, LoadRefusal(LoadStatus::OutOfMemory), BatchOutcome::OutOfMemory);
+    }
+    stats = HistogramOfCounts(counts);
+    return BatchOutcome::Built;
+}
+
 }  // namespace
 
-BatchOutcome LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err) {
-    LoadedImage image;
-    const BatchOutcome loaded = LoadInput(command, image, err);
-    if (loaded != BatchOutcome::Built) return loaded;
+BatchOutcome StreamBatchResult(const BatchCommand& command, bool flush, PendingResultFile& pending,
+                               std::ostream& err, size_t bandBytes) {
+    BandReader reader;
+    const BatchOutcome opened = OpenInput(command, reader, err);
+    if (opened != BatchOutcome::Built) return opened;
+    // The checks, the dialog and the result's headers, on the picture without its rows.
+    OperationOutput header;
+    BatchFrontEnd frontEnd(command.Texts, header);
+    RunOperation(*command.Operation, reader.Headers(), frontEnd);
+    if (const std::optional<Refusal>& refusal = frontEnd.Refused())
+        return Refuse(err, command, *refusal,
+                      std::string_view(refusal->Text) == kAllocFailed ? BatchOutcome::OutOfMemory
+                                                                      : BatchOutcome::Refused);
     try {
-        if (const std::optional<Refusal> refusal = BuildBatchResult(image, command, result))
-            return Refuse(err, command, *refusal,
-                          std::string_view(refusal->Text) == kAllocFailed ? BatchOutcome::OutOfMemory
-                                                                          : BatchOutcome::Refused);
-    } catch (const std::bad_alloc&) {
-        return Refuse(err, command, {kErrorCaption, kAllocFailed}, BatchOutcome::OutOfMemory);
+        const ResultBands bands(*command.Operation, frontEnd.Params(), reader, header, bandBytes);
+        ResultFileWriter writer;
+        if (!writer.Open(command.Output.c_str())) return BatchOutcome::NotWritten;
+        bands.WriteTo(writer);
+        return writer.Finish(flush, pending) ? BatchOutcome::Built : BatchOutcome::NotWritten;
+    } catch (const std::bad_alloc& failure) {
+        return Refuse(err, command, failure);
     }
-    result.OutputPath = command.Output.c_str();
-    return BatchOutcome::Built;
 }
 
 int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
     if (command.Operation->Kind == OperationKind::Histogram) {
-        LoadedImage image;
-        if (LoadInput(command, image, err) != BatchOutcome::Built) return 1;
-        PrintHistogram(CountHistogram(image), out);
+        HistogramStatsRecord stats;
+        if (CountInBands(command, stats, err) != BatchOutcome::Built) return 1;
+        PrintHistogram(stats, out);
         return 0;
     }
-    ResultImage result;
-    if (LoadBatchResult(command, result, err) != BatchOutcome::Built) return 1;
-    if (!WriteResultFile(result)) {
+    PendingResultFile pending;
+    const BatchOutcome outcome = StreamBatchResult(command, true, pending, err, DefaultBandBytes());
+    if (outcome == BatchOutcome::Built && CommitResultFile(pending)) return 0;
+    if (outcome == BatchOutcome::Built || outcome == BatchOutcome::NotWritten)
         err << InputLine(command.Input, CannotWriteText(command.Output));
-        return 1;
-    }
-    return 0;
+    return 1;
 }

@@ -2,11 +2,13 @@
 // operation cores and writer.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 
 #include "common/refusal.h"
 #include "image/loaded_image.h"
+#include "image/result_file.h"
 #include "image/result_image.h"
 #include "tools/batch/batch_command.h"
 
@@ -21,12 +23,18 @@ enum class BatchOutcome {
     Built,
     Refused,
     OutOfMemory,  // refused with "Error alloc memory!": it may do with more memory
+    NotWritten,   // built, but the output file could not be written
 };
 
-// Loads command.Input and builds its result as RunBatchCommand does, its
-// output path command.Output, the file not written. Refusals and the warning
-// for a short file go to err as there.
-BatchOutcome LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err);
+// Loads command.Input as "Open" does and runs the operation as its menu
+// command does, a band of rows of about bandBytes at a time, each band of the
+// result written as soon as it is made: to a temporary file beside
+// command.Output, put on the disk with flush, which pending then names
+// (CommitResultFile gives it the output's name). Refusals and the warning of
+// a short file go to err as RunBatchCommand tells them; NotWritten tells
+// nothing and leaves nothing behind. Not for the histogram.
+BatchOutcome StreamBatchResult(const BatchCommand& command, bool flush, PendingResultFile& pending,
+                               std::ostream& err, size_t bandBytes);
 
 // Loads command.Input as "Open" does, runs the operation as its menu command
 // does with the dialog answered by command.Texts, and writes the result to

@@ -1,0 +1,48 @@
+// An operation's result made and written a band of rows at a time, so that
+// colorop-batch holds a band of the picture and of its result, never the
+// whole of either.
+#pragma once
+
+#include <cstddef>
+
+#include "image/result_file.h"
+#include "ops/operations.h"
+#include "tools/batch/band_reader.h"
+
+// The input bytes of a band: 2 MiB for each thread of a pass, so that the
+// pass still splits it into a band for each thread (common/row_bands.h).
+size_t DefaultBandBytes();
+
+// The rows of a band of about bandBytes: at least one, and all of them when
+// they hold no bytes.
+int32_t RowsPerBand(const LoadedImage& headers, int32_t height, size_t bandBytes);
+
+// The packed bytes of the largest band read for a picture with these headers.
+size_t LargestBandBytes(const LoadedImage& headers, int32_t height, size_t bandBytes);
+
+class ResultBands {
+  public:
+    // header is entry's output on reader.Headers(), run as the front ends
+    // run it (its checks passed, params as the dialog gave them): the
+    // result's headers and color table. Where the pixel pass maps through a
+    // table of the whole picture (True to 256's palette, equalization's
+    // level map), that table is made here from a first pass over every band.
+    // Throws std::bad_alloc.
+    ResultBands(const OperationEntry& entry, const OperationParamsRecord& params, const BandReader& reader,
+                OperationOutput& header, size_t bandBytes);
+
+    // Writes the file the whole result would be, band by band, each as soon
+    // as it is made; stops at the first write that fails. Throws
+    // std::bad_alloc.
+    void WriteTo(ResultFileWriter& writer) const;
+
+  private:
+    ResultImage BuildBand(const LoadedImage& band) const;
+    void PutCopiedFillBytes(int32_t first, int32_t rows, ResultImage& band) const;
+
+    const OperationEntry& entry_;
+    const OperationParamsRecord& params_;
+    const BandReader& reader_;
+    OperationOutput& header_;
+    const int32_t bandRows_;
+};
