@@ -1,7 +1,5 @@
 #include "tools/batch/batch_run.h"
 
-#include <algorithm>
-#include <array>
 #include <new>
 #include <optional>
 #include <string>
@@ -105,20 +103,12 @@ BatchOutcome CountInBands(const BatchCommand& command, HistogramStatsRecord& sta
     BandReader reader;
     const BatchOutcome opened = OpenInput(command, reader, err);
     if (opened != BatchOutcome::Built) return opened;
-    std::array<uint32_t, 256> counts{};
-    const int32_t bandRows = RowsPerBand(reader.Headers(), reader.Height(), DefaultBandBytes());
-    LoadedImage band;
     try {
-        for (int32_t first = 0; first < reader.Height(); first += bandRows) {
-            reader.ReadRows(first, std::min(bandRows, reader.Height() - first), band);
-            const HistogramStatsRecord counted = CountHistogram(band);
-            for (size_t v = 0; v < counts.size(); ++v) counts[v] += uint32_t(counted.Counts[v]);
-        }
+        stats = CountHistogramInBands(reader, DefaultBandBytes());
     } catch (const std::bad_alloc&) {
         // As a picture that cannot be loaded.
         return Refuse(err, command, LoadRefusal(LoadStatus::OutOfMemory), BatchOutcome::OutOfMemory);
     }
-    stats = HistogramOfCounts(counts);
     return BatchOutcome::Built;
 }
 

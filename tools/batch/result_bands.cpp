@@ -1,12 +1,14 @@
 #include "tools/batch/result_bands.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "common/row_bands.h"
 #include "image/gray_table.h"
 #include "ops/color/true_to_256.h"
 #include "ops/histogram/equalize.h"
+#include "ops/histogram/histogram_stats.h"
 #include "resources/resource.h"
 
 namespace {
@@ -55,6 +57,17 @@ int32_t RowsPerBand(const LoadedImage& headers, int32_t height, size_t bandBytes
 size_t LargestBandBytes(const LoadedImage& headers, int32_t height, size_t bandBytes) {
     const size_t rows = size_t(std::min(RowsPerBand(headers, height, bandBytes), height));
     return headers.PackedLength() + rows * size_t(headers.RowBytes);
+}
+
+HistogramStatsRecord CountHistogramInBands(const BandReader& reader, size_t bandBytes) {
+    using Counts = std::array<uint32_t, 256>;
+    const int32_t bandRows = RowsPerBand(reader.Headers(), reader.Height(), bandBytes);
+    return HistogramOfCounts(CountBands<Counts>(reader, bandRows, [](const LoadedImage& band) {
+        Counts counts;
+        const HistogramStatsRecord stats = CountHistogram(band);
+        std::copy(stats.Counts.begin(), stats.Counts.end(), counts.begin());
+        return counts;
+    }));
 }
 
 ResultBands::ResultBands(const OperationEntry& entry, const OperationParamsRecord& params,

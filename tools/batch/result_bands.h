@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "image/result_file.h"
+#include "ops/histogram/histogram_stats.h"
 #include "ops/operations.h"
 #include "tools/batch/band_reader.h"
 
@@ -19,6 +20,9 @@ int32_t RowsPerBand(const LoadedImage& headers, int32_t height, size_t bandBytes
 
 // The packed bytes of the largest band read for a picture with these headers.
 size_t LargestBandBytes(const LoadedImage& headers, int32_t height, size_t bandBytes);
+
+// The histogram of the picture, counted band by band. Throws std::bad_alloc.
+HistogramStatsRecord CountHistogramInBands(const BandReader& reader, size_t bandBytes);
 
 class ResultBands {
   public:

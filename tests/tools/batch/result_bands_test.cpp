@@ -1,6 +1,7 @@
 // colorop-batch's results made band by band: byte for byte the file the whole
-// result makes, whatever the band's height, for pictures whose rows have fill
-// bytes, none, or no bytes at all, and for a file shorter than its headers.
+// result makes, and the histogram the whole picture's, whatever the band's
+// height, for pictures whose rows have fill bytes, none, or no bytes at all,
+// and for a file shorter than its headers.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +12,7 @@
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/tools/batch/batch_files.h"
 #include "tools/batch/batch_run.h"
+#include "tools/batch/result_bands.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ std::vector<uint8_t> BandedResultFile(const BatchCommand& command, const BatchFo
     return folder.Read("banded.bmp");
 }
 
-TEST(ResultBands, WriteTheWholeResultsFileForEveryBandHeight) {
+TEST(ResultBands, AreTheWholeResultsFileAndHistogramForEveryBandHeight) {
     BatchFolder folder;
     for (const Picture& picture : Pictures()) {
         std::vector<uint8_t> file = BuildBmp(picture.Fixture);
@@ -86,6 +88,20 @@ TEST(ResultBands, WriteTheWholeResultsFileForEveryBandHeight) {
         command.Output = folder.Path("banded.bmp");
         command.Texts = {"50", "150", "1.5", "7"};
         const size_t rowBytes = size_t(RowBytesFor(picture.Fixture.Width, picture.Fixture.BitCount));
+        LoadedImage image;
+        ASSERT_EQ(ReadBitmapFile(command.Input.c_str(), image), LoadStatus::Loaded);
+        const HistogramStatsRecord counted = CountHistogram(image);
+        for (const size_t bandBytes : {size_t(1), 3 * rowBytes + 1}) {
+            SCOPED_TRACE(std::string(picture.Name) + ", histogram, bands of " + std::to_string(bandBytes) +
+                         " bytes");
+            BandReader reader;
+            size_t missingBytes;
+            ASSERT_EQ(reader.Open(command.Input.c_str(), &missingBytes), LoadStatus::Loaded);
+            const HistogramStatsRecord banded = CountHistogramInBands(reader, bandBytes);
+            EXPECT_EQ(banded.Counts, counted.Counts);
+            EXPECT_EQ(banded.MaxCount, counted.MaxCount);
+            EXPECT_EQ(banded.MinCount, counted.MinCount);
+        }
         for (const OperationEntry& entry : Operations()) {
             if (entry.Kind != OperationKind::Result) continue;
             command.Operation = &entry;
