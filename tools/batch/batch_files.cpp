@@ -223,8 +223,7 @@ class FilesRun {
         std::ostringstream messages;
         Written pending{*input, {}};
         memory_.Acquire(estimate);
-        const BatchOutcome outcome =
-            StreamBatchResult(each, false, pending.File, messages, DefaultBandBytes());
+        const BatchOutcome outcome = StreamBatchResult(each, false, pending.File, messages, 0);
         memory_.Release(estimate);
         if (outcome == BatchOutcome::OutOfMemory && !alone) {
             const std::lock_guard<std::mutex> lock(mutex_);

@@ -104,7 +104,7 @@ BatchOutcome CountInBands(const BatchCommand& command, HistogramStatsRecord& sta
     const BatchOutcome opened = OpenInput(command, reader, err);
     if (opened != BatchOutcome::Built) return opened;
     try {
-        stats = CountHistogramInBands(reader, DefaultBandBytes());
+        stats = CountHistogramInBands(reader, BandBytesFor(reader.Headers(), reader.Height()));
     } catch (const std::bad_alloc&) {
         // As a picture that cannot be loaded.
         return Refuse(err, command, LoadRefusal(LoadStatus::OutOfMemory), BatchOutcome::OutOfMemory);
@@ -128,6 +128,7 @@ BatchOutcome StreamBatchResult(const BatchCommand& command, bool flush, PendingR
                       std::string_view(refusal->Text) == kAllocFailed ? BatchOutcome::OutOfMemory
                                                                       : BatchOutcome::Refused);
     try {
+        if (bandBytes == 0) bandBytes = BandBytesFor(reader.Headers(), reader.Height());
         const ResultBands bands(*command.Operation, frontEnd.Params(), reader, header, bandBytes);
         ResultFileWriter writer;
         if (!writer.Open(command.Output.c_str())) return BatchOutcome::NotWritten;
@@ -146,7 +147,7 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
         return 0;
     }
     PendingResultFile pending;
-    const BatchOutcome outcome = StreamBatchResult(command, true, pending, err, DefaultBandBytes());
+    const BatchOutcome outcome = StreamBatchResult(command, true, pending, err, 0);
     if (outcome == BatchOutcome::Built && CommitResultFile(pending)) return 0;
     if (outcome == BatchOutcome::Built || outcome == BatchOutcome::NotWritten)
         err << InputLine(command.Input, CannotWriteText(command.Output));

@@ -27,7 +27,8 @@ enum class BatchOutcome {
 };
 
 // Loads command.Input as "Open" does and runs the operation as its menu
-// command does, a band of rows of about bandBytes at a time, each band of the
+// command does, a band of rows of about bandBytes at a time (0: as many as
+// BandBytesFor the picture, tools/batch/result_bands.h), each band of the
 // result written as soon as it is made: to a temporary file beside
 // command.Output, put on the disk with flush, which pending then names
 // (CommitResultFile gives it the output's name). Refusals and the warning of

@@ -69,7 +69,7 @@ uint64_t PictureMemoryEstimate(const std::string& input) {
     const int32_t height = image.Height;
     image.Height = 0;
     image.DibMemory.resize(kInfoHeaderSize + kTableEntrySize * size_t(image.ColorCount));
-    const uint64_t band = LargestBandBytes(image, height, DefaultBandBytes());
+    const uint64_t band = LargestBandBytes(image, height, BandBytesFor(image, height));
     return 2 * BlockBytes(band + kResultHeaderGrowth) + BlockBytes(band) + kStagingBytes;
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr size_t kBandBytesPerThread = size_t(2) << 20;
+constexpr size_t kSmallestBand = size_t(2) << 20;
+constexpr size_t kBandBytesPerThread = size_t(1) << 20;
 
 // Runs each(first, rows) over the file's rows band by band, at least once
 // (a picture without rows is one band of none).
@@ -47,7 +48,11 @@ size_t HeaderPart(const ResultImage& result) {
 
 }  // namespace
 
-size_t DefaultBandBytes() { return kBandBytesPerThread * BandThreads(); }
+size_t BandBytesFor(const LoadedImage& headers, int32_t height) {
+    const size_t packed = headers.PackedLength() + size_t(height) * size_t(headers.RowBytes);
+    return std::clamp(packed / 16, kSmallestBand,
+                      std::max(kSmallestBand, kBandBytesPerThread * BandThreads()));
+}
 
 int32_t RowsPerBand(const LoadedImage& headers, int32_t height, size_t bandBytes) {
     if (headers.RowBytes == 0) return std::max(height, 1);

@@ -10,9 +10,12 @@
 #include "ops/operations.h"
 #include "tools/batch/band_reader.h"
 
-// The input bytes of a band: 2 MiB for each thread of a pass, so that the
-// pass still splits it into a band for each thread (common/row_bands.h).
-size_t DefaultBandBytes();
+// The input bytes of a band of a picture with these headers: a sixteenth of
+// its packed image, at least 2 MiB and at most 1 MiB for each thread of a
+// pass (common/row_bands.h gives a thread a band per whole MiB). So a large
+// picture's passes run on every thread, and a small one's bands stay small
+// beside it: the program and its libraries take some 22 MB before any band.
+size_t BandBytesFor(const LoadedImage& headers, int32_t height);
 
 // The rows of a band of about bandBytes: at least one, and all of them when
 // they hold no bytes.

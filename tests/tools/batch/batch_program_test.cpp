@@ -111,7 +111,7 @@ TEST(BatchProgram, APictureLargerThanTheAddressSpaceLeftIsTaken) {
             RunProgram(folder, "invert small.bmp out.bmp --threads 2", "stdout.txt", middle).Status;
         (status == 0 ? runs : fails) = middle;
     }
-    // Bands of 4 MiB on two threads: the band read, its result, the loaded
+    // Bands of 2 MiB on two threads: the band read, its result, the loaded
     // bytes of Color to Grayscale's fill bytes, the writer's buffer, and the
     // stack of the second thread (8 MiB), which a picture of one band does
     // not start. The whole picture and its result would take 96 MB.
