@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/row_bands.h"
-#include "image/gray_table.h"
 #include "ops/color/true_to_256.h"
 #include "ops/histogram/equalize.h"
 #include "ops/histogram/histogram_stats.h"
