@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kSmallestBand = size_t(2) << 20;
+constexpr size_t kSmallestBand = size_t(1) << 20;
 constexpr size_t kBandBytesPerThread = size_t(1) << 20;
 
 // Runs each(first, rows) over the file's rows band by band, at least once

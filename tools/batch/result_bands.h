@@ -11,7 +11,7 @@
 #include "tools/batch/band_reader.h"
 
 // The input bytes of a band of a picture with these headers: a sixteenth of
-// its packed image, at least 2 MiB and at most 1 MiB for each thread of a
+// its packed image, at least 1 MiB and at most 1 MiB for each thread of a
 // pass (common/row_bands.h gives a thread a band per whole MiB). So a large
 // picture's passes run on every thread, and a small one's bands stay small
 // beside it: the program and its libraries take some 22 MB before any band.
