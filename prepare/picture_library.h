@@ -1,7 +1,7 @@
 // The library behind prepare's decoding of everything but run-length BMPs
-// and binary PNM: libvips natively (vips_pictures.cpp), stb_image in the
-// browser's build (stb_pictures.cpp), which has no libvips. The contract is
-// picture_decoder.h's.
+// and binary PNM: natively libjpeg-turbo for JPEG and libvips for the rest
+// (native_pictures.cpp), stb_image in the browser's build (stb_pictures.cpp),
+// which has neither. The contract is picture_decoder.h's.
 #pragma once
 
 #include <cstdint>

@@ -45,8 +45,10 @@ std::string SizeText(PictureSize size) {
     return std::to_string(size.Width) + " x " + std::to_string(size.Height) + " pixels";
 }
 
-// Why a picture of this size is not decoded, or "".
+// Why a picture of this size is not decoded, or "": the same limits for
+// every decoder, on its header's size and again on the rows it starts.
 std::string DecodingRefusal(PictureSize size) {
+    if (std::string reason; !SidesWithinLimit(size.Width, size.Height, reason)) return reason;
     if (int64_t(size.Width) * size.Height > kMaxPreparedPixels)
         return SizeText(size) + ", more than the " + std::to_string(kMaxPreparedPixels) +
                " pixels decoded here";
