@@ -14,7 +14,8 @@
 // its packed image, at least 1 MiB and at most 1 MiB for each thread of a
 // pass (common/row_bands.h gives a thread a band per whole MiB). So a large
 // picture's passes run on every thread, and a small one's bands stay small
-// beside it: the program and its libraries take some 22 MB before any band.
+// beside it (a 24 MB picture peaked at 1.1 times its size with bands of
+// 2 MiB a thread, when the program took 22 MB before any band).
 size_t BandBytesFor(const LoadedImage& headers, int32_t height);
 
 // The rows of a band of about bandBytes: at least one, and all of them when
