@@ -6,7 +6,6 @@
 
 #include "image/row_passes.h"
 #include "ops/color/gray_level.h"
-#include "ops/color/gray_level_rows.h"
 #include "ops/color/invert.h"
 #include "ops/color/vector_target.h"
 
@@ -22,13 +21,13 @@ std::array<uint8_t, 256> LevelsOfIndices(const PictureView& picture) {
     return levels;
 }
 
-// What a level count of a true-color picture learns besides, for its results'
-// counts. Its weighted sum is s = N / 1000 with N = 299 R + 114 B + 587 G
-// (the weights add up to 1), and its negative's N' = 255000 - N: where N is
-// not a multiple of 1000, s lies at least 0.001 from a whole number, far
-// more than the double sum's rounding, so the pixel's level is N / 1000
-// rounded down and its negative's 254 less that. Only the pixels of a whole
-// sum (the grays among them) need their own count.
+// A true-color pixel's level without its double sum: the sum is s = N / 1000
+// with N = 299 R + 114 B + 587 G (the weights add up to 1), and where N is
+// no multiple of 1000, s lies at least 0.001 from a whole number, far more
+// than the double sum's rounding, so GrayLevel is N / 1000 rounded down, and
+// its negative's (N' = 255000 - N) 254 less that. Only the pixels of a whole
+// sum need GrayLevel itself (a gray's level is its value), and their own
+// count for the results.
 struct WholeSums {
     std::array<uint32_t, 256> Grays{};           // gray pixels, by value
     std::array<uint32_t, 256> Levels{};          // the others, by level
@@ -38,68 +37,81 @@ struct WholeSums {
 constexpr uint32_t kInverseOf125 = 0x26E978D5;  // 125 * it = 1 modulo 2^32
 constexpr uint32_t kMostMultipleOf125 = 0xFFFFFFFF / 125;
 
-// N as above, and whether it is a multiple of 1000 (of 8 and of 125: times
-// 125's inverse, a multiple of 125 stays below 2^32 / 125), without a
-// division, so that it vectorizes.
+// N as above, whether it is a multiple of 1000 (of 8 and of 125: times 125's
+// inverse, a multiple of 125 stays below 2^32 / 125) and N / 1000 (N / 8 /
+// 125, by a multiplication exact up to N = 255000), without a division, so
+// that they vectorize.
 inline uint32_t WeightedThousandths(uint8_t red, uint8_t green, uint8_t blue) {
     return 299u * red + 114u * blue + 587u * green;
 }
 inline bool IsWholeSum(uint32_t n) { return ((n & 7) == 0) & (n * kInverseOf125 <= kMostMultipleOf125); }
+inline uint8_t LevelOfThousandths(uint32_t n) { return uint8_t(((n >> 3) * 33555) >> 22); }
 
-// Counts pixel x of the row where its sum is whole; level[x] is its level.
-void CountWholeSum(const uint8_t* bgr, const uint8_t* level, int32_t x, WholeSums& sums) {
-    const uint8_t* p = bgr + 3 * size_t(x);
-    if (!IsWholeSum(WeightedThousandths(p[2], p[1], p[0]))) return;
-    if (p[0] == p[1] && p[1] == p[2]) {
-        ++sums.Grays[p[0]];
-    } else {
-        ++sums.Levels[level[x]];
-        ++sums.NegativeLevels[GrayLevel(InvertByte(p[2]), InvertByte(p[1]), InvertByte(p[0]))];
-    }
+// The level of a non-gray pixel of a whole sum, and its counts.
+void LevelOfWholeSum(const uint8_t* p, uint8_t& level, WholeSums* sums) {
+    level = GrayLevel(p[2], p[1], p[0]);
+    if (!sums) return;
+    ++sums->Levels[level];
+    ++sums->NegativeLevels[GrayLevel(InvertByte(p[2]), InvertByte(p[1]), InvertByte(p[0]))];
 }
 
-// A gray pixel's level is its value, which GrayLevel falls one short of for a
-// few grays: put back over the levels of width pixels from x on.
-void KeepGrayValues(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width, WholeSums* sums) {
+// The levels of width pixels from x on, one by one.
+void ColorLevelsFrom(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width, WholeSums* sums) {
     for (; x < width; ++x) {
-        if (const uint8_t* p = bgr + 3 * size_t(x); p[0] == p[1] && p[1] == p[2]) level[x] = p[0];
-        if (sums) CountWholeSum(bgr, level, x, *sums);
+        const uint8_t* p = bgr + 3 * size_t(x);
+        const uint32_t n = WeightedThousandths(p[2], p[1], p[0]);
+        if (!IsWholeSum(n)) {
+            level[x] = LevelOfThousandths(n);
+        } else if (p[0] == p[1] && p[1] == p[2]) {
+            level[x] = p[0];
+            if (sums) ++sums->Grays[p[0]];
+        } else {
+            LevelOfWholeSum(p, level[x], sums);
+        }
     }
 }
 
-// The same over whole chunks, without a branch (in a photo, whether the next
-// pixel is gray cannot be foretold): plain loops over fixed-size local arrays,
-// which the compiler turns into vector code. A chunk with a whole sum (about
-// one pixel in a thousand of a photo) is gone over again pixel by pixel.
-// Returns how many pixels it took.
-COLOROP_PIXEL_VECTORS int32_t KeepGrayValuesByChunks(const uint8_t* bgr, uint8_t* level, int32_t width,
-                                                     WholeSums* sums) {
+// The same over whole chunks, without a branch (whether the next pixel is
+// gray or of a whole sum cannot be foretold): plain loops over fixed-size
+// local arrays, which the compiler turns into vector code. A chunk with a
+// gray pixel, or another of a whole sum (about one in a thousand in a
+// photo), is gone over again for those. Returns how many pixels it took.
+COLOROP_PIXEL_VECTORS int32_t ColorLevelsByChunks(const uint8_t* bgr, uint8_t* level, int32_t width,
+                                                  WholeSums* sums) {
     constexpr int32_t kChunk = 32;
     int32_t x = 0;
     for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, level += kChunk) {
-        uint8_t kept[kChunk];
-        uint8_t anyWhole = 0;
+        uint8_t levels[kChunk];
+        uint8_t anyGray = 0, anyOtherWhole = 0;
         for (int32_t i = 0; i < kChunk; ++i) {
             const uint8_t blue = bgr[3 * i], green = bgr[3 * i + 1], red = bgr[3 * i + 2];
-            // A mask, not a choice: a choice between the two kept the loop from vectorizing.
+            const uint32_t n = WeightedThousandths(red, green, blue);
+            // Masks, not choices: a choice kept the loop from vectorizing.
             const uint8_t gray = uint8_t(-int32_t((blue == green) & (green == red)));
-            kept[i] = uint8_t((level[i] & ~gray) | (blue & gray));
-            if (sums) anyWhole |= uint8_t(IsWholeSum(WeightedThousandths(red, green, blue)));
+            levels[i] = uint8_t((LevelOfThousandths(n) & ~gray) | (blue & gray));
+            anyGray |= gray;
+            anyOtherWhole |= uint8_t(IsWholeSum(n) & ~gray & 1);
         }
-        std::memcpy(level, kept, kChunk);
-        if (anyWhole)
-            for (int32_t i = 0; i < kChunk; ++i) CountWholeSum(bgr, level, i, *sums);
+        std::memcpy(level, levels, kChunk);
+        if (sums && anyGray)
+            for (int32_t i = 0; i < kChunk; ++i)
+                if (bgr[3 * i] == bgr[3 * i + 1] && bgr[3 * i + 1] == bgr[3 * i + 2])
+                    ++sums->Grays[bgr[3 * i]];
+        if (anyOtherWhole)
+            for (int32_t i = 0; i < kChunk; ++i) {
+                const uint8_t* p = bgr + 3 * i;
+                if (IsWholeSum(WeightedThousandths(p[2], p[1], p[0])) && !(p[0] == p[1] && p[1] == p[2]))
+                    LevelOfWholeSum(p, level[i], sums);
+            }
     }
     return x;
 }
 
-// A true-color row's levels, by whole rows (vector code where the processor
-// has it), into level; where sums is given, its whole sums counted there.
+// A true-color row's levels, by whole chunks where the processor has vector
+// code, into level; where sums is given, its whole sums counted there.
 void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, WholeSums* sums) {
-    static const GrayLevelRows gray;
     static const bool vectors = HasPixelVectors();
-    gray(bgr, level, width);
-    KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width, sums) : 0, width, sums);
+    ColorLevelsFrom(bgr, level, vectors ? ColorLevelsByChunks(bgr, level, width, sums) : 0, width, sums);
 }
 
 // Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than

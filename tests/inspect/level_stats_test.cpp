@@ -120,25 +120,25 @@ TEST(LevelStats, ResultCountsAndStatisticsEqualAPlainCountOfTheWrittenFile) {
     }
 }
 
-// What the results' counts rest on, for every color: where 299 R + 114 B +
-// 587 G is no multiple of 1000, GrayLevel is that over 1000, rounded down,
-// and the negative's 254 less.
-TEST(LevelStats, NegativeLevelFollowsFromTheLevelUnlessTheSumIsWhole) {
-    int64_t wrong = 0, whole = 0;
-    for (int r = 0; r < 256; ++r)
-        for (int g = 0; g < 256; ++g)
-            for (int b = 0; b < 256; ++b) {
-                const int n = 299 * r + 114 * b + 587 * g;
-                if (n % 1000 == 0) {
-                    ++whole;
-                    continue;
-                }
-                const uint8_t level = GrayLevel(uint8_t(r), uint8_t(g), uint8_t(b));
-                const uint8_t negative = GrayLevel(uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b));
-                if (level != n / 1000 || negative != 254 - n / 1000) ++wrong;
-            }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(whole, 0);
+// Every color once, in rows of 4096 (whole chunks): the levels and the
+// results' counts, which follow from 299 R + 114 B + 587 G but where that is
+// a multiple of 1000, equal a plain count.
+TEST(LevelStats, EveryColorCountedAsByColorLevelAndGrayLevel) {
+    std::vector<Color> colors(size_t(1) << 24);
+    LevelHistogram plain{}, negatives{}, grayLevels{};
+    for (uint32_t i = 0; i < colors.size(); ++i) {
+        const Color c{uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
+        colors[i] = c;
+        ++plain[ColorLevel(c.Red, c.Green, c.Blue)];
+        ++negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
+        ++grayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
+    }
+    const LoadedImage image = TrueColorPicture(4096, 4096, colors);
+    const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
+    EXPECT_EQ(counts.Values, plain);
+    EXPECT_EQ(counts.Negatives, negatives);
+    EXPECT_EQ(counts.GrayLevels, grayLevels);
+    EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
 }
 
 // Every gray, every color whose weighted sum is a whole level (where the
