@@ -110,7 +110,7 @@ std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush
         const ResultBands bands(*command.Operation, frontEnd.Params(), reader, header, bandBytes);
         ResultFileWriter writer;
         if (writer.Open(command.Output.c_str())) {
-            bands.WriteTo(writer);
+            bands.WriteTo(writer, flush);
             if (writer.Finish(flush, pending)) return std::nullopt;
         }
         return WriteRefusal(QuotedName(command.Output));

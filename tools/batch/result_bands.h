@@ -40,11 +40,13 @@ class ResultBands {
                 OperationOutput& header, size_t bandBytes);
 
     // Writes the file the whole result would be, band by band, each as soon
-    // as it is made; stops at the first write that fails. Throws
-    // std::bad_alloc.
-    void WriteTo(ResultFileWriter& writer) const;
+    // as it is made; stops at the first write that fails. overlapped: each
+    // band is written on a thread of its own while the next one is made
+    // (unless passes run on one thread). Throws std::bad_alloc.
+    void WriteTo(ResultFileWriter& writer, bool overlapped) const;
 
   private:
+    void WriteHeaders(int32_t rows, const ResultImage& result, ResultFileWriter& writer) const;
     ResultImage BuildBand(const LoadedImage& band) const;
     void PutCopiedFillBytes(int32_t first, int32_t rows, ResultImage& band) const;
 
