@@ -23,7 +23,8 @@ std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCom
 // command does, a band of rows of about bandBytes at a time (0: as many as
 // BandBytesFor the picture, tools/batch/result_bands.h), each band of the
 // result written as soon as it is made: to a temporary file beside
-// command.Output, put on the disk with flush, which pending then names
+// command.Output, put on the disk with flush (a single-file run, whose
+// bands are then written while the next is made), which pending then names
 // (CommitResultFile gives it the output's name). Returns the refusal (none:
 // written): the workbench's, for an input that cannot be opened a reason
 // without a caption ("not found"), or the writer's when the file cannot be
