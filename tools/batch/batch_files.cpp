@@ -134,6 +134,7 @@ class FilesRun {
         if (inputs.empty()) return;
         order_ = &inputs;
         next_ = 0;
+        oneAtATime_ = std::min(threads, inputs.size()) == 1;
         const int folder = heldBack ? OpenOutDir() : -1;  // before any of the files held back is written
         const std::function<void()> work = [this, batchSize, heldBack] { Work(batchSize, heldBack, false); };
         {
@@ -222,7 +223,10 @@ class FilesRun {
         std::ostringstream warnings;
         Written pending{*input, {}};
         memory_.Acquire(estimate);
-        const std::optional<Refusal> refusal = StreamBatchResult(each, false, pending.File, warnings, 0);
+        // A file run alone (the only one of its run, or after a refusal for
+        // memory) overlaps its writes, as the single-file form does.
+        const std::optional<Refusal> refusal =
+            StreamBatchResult(each, false, alone || oneAtATime_, pending.File, warnings, 0);
         memory_.Release(estimate);
         if (refusal && RefusedForMemory(*refusal) && !alone) {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -281,6 +285,7 @@ class FilesRun {
     std::mutex mutex_;
     const std::vector<size_t>* order_ = nullptr;
     size_t next_ = 0;
+    bool oneAtATime_ = false;          // one file at a time in this run
     std::vector<size_t> outOfMemory_;  // to run again alone
     std::vector<Written> heldBack_;    // written, to take their names once every input is read
     size_t done_ = 0;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr size_t kSmallestBand = size_t(1) << 20;
 constexpr size_t kBandBytesPerThread = size_t(1) << 20;
+constexpr size_t kBandsOfAPicture = 6;
 
 // Runs each(first, rows) over the file's rows band by band, at least once
 // (a picture without rows is one band of none).
@@ -113,7 +114,7 @@ class BandHandOver {
 
 size_t BandBytesFor(const LoadedImage& headers, int32_t height) {
     const size_t packed = headers.PackedLength() + size_t(height) * size_t(headers.RowBytes);
-    return std::clamp(packed / 16, kSmallestBand,
+    return std::clamp(packed / kBandsOfAPicture, kSmallestBand,
                       std::max(kSmallestBand, kBandBytesPerThread * BandThreads()));
 }
 

@@ -72,13 +72,11 @@ std::vector<uint8_t> WholeResultFile(const BatchCommand& command, const BatchFol
     return folder.Read("whole.bmp");
 }
 
-// flush: as a single-file run, each band written while the next is made;
-// else as --out-dir, one after the other.
 std::vector<uint8_t> BandedResultFile(const BatchCommand& command, const BatchFolder& folder,
-                                      size_t bandBytes, bool flush) {
+                                      size_t bandBytes, bool overlapped) {
     PendingResultFile pending;
     std::ostringstream err;
-    if (StreamBatchResult(command, flush, pending, err, bandBytes)) return {};
+    if (StreamBatchResult(command, true, overlapped, pending, err, bandBytes)) return {};
     EXPECT_TRUE(CommitResultFile(pending));
     return folder.Read("banded.bmp");
 }
@@ -112,11 +110,11 @@ TEST(ResultBands, AreTheWholeResultsFileAndHistogramForEveryBandHeight) {
             command.Operation = &entry;
             const std::vector<uint8_t> whole = WholeResultFile(command, folder);
             for (const size_t bandBytes : {size_t(1), 3 * rowBytes + 1, size_t(4) << 20}) {
-                for (const bool flush : {true, false}) {
+                for (const bool overlapped : {true, false}) {
                     SCOPED_TRACE(std::string(picture.Name) + ", " + std::string(entry.CommandLineName) +
                                  ", bands of " + std::to_string(bandBytes) + " bytes" +
-                                 (flush ? ", written while made" : ""));
-                    EXPECT_EQ(BandedResultFile(command, folder, bandBytes, flush), whole);
+                                 (overlapped ? ", written while made" : ""));
+                    EXPECT_EQ(BandedResultFile(command, folder, bandBytes, overlapped), whole);
                 }
             }
         }
