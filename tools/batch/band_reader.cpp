@@ -7,7 +7,15 @@
 #include <cerrno>
 #include <new>
 
+#include "common/row_bands.h"
 #include "platform/win32.h"
+
+namespace {
+
+// Whole pieces of 64 KiB, so that no thread's edge splits a page.
+constexpr size_t kReadPiece = size_t(64) << 10;
+
+}  // namespace
 
 BandReader::~BandReader() {
     if (file_ >= 0) _lclose(file_);
@@ -70,10 +78,29 @@ void BandReader::ReadPacked(size_t offset, size_t count, uint8_t* target) const 
         done = std::min(count, kInfoHeaderSize - offset);
         std::copy_n(headers_.DibMemory.data() + offset, done, target);
     }
-    const size_t end = std::min(offset + count, supplied_);
-    while (offset + done < end) {
+    const size_t end = std::max(std::min(offset + count, supplied_), offset + done);
+    // Piece by piece on the pass threads: the copies out of the page cache
+    // are most of a read, and they run side by side.
+    const size_t length = end - offset - done;
+    const size_t pieces = length / kReadPiece;
+    if (pieces == 0 || pieces > size_t(INT32_MAX)) {
+        ReadPiece(target + done, offset + done, length);
+    } else {
+        const int32_t rows = int32_t(pieces);
+        ForEachRowBand(rows, RowBandCount(rows, kReadPiece), [&](RowBand band, size_t) {
+            const size_t from = size_t(band.First) * kReadPiece;
+            const size_t to = band.Last == rows ? length : size_t(band.Last) * kReadPiece;
+            ReadPiece(target + done + from, offset + done + from, to - from);
+        });
+    }
+    std::fill(target + (end - offset), target + count, 0);
+}
+
+void BandReader::ReadPiece(uint8_t* target, size_t offset, size_t count) const {
+    size_t done = 0;
+    while (done < count) {
         const ssize_t read =
-            pread(file_, target + done, end - offset - done, off_t(kFileHeaderSize + offset + done));
+            pread(file_, target + done, count - done, off_t(kFileHeaderSize + offset + done));
         if (read < 0 && errno == EINTR) continue;
         if (read <= 0) break;  // the file shrank (or failed): zeros, as past its end
         done += size_t(read);

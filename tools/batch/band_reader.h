@@ -38,6 +38,10 @@ class BandReader {
     void ReadPacked(size_t offset, size_t count, uint8_t* target) const;
 
   private:
+    // count bytes of the file's packed image from offset, zeros from the
+    // first that cannot be read.
+    void ReadPiece(uint8_t* target, size_t offset, size_t count) const;
+
     int file_ = -1;
     LoadedImage headers_;
     int32_t height_ = 0;

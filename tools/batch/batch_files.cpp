@@ -134,6 +134,7 @@ class FilesRun {
         if (inputs.empty()) return;
         order_ = &inputs;
         next_ = 0;
+        oneAtATime_ = std::min(threads, inputs.size()) == 1;
         const int folder = heldBack ? OpenOutDir() : -1;  // before any of the files held back is written
         const std::function<void()> work = [this, batchSize, heldBack] { Work(batchSize, heldBack, false); };
         {
@@ -166,6 +167,7 @@ class FilesRun {
     struct Written {
         size_t Input;
         PendingResultFile File;
+        bool Flushed;  // put on the disk on its own
     };
 
     int OpenOutDir() const {
@@ -195,7 +197,9 @@ class FilesRun {
     // Syncs the batch's files with one syncfs() on folder's file system and
     // gives each its name, or tells why it could not.
     void CommitBatch(int folder, std::vector<Written>& batch) {
-        const bool synced = batch.empty() || (folder >= 0 && syncfs(folder) == 0);
+        const bool flushed =
+            std::all_of(batch.begin(), batch.end(), [](const Written& written) { return written.Flushed; });
+        const bool synced = flushed || (folder >= 0 && syncfs(folder) == 0);
         for (const Written& written : batch) {
             if (!synced) DiscardResultFile(written.File);
             const bool committed = synced && CommitResultFile(written.File);
@@ -220,9 +224,16 @@ class FilesRun {
         each.Output = OutputInFolder(command_.OutDir, name);
         const uint64_t estimate = alone ? 0 : PictureMemoryEstimate(name);
         std::ostringstream warnings;
-        Written pending{*input, {}};
+        // The only input is put on the disk on its own, as the single-file
+        // form does: a syncfs() also waits for every other file's writes on
+        // the same file system (a 1.2 GB result: 0.6 s flushed, 1.2-2 s so on
+        // a busy disk).
+        Written pending{*input, {}, command_.Inputs.size() == 1};
         memory_.Acquire(estimate);
-        const std::optional<Refusal> refusal = StreamBatchResult(each, false, pending.File, warnings, 0);
+        // A file run alone (the only one of its run, or after a refusal for
+        // memory) overlaps its writes, as the single-file form does.
+        const std::optional<Refusal> refusal =
+            StreamBatchResult(each, pending.Flushed, alone || oneAtATime_, pending.File, warnings, 0);
         memory_.Release(estimate);
         if (refusal && RefusedForMemory(*refusal) && !alone) {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -281,6 +292,7 @@ class FilesRun {
     std::mutex mutex_;
     const std::vector<size_t>* order_ = nullptr;
     size_t next_ = 0;
+    bool oneAtATime_ = false;          // one file at a time in this run
     std::vector<size_t> outOfMemory_;  // to run again alone
     std::vector<Written> heldBack_;    // written, to take their names once every input is read
     size_t done_ = 0;

@@ -96,8 +96,9 @@ std::optional<Refusal> CountInBands(const BatchCommand& command, HistogramStatsR
 
 }  // namespace
 
-std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush, PendingResultFile& pending,
-                                         std::ostream& warnings, size_t bandBytes) {
+std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush, bool overlapped,
+                                         PendingResultFile& pending, std::ostream& warnings,
+                                         size_t bandBytes) {
     BandReader reader;
     if (std::optional<Refusal> refusal = OpenInput(command, reader, warnings)) return refusal;
     // The checks, the dialog and the result's headers, on the picture without its rows.
@@ -110,7 +111,7 @@ std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush
         const ResultBands bands(*command.Operation, frontEnd.Params(), reader, header, bandBytes);
         ResultFileWriter writer;
         if (writer.Open(command.Output.c_str())) {
-            bands.WriteTo(writer);
+            bands.WriteTo(writer, overlapped);
             if (writer.Finish(flush, pending)) return std::nullopt;
         }
         return WriteRefusal(QuotedName(command.Output));
@@ -129,7 +130,7 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
         if (!refusal) PrintHistogram(stats, out);
     } else {
         PendingResultFile pending;
-        refusal = StreamBatchResult(command, true, pending, err, 0);
+        refusal = StreamBatchResult(command, true, true, pending, err, 0);
         if (!refusal && !CommitResultFile(pending)) refusal = WriteRefusal(QuotedName(command.Output));
     }
     if (!refusal) return 0;

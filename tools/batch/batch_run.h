@@ -28,9 +28,12 @@ std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCom
 // written): the workbench's, for an input that cannot be opened a reason
 // without a caption ("not found"), or the writer's when the file cannot be
 // written, nothing left behind. The warning for a short file goes to
-// warnings. Not for the histogram.
-std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush, PendingResultFile& pending,
-                                         std::ostream& warnings, size_t bandBytes);
+// warnings. overlapped: each band is written on a thread of its own while
+// the next is made (for a picture run alone), holding one band more. Not
+// for the histogram.
+std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush, bool overlapped,
+                                         PendingResultFile& pending, std::ostream& warnings,
+                                         size_t bandBytes);
 
 // Refused with "Error alloc memory!", by the loader or the operation: it may
 // do with more memory.

@@ -18,6 +18,9 @@ class HelperThreads {
     HelperThreads(const HelperThreads&) = delete;
     HelperThreads& operator=(const HelperThreads&) = delete;
 
+    // Whether any thread was started.
+    bool Started() const { return !helpers_.empty(); }
+
   private:
     struct Helper;
     std::vector<Helper> helpers_;

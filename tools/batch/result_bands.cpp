@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "common/row_bands.h"
@@ -9,11 +13,13 @@
 #include "ops/histogram/equalize.h"
 #include "ops/histogram/histogram_stats.h"
 #include "resources/resource.h"
+#include "tools/batch/helper_threads.h"
 
 namespace {
 
 constexpr size_t kSmallestBand = size_t(1) << 20;
 constexpr size_t kBandBytesPerThread = size_t(1) << 20;
+constexpr size_t kBandsOfAPicture = 6;
 
 // Runs each(first, rows) over the file's rows band by band, at least once
 // (a picture without rows is one band of none).
@@ -45,11 +51,70 @@ size_t HeaderPart(const ResultImage& result) {
     return kInfoHeaderSize + kTableEntrySize * size_t(result.TableCount);
 }
 
+size_t RowsLength(const ResultImage& result) { return result.PackedLength() - HeaderPart(result); }
+
+// A band's result passed from the thread that makes it to the one that
+// writes it, one at a time.
+class BandHandOver {
+  public:
+    // Closes the hand-over when it goes, so that the writer stops.
+    struct Closer {
+        explicit Closer(BandHandOver& handOver) : handOver_(handOver) {}
+        ~Closer() { handOver_.Close(); }
+        BandHandOver& handOver_;
+    };
+
+    // Waits until the band before is written, then gives result to the writer.
+    void Give(ResultImage&& result) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !result_; });
+        if (!written_) return;
+        result_ = std::move(result);
+        changed_.notify_all();
+    }
+
+    // The writer's next result, none once closed and every band is written.
+    const ResultImage* Take() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return result_ || closed_; });
+        return result_ ? &*result_ : nullptr;
+    }
+
+    // The result taken is written (written: every byte so far reached the file).
+    void Done(bool written) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        result_.reset();
+        written_ = written;
+        changed_.notify_all();
+    }
+
+    // Whether every band written so far reached the file.
+    bool Written() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return written_;
+    }
+
+    // Waits until the result given is written; the writer then stops.
+    void Close() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !result_; });
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<ResultImage> result_;
+    bool closed_ = false;
+    bool written_ = true;
+};
+
 }  // namespace
 
 size_t BandBytesFor(const LoadedImage& headers, int32_t height) {
     const size_t packed = headers.PackedLength() + size_t(height) * size_t(headers.RowBytes);
-    return std::clamp(packed / 16, kSmallestBand,
+    return std::clamp(packed / kBandsOfAPicture, kSmallestBand,
                       std::max(kSmallestBand, kBandBytesPerThread * BandThreads()));
 }
 
@@ -126,26 +191,58 @@ void ResultBands::PutCopiedFillBytes(int32_t first, int32_t rows, ResultImage& b
                   pixels + row + width);
 }
 
-void ResultBands::WriteTo(ResultFileWriter& writer) const {
+void ResultBands::WriteHeaders(int32_t rows, const ResultImage& result, ResultFileWriter& writer) const {
+    // The headers of the whole result: its rows are as long as the band's.
+    BitmapFileHeader fileHeader = header_.Result.OutputHeader;
+    if (rows != 0)
+        fileHeader.bfSize += uint32_t(size_t(reader_.Height()) * (RowsLength(result) / size_t(rows)));
+    uint8_t bytes[kFileHeaderSize];
+    StoreFileHeader(fileHeader, bytes);
+    writer.Write(bytes, kFileHeaderSize);
+    writer.Write(header_.Result.PackedImage.data(), header_.Result.PackedLength());
+}
+
+void ResultBands::WriteTo(ResultFileWriter& writer, bool overlapped) const {
     const bool copiedFillBytes = entry_.CommandId == IDM_GRAYSCALE && reader_.Headers().ColorCount == 0;
-    const int32_t height = reader_.Height();
     LoadedImage band;
-    ForEachBand(height, bandRows_, [&](int32_t first, int32_t rows) {
-        if (!writer.Written()) return;
+    const auto build = [&](int32_t first, int32_t rows) {
         reader_.ReadRows(first, rows, band);
         ResultImage result = BuildBand(band);
         if (copiedFillBytes && rows != 0) PutCopiedFillBytes(first, rows, result);
-        const uint8_t* pixels = result.Pixels();
-        const size_t rowsLength = result.PackedLength() - HeaderPart(result);
-        if (first == 0) {
-            // The headers of the whole result: its rows are as long as the band's.
-            BitmapFileHeader fileHeader = header_.Result.OutputHeader;
-            if (rows != 0) fileHeader.bfSize += uint32_t(size_t(height) * (rowsLength / size_t(rows)));
-            uint8_t bytes[kFileHeaderSize];
-            StoreFileHeader(fileHeader, bytes);
-            writer.Write(bytes, kFileHeaderSize);
-            writer.Write(header_.Result.PackedImage.data(), header_.Result.PackedLength());
+        if (first == 0) WriteHeaders(rows, result, writer);
+        return result;
+    };
+    const auto writeRows = [&](const ResultImage& result) {
+        writer.Write(result.PackedImage.data() + HeaderPart(result), RowsLength(result));
+    };
+    if (!overlapped || BandThreads() == 1) {
+        ForEachBand(reader_.Height(), bandRows_, [&](int32_t first, int32_t rows) {
+            if (!writer.Written()) return;
+            writeRows(build(first, rows));
+        });
+        return;
+    }
+    // The writes are one stream into the file, as long as all the rest: one
+    // thread writes each band while the next is read and made. So at most
+    // two results are held, the one written and the one made.
+    BandHandOver handOver;
+    const std::function<void()> writing = [&] {
+        while (const ResultImage* result = handOver.Take()) {
+            writeRows(*result);
+            handOver.Done(writer.Written());
         }
-        writer.Write(pixels, rowsLength);
+    };
+    const HelperThreads writerThread(1, writing);
+    const BandHandOver::Closer closer(handOver);  // before the join, also when a band cannot be made
+    ForEachBand(reader_.Height(), bandRows_, [&](int32_t first, int32_t rows) {
+        if (!handOver.Written()) return;
+        ResultImage result = build(first, rows);
+        if (writerThread.Started()) {
+            handOver.Give(std::move(result));
+        } else {
+            writeRows(result);
+            handOver.Done(writer.Written());
+        }
     });
+    handOver.Close();
 }

@@ -10,12 +10,13 @@
 #include "ops/operations.h"
 #include "tools/batch/band_reader.h"
 
-// The input bytes of a band of a picture with these headers: a sixteenth of
+// The input bytes of a band of a picture with these headers: a sixth of
 // its packed image, at least 1 MiB and at most 1 MiB for each thread of a
 // pass (common/row_bands.h gives a thread a band per whole MiB). So a large
-// picture's passes run on every thread, and a small one's bands stay small
-// beside it (a 24 MB picture peaked at 1.1 times its size with bands of
-// 2 MiB a thread, when the program took 22 MB before any band).
+// picture's passes run on every thread, a 24 MB one's on three (a sixteenth
+// ran them on one: equalization 47 ms, 42 so), and a small one's bands stay
+// small beside it (a 24 MB gray picture peaks at 16 MB, its band read, the
+// result made and the one before being written).
 size_t BandBytesFor(const LoadedImage& headers, int32_t height);
 
 // The rows of a band of about bandBytes: at least one, and all of them when
@@ -40,11 +41,13 @@ class ResultBands {
                 OperationOutput& header, size_t bandBytes);
 
     // Writes the file the whole result would be, band by band, each as soon
-    // as it is made; stops at the first write that fails. Throws
-    // std::bad_alloc.
-    void WriteTo(ResultFileWriter& writer) const;
+    // as it is made; stops at the first write that fails. overlapped: each
+    // band is written on a thread of its own while the next one is made
+    // (unless passes run on one thread). Throws std::bad_alloc.
+    void WriteTo(ResultFileWriter& writer, bool overlapped) const;
 
   private:
+    void WriteHeaders(int32_t rows, const ResultImage& result, ResultFileWriter& writer) const;
     ResultImage BuildBand(const LoadedImage& band) const;
     void PutCopiedFillBytes(int32_t first, int32_t rows, ResultImage& band) const;
 

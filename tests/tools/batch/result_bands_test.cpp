@@ -1,7 +1,8 @@
 // colorop-batch's results made band by band: byte for byte the file the whole
 // result makes, and the histogram the whole picture's, whatever the band's
 // height, for pictures whose rows have fill bytes, none, or no bytes at all,
-// and for a file shorter than its headers.
+// and for a file shorter than its headers; written while the next band is
+// made or after it.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -55,6 +56,8 @@ std::vector<Picture> Pictures() {
         {"gray 41 x 19, cut short", Random(41, 19, 8, GrayRamp()), 300},
         {"16 colors 13 x 9", Random(13, 9, 4, Colors(16))},
         {"2 colors 29 x 7", Random(29, 7, 1, Colors(2))},
+        // Read in many pieces side by side, the last ones past the file's end.
+        {"color 1001 x 700, cut short", Random(1001, 700, 24, {}), 300000},
     };
 }
 
@@ -70,10 +73,10 @@ std::vector<uint8_t> WholeResultFile(const BatchCommand& command, const BatchFol
 }
 
 std::vector<uint8_t> BandedResultFile(const BatchCommand& command, const BatchFolder& folder,
-                                      size_t bandBytes) {
+                                      size_t bandBytes, bool overlapped) {
     PendingResultFile pending;
     std::ostringstream err;
-    if (StreamBatchResult(command, true, pending, err, bandBytes)) return {};
+    if (StreamBatchResult(command, true, overlapped, pending, err, bandBytes)) return {};
     EXPECT_TRUE(CommitResultFile(pending));
     return folder.Read("banded.bmp");
 }
@@ -106,10 +109,13 @@ TEST(ResultBands, AreTheWholeResultsFileAndHistogramForEveryBandHeight) {
             if (entry.Kind != OperationKind::Result) continue;
             command.Operation = &entry;
             const std::vector<uint8_t> whole = WholeResultFile(command, folder);
-            for (const size_t bandBytes : {size_t(1), 3 * rowBytes + 1, size_t(1) << 20}) {
-                SCOPED_TRACE(std::string(picture.Name) + ", " + std::string(entry.CommandLineName) +
-                             ", bands of " + std::to_string(bandBytes) + " bytes");
-                EXPECT_EQ(BandedResultFile(command, folder, bandBytes), whole);
+            for (const size_t bandBytes : {size_t(1), 3 * rowBytes + 1, size_t(4) << 20}) {
+                for (const bool overlapped : {true, false}) {
+                    SCOPED_TRACE(std::string(picture.Name) + ", " + std::string(entry.CommandLineName) +
+                                 ", bands of " + std::to_string(bandBytes) + " bytes" +
+                                 (overlapped ? ", written while made" : ""));
+                    EXPECT_EQ(BandedResultFile(command, folder, bandBytes, overlapped), whole);
+                }
             }
         }
     }
