@@ -9,7 +9,8 @@
 #
 #   fuzz/fuzz.sh CORPUS_DIR [SECONDS]     (build folder: $COLOROP_FUZZ_BUILD,
 #                                         default build-fuzz in the repository;
-#                                         cores: $COLOROP_FUZZ_CORES, default all)
+#                                         cores: $COLOROP_FUZZ_CORES, default all;
+#                                         build jobs: $JOBS, default all cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="${1:?usage: fuzz/fuzz.sh CORPUS_DIR [SECONDS]}"
@@ -21,7 +22,7 @@ source "$root/scripts/lib/packages.sh"
 need_packages cmake ninja-build clang-14 libclang-rt-14-dev libvips-dev
 
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build "$build" -j6
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 
 # One line per target: its name, "bmp" when it reads BMP files, its flags.
 names=() kinds=() flags=()

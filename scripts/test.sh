@@ -39,7 +39,7 @@ suite "$root/build-test-release" -DCMAKE_BUILD_TYPE=Release -DCOLOROP_BENCH=OFF
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a minute of fuzzing from the real BMP corpus.
 "$root/scripts/sanitize.sh"
-COLOROP_FUZZ_CORES="${COLOROP_FUZZ_CORES:-$jobs}" "$root/fuzz/fuzz.sh" "$root/tests/corpus" 60
+JOBS="$jobs" COLOROP_FUZZ_CORES="${COLOROP_FUZZ_CORES:-$jobs}" "$root/fuzz/fuzz.sh" "$root/tests/corpus" 60
 
 # The same application as a 32-bit Windows program, under wine.
 "$root/tests/windows/wine_test.sh" "$build"

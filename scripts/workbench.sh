@@ -14,7 +14,8 @@ drive="$root/drive-c"
 mkdir -p "$drive"
 [ -f "$drive/test.bmp" ] || "$build/tools/colorop-sample" "$drive/test.bmp"
 cd "$drive"
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+# A chosen Qt platform (offscreen, vnc, ...) needs no display server.
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
     echo "colorop: no display to show the window on (DISPLAY is not set)." >&2
     exit 1
 fi

@@ -25,6 +25,13 @@ void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
+    // As in Win32, moves not yet taken merge into the latest: a busy window
+    // catches up with the pointer instead of replaying its path.
+    if (message == WM_MOUSEMOVE && !Queue().empty() && Queue().back().message == WM_MOUSEMOVE &&
+        Queue().back().hwnd == window) {
+        Queue().back() = msg;
+        return;
+    }
     Queue().push_back(msg);
 }
 

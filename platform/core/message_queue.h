@@ -6,6 +6,7 @@
 
 #include "platform/win32.h"
 
+// A WM_MOUSEMOVE right behind another one to the same window replaces it.
 void PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The next message into msg: the oldest posted one, else a WM_PAINT for the

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "image/bmp_loader.h"
 #include "prepare/prepare_picture.h"
@@ -444,6 +445,16 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     };
     const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     write("out.bmp", earlier);
+    // A refusal leaves the folder as it was: no temporary or partial file.
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Folder()))
+            found.insert(entry.path().filename().string());
+        found.erase("stdout.txt");  // the run's own standard streams
+        found.erase("stderr.txt");
+        return found;
+    };
+    const std::set<std::string> before = names();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Input);
         for (const char* options : {"", "--gray"}) {
@@ -456,7 +467,7 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
             EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
             EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
             EXPECT_EQ(ReadFileBytes(folder.Path("out.bmp")), earlier);
-            EXPECT_FALSE(std::filesystem::exists(folder.Folder() / "new.bmp"));
+            EXPECT_EQ(names(), before);
         }
     }
     const ProgramRun help = RunProgram(folder, "prepare --help");

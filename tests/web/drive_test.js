@@ -188,7 +188,8 @@ async function twoTabs(browser) {
     'invert.bmp': reference('invert', gray), '256.bmp': reference('true256', photo),
     'gray.bmp': [reference('gray', photo), reference('gray', gray)] });
   const sizes = await Promise.all([a, b].map(async (p) => (await listing(p)).find((f) => f.name === 'gray.bmp')?.size));
-  check(sizes[0] === sizes[1], 'two tabs writing gray.bmp at once: both list the same gray.bmp', sizes.join(' against '));
+  check(sizes[0] !== undefined && sizes[0] === sizes[1], 'two tabs writing gray.bmp at once: both list the same gray.bmp',
+    sizes.join(' against '));
 }
 
 // A reload the moment a result's link appears finds it stored; the panel said

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/message_queue.h"
@@ -134,6 +135,22 @@ TEST(MessageQueue, PostedMessagesFirstInOrderThenPaintForTheFirstWindowThatNeeds
     EXPECT_EQ(msg.hwnd, third.Handle());
     third.PaintPending = false;
     EXPECT_FALSE(TakeNextMessage(msg));
+}
+
+TEST(MessageQueue, PointerMovesMergeIntoTheLatestUntilAnotherMessageOrWindowComesBetween) {
+    RecordingHandle first, second;
+    PostToQueue(first.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    PostToQueue(first.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    PostToQueue(second.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    PostToQueue(second.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+    PostToQueue(second.Handle(), WM_KEYDOWN, VK_F2, 0);
+    PostToQueue(second.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    std::vector<std::pair<HWND, LPARAM>> taken;
+    for (const MSG& msg : Drain()) taken.push_back({msg.hwnd, msg.message == WM_MOUSEMOVE ? msg.lParam : -1});
+    EXPECT_EQ(taken, (std::vector<std::pair<HWND, LPARAM>>{{first.Handle(), MAKELPARAM(2, 2)},
+                                                           {second.Handle(), MAKELPARAM(4, 4)},
+                                                           {second.Handle(), -1},
+                                                           {second.Handle(), MAKELPARAM(5, 5)}}));
 }
 
 TEST(MessageQueue, DispatchAndSendReachLiveHandlesOnly) {
