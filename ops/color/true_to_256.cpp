@@ -107,6 +107,18 @@ void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCo
     }
 }
 
+// Width pixels of a row mapped to their palette indexes; by the vector path
+// where wideIndex, indexOfKey widened to 32 bits, is given.
+void MapRow(const uint8_t* pixel, uint8_t* target, int32_t width, const KeyIndexTable& indexOfKey,
+            [[maybe_unused]] const uint32_t* wideIndex) {
+    int32_t x = 0;
+#if COLOROP_PIXEL_VECTORS
+    if (wideIndex != nullptr) x = MapChunks(pixel, target, width, wideIndex);
+#endif
+    for (pixel += 3 * size_t(x); x < width; ++x, pixel += 3)
+        target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
+}
+
 }  // namespace
 
 int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
@@ -201,19 +213,18 @@ KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& resul
 void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKey, ResultImage& result) {
     const int32_t width = image.Width;
     const int32_t rowBytes = ResultRowBytes(image);
-    [[maybe_unused]] const bool vectors = HasPixelVectors();
+    // The vector path's lookups take 32-bit entries.
+    [[maybe_unused]] std::array<uint32_t, kColorKeyCount> wideIndex;
+    const uint32_t* wide = nullptr;
 #if COLOROP_PIXEL_VECTORS
-    std::array<uint32_t, kColorKeyCount> wideIndex;
-    std::copy(indexOfKey.begin(), indexOfKey.end(), wideIndex.begin());
+    if (HasPixelVectors()) {
+        std::copy(indexOfKey.begin(), indexOfKey.end(), wideIndex.begin());
+        wide = wideIndex.data();
+    }
 #endif
     ForEachSourceAndResultRow(image, result, rowBytes,
-                              [&, width, rowBytes, vectors](const uint8_t* pixel, uint8_t* target) {
-                                  int32_t x = 0;
-#if COLOROP_PIXEL_VECTORS
-                                  if (vectors) x = MapChunks(pixel, target, width, wideIndex.data());
-#endif
-                                  for (pixel += 3 * size_t(x); x < width; ++x, pixel += 3)
-                                      target[x] = indexOfKey[ColorKey(pixel[0], pixel[1], pixel[2])];
+                              [&indexOfKey, wide, width, rowBytes](const uint8_t* pixel, uint8_t* target) {
+                                  MapRow(pixel, target, width, indexOfKey, wide);
                                   std::fill(target + width, target + rowBytes, 0);  // fill bytes
                               });
 }

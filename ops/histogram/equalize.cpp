@@ -42,7 +42,8 @@ COLOROP_AVX2 size_t RemapVectors(const uint8_t* table, const uint8_t* source, ui
 // A row's pixels through the table. Its own function, so that table and count
 // stay in registers: in a lambda's closure every byte stored may alias them,
 // and the loop would load both again for every pixel.
-void RemapRow(const uint8_t* table, const uint8_t* source, uint8_t* target, size_t count, bool vectors) {
+void RemapRow(const uint8_t* table, const uint8_t* source, uint8_t* target, size_t count,
+              [[maybe_unused]] bool vectors) {
     size_t i = 0;
 #if COLOROP_PIXEL_VECTORS
     if (vectors) i = RemapVectors(table, source, target, count);
