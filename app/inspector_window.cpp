@@ -9,6 +9,7 @@
 #include "app/image_document.h"
 #include "inspect/inspection.h"
 #include "inspect/pane_canvas.h"
+#include "inspect/readout_text.h"
 #include "resources/resource.h"
 
 namespace {
@@ -49,11 +50,6 @@ void AddLines(int x, int y, const std::vector<std::string>& lines) {
         State.Texts.push_back({x, y, line});
         y += kLine;
     }
-}
-
-std::string PictureCaption(const char* label, const char* path, const PictureView& view) {
-    return std::string(label) + " " + path + " (" + std::to_string(view.Width) + " x " +
-           std::to_string(view.Height) + ", " + std::to_string(view.BitCount) + " bits)";
 }
 
 void DrawLevelPane(PaneCanvas& canvas, const Inspection& inspection) {
@@ -110,27 +106,9 @@ void Rebuild() {
     InvalidateRect(State.Window, nullptr, TRUE);
 }
 
-std::string ValueText(const char* label, const StoredValue& v) {
-    std::string text = std::string(label) + ": ";
-    if (v.HasIndex) text += "index " + std::to_string(v.Index) + ", ";
-    return text + "RGB (" + std::to_string(v.Red) + ", " + std::to_string(v.Green) + ", " +
-           std::to_string(v.Blue) + ")";
-}
-
 // The readout of the picture's pixel (x, y); none outside it.
 void ShowPixel(int32_t x, int32_t y) {
-    std::vector<std::string> lines;
-    if (State.Last) {
-        const PixelReadout readout = ReadPixel(*State.Last, Document, x, y);
-        if (readout.Loaded.Inside) {
-            lines.push_back("Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-            lines.push_back(ValueText("loaded", readout.Loaded));
-            if (readout.Result.Inside) lines.push_back(ValueText("result", readout.Result));
-            lines.insert(lines.end(), readout.Arithmetic.begin(), readout.Arithmetic.end());
-        }
-    } else if (const StoredValue v = ValueAt(ViewOf(Document), x, y); v.Inside) {
-        lines = {"Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")", ValueText("loaded", v)};
-    }
+    std::vector<std::string> lines = ReadoutLines(State.Last ? &*State.Last : nullptr, Document, x, y);
     if (lines == State.Readout) return;
     State.Readout = std::move(lines);
     InvalidateRect(State.Window, nullptr, TRUE);

@@ -23,6 +23,7 @@ site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
 cp "$root"/platform/web/site/* "$site/"
+cp "$root"/app/web/site/* "$site/"
 cp "$build/app/colorop.js" "$build/app/colorop.wasm" "$site/"
 # The .deb's icon, the SVG and PNGs of it at the sizes an installed web app
 # asks for.

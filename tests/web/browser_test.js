@@ -2,7 +2,8 @@
 // on drive c: through the page's file input, every command through the menu,
 // the InputBox typed into, message boxes read and answered, results
 // downloaded from the drive panel and compared byte for byte with
-// colorop-batch's, client and histogram canvases checked pixel for pixel.
+// colorop-batch's, client and histogram canvases checked pixel for pixel;
+// the inspector's panel read back after each operation on small fixtures.
 //
 //   node browser_test.js URL WORK_DIR BATCH CHECK_SCREEN [SCREENSHOT_DIR]
 //
@@ -414,6 +415,7 @@ async function session() {
   await closeWindow(rampHistograms[0]);
 
   await everydayPictures();
+  await inspectorTable();
 
   console.log('A picture larger than the page (1500 x 1000)');
   {
@@ -520,6 +522,56 @@ async function session() {
     const shot = screenshotPath && screen.name !== 'large screen' && path.join(screenshotPath, `browser-${screen.name}.png`);
     await everyScreen(screen, shot);
   }
+  for (const screen of screens.slice(0, 2))
+    await inspectorScreen(screen, screenshotPath && path.join(screenshotPath, `browser-inspector-${screen.name}.png`));
+}
+
+// The inspector at a desktop's and a phone's size: open beside (or under)
+// the window, its readout by pointer, tap and arrow keys, clear for axe-core.
+async function inspectorScreen(screen, shot) {
+  const name = `${screen.name}: the inspector`;
+  const touch = !!screen.hasTouch;
+  await page.setViewport(screen);
+  await load();
+  await put(path.join(work, 'gray.bmp'));
+  await open();
+  await idle();
+  const press = async (handle) => (touch ? tap(handle) : handle.click());
+  const toggle = await page.$('#inspector-toggle');
+  await toggle.scrollIntoView();
+  await press(toggle);
+  await page.waitForFunction(() => !document.getElementById('inspector').hidden);
+  await command('Contrast Stretching...');
+  await fillInputBox(['50', '150', '2.0', '128']);
+  await idle();
+  const after = await page.$('#inspector-after');
+  await after.scrollIntoView();
+  const where = await onScreen(after);
+  // Near (125, 85) of the 250 x 170 picture, in the middle of its 320 x 240
+  // pane scaled to the page: the pixel under the nearest whole CSS pixel.
+  const { spot, pixel } = await after.evaluate((c) => {
+    const r = c.getBoundingClientRect();
+    const at = [Math.round(r.left + (35 + 125.5) * r.width / c.width), Math.round(r.top + (35 + 85.5) * r.height / c.height)];
+    return { spot: at, pixel: [Math.floor((at[0] - r.left) * c.width / r.width) - 35, Math.floor((at[1] - r.top) * c.height / r.height) - 35] };
+  });
+  if (touch) await page.touchscreen.tap(...spot);
+  else await page.mouse.click(...spot);
+  const [x, y] = pixel;
+  const read = await page.evaluate(() => ({
+    lines: [...document.querySelectorAll('#inspector-readout p')].map((p) => p.textContent),
+    said: document.getElementById('inspector-said').textContent }));
+  where.inside && where.clearOfBar && where.reached && read.lines[0] === `Pixel (${x}, ${y})` && read.lines.length >= 6 &&
+    read.said.startsWith(`Pixel (${x}, ${y}). loaded: index `)
+    ? pass(`${name}: the result's pane on screen below the menu bar; a ${touch ? 'tap' : 'click'} reads its pixel aloud`)
+    : fail(`${name}: pane ${JSON.stringify(where)}, readout ${JSON.stringify(read)}`);
+  await after.focus();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowDown');
+  const moved = await page.$eval('#inspector-readout p', (p) => p.textContent);
+  moved === `Pixel (${x + 1}, ${y + 1})` ? pass(`${name}: the arrow keys move the pixel read`) : fail(`${name}: after the arrow keys "${moved}"`);
+  // The panel from its heading: under the window on a phone.
+  if (shot) await page.$eval('#inspector', (e) => e.scrollIntoView()).then(() => page.screenshot({ path: shot }));
+  await accessibility(`${name} open`);
 }
 
 // ---- every screen -----------------------------------------------------------
@@ -731,6 +783,326 @@ async function accessibility(name) {
   const violations = result.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
   violations.length ? fail(`${name}: axe-core finds ${violations.join('; ')}`)
     : pass(`${name}: axe-core finds no WCAG A or AA violation (${result.passes.length} rules pass)`);
+}
+
+// ---- the inspector ----------------------------------------------------------
+
+// A BMP of the given size: 8 bits on the 256 grays (level(x, y)), or 24 bits
+// (color(x, y) as [r, g, b]).
+function fixtureBmp(width, height, { level, color }) {
+  const bits = level ? 8 : 24, rowBytes = Math.ceil((width * bits) / 32) * 4;
+  const tableBytes = level ? 1024 : 0, offset = 54 + tableBytes, size = offset + rowBytes * height;
+  const b = Buffer.alloc(size);
+  b.write('BM', 0);
+  b.writeUInt32LE(size, 2);
+  b.writeUInt32LE(offset, 10);
+  b.writeUInt32LE(40, 14);
+  b.writeInt32LE(width, 18);
+  b.writeInt32LE(height, 22);
+  b.writeUInt16LE(1, 26);
+  b.writeUInt16LE(bits, 28);
+  b.writeUInt32LE(rowBytes * height, 34);
+  if (level) for (let v = 0; v < 256; ++v) b.fill(v, 54 + 4 * v, 57 + 4 * v);
+  for (let y = 0; y < height; ++y) {
+    const row = offset + (height - 1 - y) * rowBytes;
+    for (let x = 0; x < width; ++x) {
+      if (level) b[row + x] = level(x, y);
+      else { const [r, g, bl] = color(x, y); b[row + 3 * x] = bl; b[row + 3 * x + 1] = g; b[row + 3 * x + 2] = r; }
+    }
+  }
+  return b;
+}
+
+// What a BMP of 8 or 24 bits holds: its table, and each pixel's index (if
+// any), color and gray level (a gray's value; another color's level as Color
+// to Grayscale gives it: R * 0.299, then + B * 0.114, then + G * 0.587, truncated).
+function readBmp(bytes) {
+  const width = bytes.readInt32LE(18), height = bytes.readInt32LE(22), bits = bytes.readUInt16LE(28);
+  const offset = bytes.readUInt32LE(10), rowBytes = Math.ceil((width * bits) / 32) * 4;
+  const count = bits === 24 ? 0 : (bytes.readUInt32LE(46) || 256);
+  const table = [];
+  for (let i = 0; i < count; ++i) table.push([bytes[56 + 4 * i], bytes[55 + 4 * i], bytes[54 + 4 * i]]);
+  const level = ([r, g, b]) => (r === g && g === b ? r : Math.trunc(r * 0.299 + b * 0.114 + g * 0.587));
+  const at = (x, y) => {
+    const row = offset + (height - 1 - y) * rowBytes;
+    if (bits === 8) { const index = bytes[row + x]; return { index, rgb: table[index] ?? [0, 0, 0] }; }
+    return { rgb: [bytes[row + 3 * x + 2], bytes[row + 3 * x + 1], bytes[row + 3 * x]] };
+  };
+  const counts = new Array(256).fill(0);
+  for (let y = 0; y < height; ++y) for (let x = 0; x < width; ++x) counts[level(at(x, y).rgb)]++;
+  return { width, height, bits, table, at, counts };
+}
+
+// The statistics of 256 counts, each as the inspector prints it.
+function statsOf(counts) {
+  const pixels = counts.reduce((s, c) => s + c, 0);
+  const mean = counts.reduce((s, c, v) => s + c * v, 0) / pixels;
+  const sd = Math.sqrt(counts.reduce((s, c, v) => s + c * (v - mean) ** 2, 0) / pixels);
+  const levels = counts.map((c, v) => (c ? v : -1)).filter((v) => v >= 0);
+  let below = 0;
+  const median = counts.findIndex((c) => (below += c) * 2 >= pixels);
+  const mode = counts.indexOf(Math.max(...counts));
+  return { pixels, mean, sd, median, mode, min: levels[0], max: levels[levels.length - 1],
+           at0: (100 * counts[0]) / pixels, at255: (100 * counts[255]) / pixels };
+}
+
+// The three lines read back, each number within the rounding of its two decimals.
+function statsSay(lines, counts) {
+  const m = lines.join('\n').match(/^pixels (\d+), mean ([\d.]+), standard deviation ([\d.]+)\nmedian (\d+), mode (\d+), min (\d+), max (\d+)\nat 0: ([\d.]+) %, at 255: ([\d.]+) %$/);
+  if (!m) return `unreadable: ${JSON.stringify(lines)}`;
+  const s = statsOf(counts);
+  const near = (text, v) => Math.abs(Number(text) - v) <= 0.005 + 1e-9;
+  const ok = Number(m[1]) === s.pixels && near(m[2], s.mean) && near(m[3], s.sd) && Number(m[4]) === s.median &&
+    Number(m[5]) === s.mode && Number(m[6]) === s.min && Number(m[7]) === s.max && near(m[8], s.at0) && near(m[9], s.at255);
+  return ok ? null : `${JSON.stringify(lines)}, counted ${JSON.stringify(s)}`;
+}
+
+// The panel as it reads: texts, tables and the canvases' pixels (base64 RGBA).
+async function inspectorReads() {
+  const read = await page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    const lines = (id) => [...$(id).children].map((p) => p.textContent);
+    const rows = (id) => [...$(id).querySelectorAll('tbody tr')].map((r) => [...r.cells].map((c) => c.textContent));
+    const pixels = (id) => {
+      const c = $(id);
+      if (c.hidden) return null;
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let s = '';
+      for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+      return { width: c.width, height: c.height, data: btoa(s) };
+    };
+    return { description: $('inspector-description').textContent, after: $('inspector-after-caption').textContent,
+             loadedStats: lines('inspector-loaded-stats'), resultStats: lines('inspector-result-stats'),
+             counts: rows('inspector-counts-table'), chart: rows('inspector-chart-table'),
+             chartShown: !$('inspector-chart-figure').hidden, formula: lines('inspector-formula'),
+             canvases: Object.fromEntries(['before', 'after', 'chart', 'histograms'].map((n) => [n, pixels(`inspector-${n}`)])) };
+  });
+  for (const c of Object.values(read.canvases)) if (c) c.data = Buffer.from(c.data, 'base64');
+  return read;
+}
+
+const rgbaAt = (canvas, x, y) => [...canvas.data.subarray(4 * (y * canvas.width + x), 4 * (y * canvas.width + x) + 3)];
+
+// A pane shows the picture 1:1 in its middle when it fits.
+function paneSays(canvas, picture) {
+  const x0 = (canvas.width - picture.width) >> 1, y0 = (canvas.height - picture.height) >> 1;
+  for (let y = 0; y < picture.height; ++y)
+    for (let x = 0; x < picture.width; ++x)
+      if (rgbaAt(canvas, x0 + x, y0 + y).join() !== picture.at(x, y).rgb.join())
+        return `pixel (${x}, ${y}) shows ${rgbaAt(canvas, x0 + x, y0 + y)}, the file holds ${picture.at(x, y).rgb}`;
+  return null;
+}
+
+// Each level's bar in the 90 pixels high box at (8, top): as high as its
+// share of the highest count, at least one pixel for a count that is not 0.
+function barsSay(canvas, top, counts, color) {
+  const highest = Math.max(...counts);
+  for (let v = 0; v < 256; ++v) {
+    let bar = 0;
+    for (let y = top; y < top + 90; ++y) if (rgbaAt(canvas, 8 + v, y).join() === color) ++bar;
+    const wanted = counts[v] ? Math.max(1, Math.floor((counts[v] * 90) / highest)) : 0;
+    if (bar !== wanted) return `level ${v}: a bar of ${bar} pixels for count ${counts[v]} of at most ${highest}`;
+  }
+  return null;
+}
+
+// The level map of a ramp (level v at (v % 16, v / 16)): for each table
+// index, the index the result file stores there and that entry's gray, in the
+// table and as the chart's dots (2 x 2, at input level v and output level
+// from the bottom of the 256 x 256 box at (8, 2)).
+function levelMapSays(read, loaded, result) {
+  const points = [];
+  for (let v = 0; v < 256; ++v) {
+    const outIndex = result.at(v % 16, v >> 4).index;
+    points.push([v, loaded.table[v][2], outIndex, result.table[outIndex][2]]);
+  }
+  if (JSON.stringify(read.chart) !== JSON.stringify(points.map((p) => p.map(String))))
+    return `the table reads ${JSON.stringify(read.chart.slice(0, 4))}..., the file ${JSON.stringify(points.slice(0, 4))}...`;
+  const dots = (out) => [2 + 255 - out - 1, 2 + 255 - out];
+  for (let v = 0; v < 256; ++v) {
+    const wanted = new Set([...dots(points[v][3]), ...(v < 255 ? dots(points[v + 1][3]) : [])]);
+    const seen = new Set();
+    for (let y = 0; y < read.canvases.chart.height; ++y) if (rgbaAt(read.canvases.chart, 8 + v, y).join() === '0,0,255') seen.add(y);
+    if ([...wanted].sort().join() !== [...seen].sort().join()) return `column of level ${v}: dots at ${[...seen]}, wanted ${[...wanted]}`;
+  }
+  return null;
+}
+
+// True to 256's palette: the table, and a 15 x 15 swatch per entry, 16 to a row.
+function paletteSays(read, loaded, result) {
+  const wanted = result.table.map((rgb, i) => [String(i), ...rgb.map(String)]);
+  if (JSON.stringify(read.chart) !== JSON.stringify(wanted)) return 'the table is not the file\'s';
+  for (let i = 0; i < 256; ++i) {
+    const shown = rgbaAt(read.canvases.chart, 8 + (i % 16) * 16 + 7, 2 + (i >> 4) * 16 + 7);
+    if (shown.join() !== result.table[i].join()) return `swatch ${i} shows ${shown}, the table holds ${result.table[i]}`;
+  }
+  return null;
+}
+
+// Color to Grayscale's weights, in the order the sum is taken.
+function formulaSays(lines) {
+  return lines.slice(0, 3).join('|') === 's = R * 0.299|s += B * 0.114|s += G * 0.587' ? null
+    : `the formula reads ${JSON.stringify(lines)}`;
+}
+
+// The pixel (x, y) pointed at over the loaded picture's pane, the result's or
+// the window's client area; the readout's lines.
+async function pointAt(where, x, y) {
+  const id = { loaded: 'inspector-before', result: 'inspector-after', window: null }[where];
+  const spot = await page.evaluate((canvasId, px, py) => {
+    const c = canvasId ? document.getElementById(canvasId) : document.querySelector('#main-window .client canvas');
+    const r = c.getBoundingClientRect();
+    // A pane shows a picture that fits 1:1 in its middle.
+    const [cx, cy] = canvasId ? [((c.width - window.fitted[0]) >> 1) + px, ((c.height - window.fitted[1]) >> 1) + py] : [px, py];
+    return [r.left + ((cx + 0.5) * r.width) / c.width, r.top + ((cy + 0.5) * r.height) / c.height];
+  }, id, x, y);
+  await page.mouse.move(...spot);
+  return page.$$eval('#inspector-readout p', (ps) => ps.map((p) => p.textContent));
+}
+
+const valueLine = (label, v) => `${label}: ${v.index !== undefined ? `index ${v.index}, ` : ''}RGB (${v.rgb.join(', ')})`;
+
+const ramp16 = { name: 'ramp16.bmp', bytes: fixtureBmp(16, 16, { level: (x, y) => 16 * y + x }) };
+const twoColors = { name: 'two-colors.bmp', bytes: fixtureBmp(2, 1, { color: (x) => [[200, 100, 50], [0, 255, 16]][x] }) };
+// Keys 0x000, 0x001, 0x002 counted 1, 1, 2: ranked 0x002, 0x001, 0x000 by the exchange sort.
+const equalCounts = { name: 'equal-counts.bmp',
+  bytes: fixtureBmp(4, 1, { color: (x) => [[0, 0, 0], [16, 0, 0], [32, 0, 0], [32, 0, 0]][x] }) };
+// 256 colors twice, then blue 16 once: as near to entry 0 (black) as to blue 32.
+const nearColors = [];
+for (let blue = 0; blue < 16; blue += 2)
+  for (let green = 0; green < 16; ++green)
+    for (let red = 0; red < 2; ++red) nearColors.push([red << 4, green << 4, blue << 4], [red << 4, green << 4, blue << 4]);
+nearColors.push([0, 0, 16]);
+const equallyNear = { name: 'equally-near.bmp', bytes: fixtureBmp(nearColors.length, 1, { color: (x) => nearColors[x] }) };
+
+// The operations' arithmetic for one pixel, worked by hand (the numbers of
+// the model's own tests): a ramp pixel of level v is at (v % 16, v / 16).
+const inspectorCases = [
+  { picture: ramp16, item: 'Contrast Stretching...', texts: ['100', '227', '-2.0', '128'], out: 'stretch.bmp',
+    description: 'Contrast Stretching: first point 100, second point 227, ratio -2.0', at: [3, 6], where: 'result',
+    // s = 509 / 128 = 3.9765625: 99 s = 393.68, whose byte wraps to 393 - 256 = 137.
+    arithmetic: ['b = 99, the blue byte of entry 99', 'D = second point - first point = 127',
+      's = single((255 - D * ratio) / (255 - D)) = 3.9765625, y1 = single(100 * s) = 397.65625, y2 = single(D * -2 + y1) = 143.65625',
+      'b < first point 100: v = single(b * s) = single(99 * 3.9765625) = 393.6797',
+      'level = LevelByte(v): truncated 393, low byte 137', 'the pixel keeps index 99, whose entry becomes RGB (137, 137, 137)'] },
+  { picture: ramp16, item: 'Contrast Stretching...', texts: ['64', '191', '0.5', '128'], out: 'stretch.bmp',
+    description: 'Contrast Stretching: first point 64, second point 191, ratio 0.5', at: [4, 6], where: 'loaded',
+    arithmetic: ['b = 100, the blue byte of entry 100', 'D = second point - first point = 127',
+      's = single((255 - D * ratio) / (255 - D)) = 1.4960938, y1 = single(64 * s) = 95.75, y2 = single(D * 0.5 + y1) = 159.25',
+      '64 <= b < 191: v = single((b - 64) * 0.5 + y1) = single(36 * 0.5 + 95.75) = 113.75',
+      'level = LevelByte(v): truncated 113, low byte 113', 'the pixel keeps index 100, whose entry becomes RGB (113, 113, 113)'] },
+  { picture: ramp16, item: 'Cliping...', texts: ['64', '192', '2.0', '128'], out: 'cliping.bmp',
+    description: 'Cliping: first point 64, second point 192', at: [4, 6], where: 'window',
+    arithmetic: ['b = 100, the blue byte of entry 100', 'D = second point - first point = 128', 'c = single(255.0 / D) = 1.9921875',
+      '64 <= b < 192: v = single((b - 64) * c) = single(36 * 1.9921875) = 71.71875',
+      'level = LevelByte(v): truncated 71, low byte 71', 'the pixel keeps index 100, whose entry becomes RGB (71, 71, 71)'] },
+  { picture: ramp16, item: 'Thresholding...', texts: ['128', '0', '2.0', '128'], out: 'threshold.bmp',
+    description: 'Thresholding: first point 128', at: [0, 8], where: 'result',
+    arithmetic: ['b = 128, the blue byte of entry 128', 'b >= first point 128: level 255',
+      'the pixel keeps index 128, whose entry becomes RGB (255, 255, 255)'] },
+  { picture: ramp16, item: 'Slicing without Background...', texts: ['64', '192', '2.0', '128'], out: 'slice.bmp',
+    description: 'Slicing without Background: first point 64, second point 192', at: [0, 12], where: 'loaded',
+    arithmetic: ['b = 192, the blue byte of entry 192', 'b outside the band [64, 192): level 0',
+      'the pixel keeps index 192, whose entry becomes RGB (0, 0, 0)'] },
+  { picture: ramp16, item: 'Slicing with Background...', texts: ['64', '192', '2.0', '128'], out: 'sliceb.bmp',
+    description: 'Slicing with Background: first point 64, second point 192', at: [1, 12], where: 'result',
+    arithmetic: ['b = 193, the blue byte of entry 193', 'b outside the band [64, 192]: keeps its level 193',
+      'the pixel keeps index 193, whose entry becomes RGB (193, 193, 193)'] },
+  // One pixel per level: 101 / 256 * 127 = 50.10546875.
+  { picture: ramp16, item: 'Histogram Equalization', texts: ['0', '0', '2.0', '128'], out: 'equa.bmp',
+    description: 'Histogram Equalization: gray scale 128', at: [4, 6], where: 'window',
+    arithmetic: ['k = 100: 1 pixels at this level, 101 at or below it, of 256',
+      'cumulative share (single, summed level by level) = 0.39453125',
+      'level = trunc(share * (128 - 1)) = trunc(50.10546875) = 50', 'the pixel becomes index 50, whose entry is RGB (100, 100, 100)'] },
+  { picture: ramp16, item: 'Invert', out: 'invert.bmp', description: 'Invert', at: [4, 6], where: 'result',
+    arithmetic: ['entry 100 is RGB (100, 100, 100)', 'red: ~100 = -101, low byte 155', 'green: ~100 = -101, low byte 155',
+      'blue: ~100 = -101, low byte 155', 'the pixel keeps index 100, whose entry becomes RGB (155, 155, 155)'] },
+  // 59 * 0.299 + 59 * 0.114 + 59 * 0.587 falls just short of 59.
+  { picture: ramp16, item: 'Color to Grayscale', out: 'gray.bmp', description: 'Color to Grayscale', at: [11, 3], where: 'loaded',
+    arithmetic: ['entry 59 is RGB (59, 59, 59)', 's = 59 * 0.299 + 59 * 0.114 + 59 * 0.587 = 58.99999999999999',
+      'level = s truncated toward zero = 58', 'the pixel keeps index 59, whose entry becomes RGB (58, 58, 58)'] },
+  { picture: twoColors, item: 'Color to Grayscale', out: 'gray.bmp', description: 'Color to Grayscale', at: [0, 0], where: 'result',
+    arithmetic: ['s = 200 * 0.299 + 50 * 0.114 + 100 * 0.587 = 124.19999999999999', 'level = s truncated toward zero = 124'] },
+  { picture: twoColors, item: 'Invert', out: 'invert.bmp', description: 'Invert', at: [1, 0], where: 'window',
+    arithmetic: ['red: ~0 = -1, low byte 255', 'green: ~255 = -256, low byte 0', 'blue: ~16 = -17, low byte 239'] },
+  { picture: twoColors, item: 'True to 256', out: '256.bmp', description: 'True to 256', at: [0, 0], where: 'loaded',
+    arithmetic: ['key = (blue >> 4) << 8 | (green >> 4) << 4 | red >> 4 = 0x36C (blue 3, green 6, red 12)',
+      'the key\'s color is RGB (192, 96, 48)', 'entry 1 is the key\'s own: it ranks among the 256 most frequent keys'] },
+  { picture: equalCounts, item: 'True to 256', out: '256.bmp', description: 'True to 256', at: [0, 0], where: 'result',
+    arithmetic: ['key = (blue >> 4) << 8 | (green >> 4) << 4 | red >> 4 = 0x000 (blue 0, green 0, red 0)',
+      'the key\'s color is RGB (0, 0, 0)', 'entry 2 is the key\'s own: it ranks among the 256 most frequent keys'] },
+  { picture: equallyNear, item: 'True to 256', out: '256.bmp', description: 'True to 256', at: [512, 0], where: 'window',
+    arithmetic: ['key = (blue >> 4) << 8 | (green >> 4) << 4 | red >> 4 = 0x100 (blue 1, green 0, red 0)',
+      'the key\'s color is RGB (0, 0, 16)',
+      'entry 0 RGB (0, 0, 0) is the nearest, squared distance 256, the lowest index of 2 equally near'] },
+];
+
+// After each command the panel says what it did: checked against the result
+// file as downloaded, counted here, and against the hand-worked arithmetic.
+async function inspectorTable() {
+  console.log('The inspector');
+  const toggle = await page.$('#inspector-toggle');
+  const clientBefore = await page.$eval('#main-window .client', (c) => [c.clientWidth, c.clientHeight]);
+  await toggle.click();
+  await page.waitForFunction(() => !document.getElementById('inspector').hidden);
+  const clientAfter = await page.$eval('#main-window .client', (c) => [c.clientWidth, c.clientHeight]);
+  clientBefore.join() === clientAfter.join() ? pass('inspector: opened by its button, the window keeps its size')
+    : fail(`inspector: the client area went from ${clientBefore} to ${clientAfter}`);
+  let picture = null, loaded = null;
+  for (const c of inspectorCases) {
+    const name = `inspector: ${c.picture.name}: ${c.item.replace(/\.\.\.$/, '')}${c.texts ? ` (${c.texts.slice(0, 3).join(', ')})` : ''}`;
+    if (picture !== c.picture) {
+      picture = c.picture;
+      const file = path.join(work, picture.name);
+      fs.writeFileSync(file, picture.bytes);
+      await put(file);
+      await open();
+      await idle();
+      loaded = readBmp(picture.bytes);
+      await page.evaluate((w, h) => { window.fitted = [w, h]; }, loaded.width, loaded.height);
+    }
+    await command(c.item);
+    if (c.texts) await fillInputBox(c.texts);
+    await idle();
+    const result = readBmp(await download(c.out));
+    const read = await inspectorReads();
+    const wrong = [];
+    if (read.description !== c.description) wrong.push(`it says "${read.description}"`);
+    if (read.after !== `Result c:\\${c.out} (${result.width} x ${result.height}, ${result.bits} bits)`) wrong.push(`the result is "${read.after}"`);
+    const fits = loaded.width <= 320;
+    const panes = fits && (paneSays(read.canvases.before, loaded) || paneSays(read.canvases.after, result));
+    if (panes) wrong.push(`a pane: ${panes}`);
+    const stats = statsSay(read.loadedStats, loaded.counts) || statsSay(read.resultStats, result.counts);
+    if (stats) wrong.push(`statistics ${stats}`);
+    if (JSON.stringify(read.counts) !== JSON.stringify(loaded.counts.map((n, v) => [String(v), String(n), String(result.counts[v])])))
+      wrong.push('the counts table is not the files\' counts');
+    const bars = barsSay(read.canvases.histograms, 2, loaded.counts, '0,0,160') ||
+      barsSay(read.canvases.histograms, 102, result.counts, '160,0,0');
+    if (bars) wrong.push(`histogram: ${bars}`);
+    const shows = c.item === 'True to 256' ? 'palette' : loaded.bits === 8 ? 'level map'
+      : c.item === 'Color to Grayscale' ? 'formula' : null;
+    const chart = { palette: paletteSays, 'level map': levelMapSays, formula: (r) => formulaSays(r.formula) }[shows]?.(read, loaded, result) ??
+      (!shows && read.chartShown ? 'shown for a 24-bit Invert' : null);
+    if (chart) wrong.push(`chart: ${chart}`);
+    const [x, y] = c.at;
+    const lines = await pointAt(c.where, x, y);
+    const wanted = [`Pixel (${x}, ${y})`, valueLine('loaded', loaded.at(x, y)), valueLine('result', result.at(x, y)), ...c.arithmetic];
+    if (JSON.stringify(lines) !== JSON.stringify(wanted)) wrong.push(`over the ${c.where}, the readout says ${JSON.stringify(lines)}`);
+    wrong.length ? fail(`${name}: ${wrong.join('; ')}`)
+      : pass(`${name}: panes, counts, statistics${shows ? `, ${shows}` : ''} as the file holds them; pixel (${x}, ${y}) over the ${c.where} worked as by hand`);
+  }
+  await shows('inspector: the window still shows the result', path.join(downloads, '256.bmp'));
+  // Hidden it keeps nothing: shown again after a command run meanwhile, it
+  // has the picture but no result.
+  await toggle.click();
+  await command('Invert');
+  await idle();
+  await page.keyboard.press('F2');
+  await page.waitForFunction(() => !document.getElementById('inspector').hidden);
+  const after = await page.$eval('#inspector-after-caption', (e) => e.textContent);
+  after.startsWith('No result yet') ? pass('inspector: hidden, it kept no result; F2 shows it again')
+    : fail(`inspector: shown again it says "${after}"`);
+  await page.keyboard.press('F2');
 }
 
 // ---- everyday pictures ------------------------------------------------------

@@ -9,8 +9,8 @@
 #
 # The Linux build provides colorop-sample and colorop-batch. The site is built
 # in WEB_BUILD_DIR, by default LINUX_BUILD_DIR/web; puppeteer-core goes to
-# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser-desktop.png and
-# browser-phone.png. Ends with
+# its node/ folder. UPDATE_SCREENSHOT=1 writes docs/browser-desktop.png,
+# browser-phone.png and browser-inspector-desktop.png and -phone.png. Ends with
 # the line "N passed, N failed" and a non-zero status on any failure.
 set -uo pipefail
 

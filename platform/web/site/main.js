@@ -6,6 +6,7 @@
 import './page_bridge.js';
 import { ask } from './ask.js';
 import { DRIVE, driveReady, fetchStoredFile } from './drive_panel.js';
+import { inspectorEnded, inspectorReady } from './inspector_panel.js';
 import { askBeforeClosingBy, destroyWindow, windows } from './window.js';
 
 // The main window's close box ends the program only when the user says so.
@@ -19,6 +20,7 @@ function ended(text, how) {
 }
 
 export function programEnded(exitCode) {
+  inspectorEnded();
   for (const handle of [...windows.keys()]) destroyWindow(handle);
   ended(exitCode === 0 ? 'Color Operation has ended. The files on drive c: are kept; to work on, start it again.'
     : `Color Operation has ended with an error (code ${exitCode}). The files on drive c: are kept; start it again.`,
@@ -27,6 +29,7 @@ export function programEnded(exitCode) {
 
 function stopped(reason) {
   console.warn('the program stopped:', reason);
+  inspectorEnded();
   ended('Color Operation stopped on an error it could not recover from. The files on drive c: are kept; ' +
         'start it again.', 'stopped');
 }
@@ -50,6 +53,7 @@ globalThis.Module = {
   fetchStoredFile,
   onRuntimeInitialized: () => {
     driveReady();
+    inspectorReady();
     document.body.dataset.program = 'running';
   },
   onAbort: (reason) => stopped(String(reason)),

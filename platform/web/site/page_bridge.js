@@ -1,4 +1,5 @@
-// What platform/web/page_bridge.cpp (and app/web/histogram_description.cpp)
+// What platform/web/page_bridge.cpp (and app/web/histogram_description.cpp,
+// app/web/inspector_panel.cpp)
 // calls: the page's modules under one name, a global the module's EM_JS code
 // finds.
 import { dialogFontMetrics, createDialog, dialogControl, showDialog, destroyDialog, setControlText,
@@ -6,6 +7,7 @@ import { dialogFontMetrics, createDialog, dialogControl, showDialog, destroyDial
 import { storeWrittenFiles } from './drive_panel.js';
 import { renderText, textSize } from './drawing.js';
 import { describeHistogram } from './histogram_text.js';
+import { inspectorShow } from './inspector_panel.js';
 import { nextEvent } from './input.js';
 import { latin1, toLatin1 } from './latin1.js';
 import { programEnded } from './main.js';
@@ -17,5 +19,5 @@ globalThis.ColorOpPage = {
   nextEvent, latin1, toLatin1, createWindow, clientSize, showWindow, destroyWindow, setDisabled, present,
   menuPopup, menuItem, menuSeparator, textSize, renderText, dialogFontMetrics, createDialog, dialogControl,
   showDialog, destroyDialog, setControlText, controlText, showMessageBox, closeMessageBox, storeWrittenFiles,
-  programEnded, describeHistogram,
+  programEnded, describeHistogram, inspectorShow,
 };
