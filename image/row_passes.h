@@ -15,7 +15,8 @@
 // Runs passRows(band) over the image's pixel rows, band by band.
 template <class PassRows>
 void ForEachRowBandOf(const LoadedImage& image, const PassRows& passRows) {
-    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
+    ForEachRowBand(image.PixelRows(),
+                   RowBandCount(image.PixelRows(), size_t(image.RowBytes), kBandsPerThread),
                    [&](RowBand band, size_t) { passRows(band); });
 }
 
