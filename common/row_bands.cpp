@@ -119,7 +119,9 @@ void SetBandThreads(size_t threads) {
 
 size_t RowBandCount(int32_t rows, size_t rowBytes, size_t perThread) {
     if (rows <= 0) return 1;
-    const size_t bands = BandThreads() * std::max<size_t>(perThread, 1);
+    // One thread has no other to share its bands with.
+    const size_t threads = BandThreads();
+    const size_t bands = threads == 1 ? 1 : threads * std::max<size_t>(perThread, 1);
     const uint64_t bytes = uint64_t(rows) * rowBytes;
     const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, bands));
     return std::min(byBytes, size_t(rows));

@@ -22,8 +22,8 @@ size_t BandThreads();
 void SetBandThreads(size_t threads);
 
 // How many bands a pass over rows rows of rowBytes bytes each is worth: one
-// per whole MiB of rows, at most perThread * BandThreads and at most rows, at
-// least 1.
+// per whole MiB of rows, at most perThread * BandThreads (1 when BandThreads
+// is 1) and at most rows, at least 1.
 size_t RowBandCount(int32_t rows, size_t rowBytes, size_t perThread = 1);
 
 // Bands per thread for a pass that keeps nothing per band: on a machine

@@ -53,6 +53,8 @@ TEST(RowBandCount, BandsPerThreadRaiseTheCapByTheThreads) {
     EXPECT_EQ(RowBandCount(2048, 1024, 4), 2u);    // one per whole MiB still
     EXPECT_EQ(RowBandCount(5, 100 << 20, 4), 5u);  // and no more than the rows
     EXPECT_EQ(RowBandCount(4000, 18000, 0), 3u);   // 0 counts as 1
+    SetBandThreads(1);                             // no workers to share the bands with: one band
+    EXPECT_EQ(RowBandCount(4000, 18000, 4), 1u);
     SetBandThreads(before);
 }
 
