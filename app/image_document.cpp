@@ -5,6 +5,7 @@
 #include "app/display_objects.h"
 #include "app/warning.h"
 #include "image/bmp_file_reader.h"
+#include "ops/messages.h"
 
 ImageDocument Document;
 
@@ -25,8 +26,7 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
     const LoadStatus status = ReadBitmapFile(path, Document);
     if (status != LoadStatus::Loaded) {
         // The not-found message names the fixed input file whatever path is.
-        const Refusal refusal = LoadRefusal(status);
-        ShowWarning(window, refusal.Text, refusal.Caption);
+        ShowWarning(window, LoadRefusal(status));
         return 0;
     }
 
@@ -44,7 +44,7 @@ int LoadBitmapFile(HWND window, LPCSTR path) {
     ReleaseDC(window, dc);
     // The image stays loaded, and operations start from it; the window
     // paints what it has.
-    if (!shown) ShowWarning(window, kAllocFailed);
+    if (!shown) ShowWarning(window, {kErrorCaption, kAllocFailed});
     return 1;
 }
 

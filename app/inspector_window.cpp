@@ -7,6 +7,7 @@
 #include "app/app_instance.h"
 #include "app/display_objects.h"
 #include "app/image_document.h"
+#include "app/inspector_layout.h"
 #include "inspect/inspection.h"
 #include "inspect/pane_canvas.h"
 #include "inspect/readout_text.h"
@@ -14,16 +15,10 @@
 
 namespace {
 
-constexpr int kWidth = 1040, kHeight = 800;  // outer size
-constexpr int32_t kCanvasWidth = 1000, kCanvasHeight = 540;
 constexpr int kLine = 18;  // text line advance
-constexpr PaneRect kBeforePane{10, 30, 320, 240};
-constexpr PaneRect kAfterPane{340, 30, 320, 240};
-constexpr int32_t kMapX = 700, kMapY = 30;
 constexpr int32_t kSwatch = 16;
-constexpr int32_t kHistogramX = 10, kHistogramHeight = 90;
-constexpr int32_t kLoadedHistogramY = 330, kResultHistogramY = 450;
-constexpr int kReadoutY = 560;
+// What the frame adds to the client area's minimum, at most, on Windows.
+constexpr int32_t kFrameWidth = 16, kFrameHeight = 40;
 constexpr CanvasColor kWhite{255, 255, 255};
 constexpr CanvasColor kLoadedBars{0, 0, 160};
 constexpr CanvasColor kResultBars{160, 0, 0};
@@ -38,6 +33,7 @@ struct InspectorState {
     std::optional<LoadedLevels> Loaded;  // of the document's picture
     std::optional<Inspection> Last;      // of the last command on it
     HBITMAP Panes = nullptr;
+    InspectorLayout Layout;  // for the client area's size
     PaneRect BeforePlace, AfterPlace;
     std::vector<Text> Texts;  // captions and statistics, drawn over the panes' white
     std::vector<std::string> Readout;
@@ -54,18 +50,19 @@ void AddLines(int x, int y, const std::vector<std::string>& lines) {
 
 void DrawLevelPane(PaneCanvas& canvas, const Inspection& inspection) {
     const int id = inspection.Entry->CommandId;
+    const int32_t mapX = State.Layout.MapX, mapY = State.Layout.MapY;
     if (!inspection.LevelMap.empty()) {
-        DrawLevelMap(canvas, kMapX, kMapY, inspection.LevelMap, inspection.Marked);
-        State.Texts.push_back({kMapX - 10, 8, "Level map: output level (up) against input level"});
+        DrawLevelMap(canvas, mapX, mapY, inspection.LevelMap, inspection.Marked);
+        State.Texts.push_back({mapX - 10, 8, "Level map: output level (up) against input level"});
         State.Texts.push_back(
-            {kMapX, kMapY + 266,
+            {mapX, mapY + 266,
              inspection.Marked.empty() ? "levels 0 to 255" : "levels 0 to 255; red: the points"});
     } else if (id == IDM_TRUE_TO_256) {
-        DrawSwatches(canvas, kMapX, kMapY, kSwatch, ViewOf(inspection.Result));
-        State.Texts.push_back({kMapX - 10, 8, "The result's 256 colors, in table order"});
+        DrawSwatches(canvas, mapX, mapY, kSwatch, ViewOf(inspection.Result));
+        State.Texts.push_back({mapX - 10, 8, "The result's 256 colors, in table order"});
     } else if (id == IDM_GRAYSCALE) {
-        State.Texts.push_back({kMapX - 10, 8, "Color to Grayscale"});
-        AddLines(kMapX - 10, kMapY, GrayscaleFormula());
+        State.Texts.push_back({mapX - 10, 8, "Color to Grayscale"});
+        AddLines(mapX - 10, mapY, GrayscaleFormula());
     }
 }
 
@@ -76,29 +73,33 @@ void Rebuild() {
     State.Texts.clear();
     State.BeforePlace = State.AfterPlace = {};
     if (!State.Window) return;
-    PaneCanvas canvas(kCanvasWidth, kCanvasHeight, kWhite);
+    RECT client{};
+    GetClientRect(State.Window, &client);
+    State.Layout = LayoutInspector(client.right, client.bottom);
+    const InspectorLayout& at = State.Layout;
+    PaneCanvas canvas(at.CanvasWidth, at.CanvasHeight, kWhite);
     if (Document.IsLoaded()) {
         const PictureView loaded = ViewOf(Document);
         if (!State.Loaded) State.Loaded = CountLoaded(Document);
-        State.BeforePlace = DrawPictureFit(canvas, kBeforePane, loaded);
-        State.Texts.push_back({kBeforePane.X, 8, PictureCaption("Loaded", kInputPath, loaded)});
-        DrawHistogram(canvas, kHistogramX, kLoadedHistogramY, kHistogramHeight, State.Loaded->Stats.Counts,
-                      kLoadedBars);
-        State.Texts.push_back({kHistogramX, kLoadedHistogramY - kLine - 2, "Loaded picture's levels"});
-        AddLines(kHistogramX + 270, kLoadedHistogramY, StatsLines(State.Loaded->Stats));
+        State.BeforePlace = DrawPictureFit(canvas, at.Before, loaded);
+        State.Texts.push_back({at.Before.X, 8, PictureCaption("Loaded", kInputPath, loaded)});
+        DrawHistogram(canvas, at.HistogramX, at.LoadedHistogramY, at.HistogramHeight,
+                      State.Loaded->Stats.Counts, kLoadedBars);
+        State.Texts.push_back({at.HistogramX, at.LoadedHistogramY - kLine - 2, "Loaded picture's levels"});
+        AddLines(at.StatsX, at.LoadedHistogramY, StatsLines(State.Loaded->Stats));
     }
     if (State.Last) {
         const Inspection& last = *State.Last;
         const PictureView result = ViewOf(last.Result);
-        State.AfterPlace = DrawPictureFit(canvas, kAfterPane, result);
-        State.Texts.push_back({kAfterPane.X, 8, PictureCaption("Result", last.Entry->OutputPath, result)});
-        State.Texts.push_back({kBeforePane.X, kBeforePane.Y + kBeforePane.Height + 8, last.Description});
+        State.AfterPlace = DrawPictureFit(canvas, at.After, result);
+        State.Texts.push_back({at.After.X, 8, PictureCaption("Result", last.Entry->OutputPath, result)});
+        State.Texts.push_back({at.Before.X, at.Before.Y + at.Before.Height + 8, last.Description});
         DrawLevelPane(canvas, last);
-        DrawHistogram(canvas, kHistogramX, kResultHistogramY, kHistogramHeight, last.Output.Counts,
+        DrawHistogram(canvas, at.HistogramX, at.ResultHistogramY, at.HistogramHeight, last.Output.Counts,
                       kResultBars);
         State.Texts.push_back(
-            {kHistogramX, kResultHistogramY - kLine - 2, "Result's levels (same level axis)"});
-        AddLines(kHistogramX + 270, kResultHistogramY, StatsLines(last.Output));
+            {at.HistogramX, at.ResultHistogramY - kLine - 2, "Result's levels (same level axis)"});
+        AddLines(at.StatsX, at.ResultHistogramY, StatsLines(last.Output));
     }
     HDC dc = GetDC(State.Window);
     State.Panes = CreateDeviceBitmap(dc, canvas.Packed(), 0);
@@ -131,12 +132,12 @@ void Paint(HWND window) {
     if (State.Panes) {
         HDC memory = CreateCompatibleDC(dc);
         SelectObject(memory, State.Panes);
-        BitBlt(dc, 0, 0, kCanvasWidth, kCanvasHeight, memory, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, State.Layout.CanvasWidth, State.Layout.CanvasHeight, memory, 0, 0, SRCCOPY);
         DeleteDC(memory);
     }
     for (const Text& text : State.Texts)
         TextOutA(dc, text.X, text.Y, text.Line.c_str(), int(text.Line.size()));
-    int y = kReadoutY;
+    int y = State.Layout.ReadoutY;
     if (State.Readout.empty()) {
         const char* hint = "Point at a pixel of either picture, or of the main window, for its arithmetic.";
         TextOutA(dc, 10, y, hint, int(std::char_traits<char>::length(hint)));
@@ -152,6 +153,15 @@ LRESULT CALLBACK InspectorWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     switch (message) {
         case WM_PAINT: Paint(window); break;
         case WM_MOUSEMOVE: PointInPanes(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))); break;
+        case WM_SIZE:
+            // The panes follow the window's size; created, it has no state yet.
+            if (State.Window == window) Rebuild();
+            break;
+        case WM_GETMINMAXINFO: {
+            MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {kInspectorMinWidth + kFrameWidth, kInspectorMinHeight + kFrameHeight};
+            return 0;
+        }
         case WM_DESTROY:
             // Closed, it keeps nothing.
             if (State.Panes) DeleteObject(State.Panes);
@@ -175,8 +185,9 @@ ATOM RegisterInspectorWindowClass(HINSTANCE instance) {
 
 void OpenInspector(HWND owner) {
     if (!State.Window) {
-        State.Window = CreateWindowExA(0, kInspectorClassName, kInspectorCaption, WS_OVERLAPPEDWINDOW, 60, 60,
-                                       kWidth, kHeight, owner, nullptr, AppInstance, nullptr);
+        State.Window =
+            CreateWindowExA(0, kInspectorClassName, kInspectorCaption, WS_OVERLAPPEDWINDOW, 60, 60,
+                            kInspectorWidth, kInspectorHeight, owner, nullptr, AppInstance, nullptr);
         if (!State.Window) return;
         Rebuild();
     }

@@ -6,6 +6,7 @@
 #include "app/inspector_window.h"
 #include "app/operation_command.h"
 #include "app/warning.h"
+#include "ops/messages.h"
 #include "resources/resource.h"
 
 namespace {
@@ -28,7 +29,7 @@ void RunCommand(HWND window, WPARAM id) {
         const OperationEntry* operation = FindOperation(int(id));
         if (!operation) return;
         if (!Document.IsLoaded()) {
-            ShowWarning(window, "File not loaded yet!");
+            ShowWarning(window, {kErrorCaption, "File not loaded yet!"});
             return;
         }
         presented = RunOperationCommand(window, *operation);
@@ -41,7 +42,7 @@ void RunCommand(HWND window, WPARAM id) {
 void ReportAllocationFailure(HWND window) {
     InvalidateRect(window, nullptr, TRUE);
     try {
-        ShowWarning(window, kAllocFailed);
+        ShowWarning(window, {kErrorCaption, kAllocFailed});
     } catch (const std::bad_alloc&) {
         // Not even the message box could be made: nothing is left to tell with.
     }

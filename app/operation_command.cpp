@@ -14,7 +14,7 @@ class WindowFrontEnd final : public OperationFrontEnd {
     explicit WindowFrontEnd(HWND window) : window_(window) {}
 
     int Refuse(const Refusal& refusal) override {
-        ShowWarning(window_, refusal.Text, refusal.Caption);
+        ShowWarning(window_, refusal);
         return 0;
     }
 

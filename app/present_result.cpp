@@ -1,11 +1,10 @@
 #include "app/present_result.h"
 
-#include <string>
-
 #include "app/display_objects.h"
 #include "app/image_document.h"
 #include "app/warning.h"
 #include "image/result_file.h"
+#include "ops/messages.h"
 
 int PresentResult(HWND window, ResultImage& result, const std::function<void(ResultImage&)>& pixelPass,
                   const std::function<void(ResultImage&)>& keep) {
@@ -33,7 +32,7 @@ int PresentResult(HWND window, ResultImage& result, const std::function<void(Res
 
     // Told once the file is written: a result that cannot be shown is
     // still the user's. Hiding either would report a failure as success.
-    if (!shown) ShowWarning(window, kAllocFailed);
-    if (!written) ShowWarning(window, WriteFailureMessage(result).c_str());
+    if (!shown) ShowWarning(window, {kErrorCaption, kAllocFailed});
+    if (!written) ShowWarning(window, WriteRefusal(result.OutputPath));
     return 1;
 }

@@ -1,9 +1,10 @@
 #include "app/app_instance.h"
+#include "app/command_line.h"
 #include "app/histogram_window.h"
 #include "app/inspector_window.h"
 #include "app/main_window.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     AppInstance = instance;
 
     WNDCLASSA mainClass = {};
@@ -26,6 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!window) return 0;
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
+    if (AsksForInspector(commandLine)) OpenInspector(window);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0)) {

@@ -89,10 +89,16 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         const std::string name = c.Name;
         for (const auto& [kind, function] :
-             {std::pair{"Core/", &BM_Core}, {"CoreAndWrite/", &BM_CoreAndWrite}, {"Inspect/", &BM_Inspect}})
-            benchmark::RegisterBenchmark((kind + name).c_str(), function, c)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+             {std::pair{"Core/", &BM_Core}, {"CoreAndWrite/", &BM_CoreAndWrite}, {"Inspect/", &BM_Inspect}}) {
+            benchmark::internal::Benchmark* bench =
+                benchmark::RegisterBenchmark((kind + name).c_str(), function, c)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            // Only the inspection is timed, not the command before it: where
+            // it takes almost nothing, a time-bound count of runs would be
+            // endless.
+            if (function == &BM_Inspect) bench->Iterations(30);
+        }
     }
     for (const auto& [name, image] :
          {std::pair{"CountLoaded/photo", &LoadedPhoto}, {"CountLoaded/gray", &LoadedGray}})

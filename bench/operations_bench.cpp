@@ -75,6 +75,7 @@ void BM_Histogram(benchmark::State& state, Input input) {
 
 void BM_Write(benchmark::State& state, Input input) {
     BatchCommand command;  // Invert: a result as long as the input
+    command.Operation = FindOperation(IDM_INVERT);
     ResultImage result;
     BuildBatchResult(input().Image, command, result);
     const std::string path = input().Path + ".out";

@@ -30,6 +30,10 @@ while read -r name kind rest; do
     names+=("$name") kinds+=("$kind") flags+=("$rest")
 done <"$build/fuzz_targets.txt"
 
+# The system libraries' own leaks that we cannot mend are named there; ours
+# are still findings.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # A run that takes this long is a finding too: no input may hang the program.
 limits=(-timeout=15 -rss_limit_mb=2048)
 

@@ -90,9 +90,9 @@ void RunPointTransforms(const LoadedImage& image, const OperationParamsRecord& p
         CheckResult(image, result);
         CheckOnlyTableRewritten(image, result, map);
     }
-    Fold(uint32_t(StretchParamsRefusal(params) != nullptr) |
-         uint32_t(AreaParamsRefusal(params) != nullptr) << 1 |
-         uint32_t(PointParamsRefusal(params) != nullptr) << 2);
+    Fold(uint32_t(StretchParamsRefusal(params).has_value()) |
+         uint32_t(AreaParamsRefusal(params).has_value()) << 1 |
+         uint32_t(PointParamsRefusal(params).has_value()) << 2);
 }
 
 void RunEqualization(const LoadedImage& image, int32_t newScale) {

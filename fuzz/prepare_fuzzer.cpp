@@ -22,7 +22,7 @@ namespace {
 constexpr int64_t kMaxFuzzedPixels = int64_t(1) << 20;
 
 void Check(const PreparedPicture& prepared, PictureSize expected) {
-    if (!prepared.Refusal.empty()) {
+    if (prepared.Refused) {
         Require(prepared.Result.PackedImage.empty());
         return;
     }

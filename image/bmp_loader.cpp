@@ -73,14 +73,14 @@ LoadStatus LoadBitmapBytes(std::span<const uint8_t> file, LoadedImage& image) {
 
 Refusal LoadRefusal(LoadStatus status) {
     switch (status) {
-        case LoadStatus::NotFound: return {"Error Message", "File c:\\test.bmp not found!"};
-        case LoadStatus::InvalidColorNumbers: return {"Error Message", "Invalid color numbers!"};
-        case LoadStatus::InvalidBitmapSize: return {"Error Message", "Invalid bitmap size!"};
-        case LoadStatus::Compressed: return {"Error Message", "Compressed bitmaps are not supported!"};
+        case LoadStatus::NotFound: return {kErrorCaption, "File c:\\test.bmp not found!"};
+        case LoadStatus::InvalidColorNumbers: return {kErrorCaption, "Invalid color numbers!"};
+        case LoadStatus::InvalidBitmapSize: return {kErrorCaption, "Invalid bitmap size!"};
+        case LoadStatus::Compressed: return {kErrorCaption, "Compressed bitmaps are not supported!"};
         case LoadStatus::OutOfMemory: return {"ErrorMessage", "Error alloc memory!"};
         case LoadStatus::Loaded: break;
     }
-    return {"", ""};
+    return {};
 }
 
 std::vector<PaletteEntry> TablePaletteEntries(const uint8_t* table, uint32_t count) {

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "common/refusal.h"
 #include "image/loaded_image.h"
 
 inline constexpr uint32_t kGrayTableCount = 256;
 
 // "Must be a 256 grayscale bitmap!", or none.
-inline const char* GrayTableRefusal(const LoadedImage& image) {
-    return image.ColorCount != kGrayTableCount ? "Must be a 256 grayscale bitmap!" : nullptr;
+inline std::optional<Refusal> GrayTableRefusal(const LoadedImage& image) {
+    if (image.ColorCount != kGrayTableCount) return Refusal{kErrorCaption, "Must be a 256 grayscale bitmap!"};
+    return std::nullopt;
 }

@@ -48,18 +48,28 @@ std::vector<LevelMapPoint> BuildLevelMapPoints(const Inspection& inspection, con
 }
 
 // The result's CountPixelValues, moved from the loaded counts where its
-// pixels are the loaded ones or their bytes through the level map.
+// pixels are the loaded ones, their bytes through the level map or their
+// negative.
 LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& image,
-                            const LevelHistogram& loaded) {
+                            const LoadedLevels& loaded) {
     const int id = inspection.Entry->CommandId;
-    const bool keepsIndices =
-        IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0 &&
-                                 image.InfoHeader.biBitCount != 24);
-    if (keepsIndices) return loaded;
+    const bool keepsPixels =
+        IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0);
+    if (keepsPixels) return loaded.Values;
+    if (image.ColorCount == 0 && image.InfoHeader.biBitCount == 24) {
+        if (id == IDM_INVERT) return loaded.NegativeValues;
+        if (id == IDM_GRAYSCALE) return loaded.GrayLevelValues;
+        if (id == IDM_TRUE_TO_256) {
+            const KeyIndexTable& indexOfKey = std::get<KeyIndexTable>(inspection.Table);
+            LevelHistogram moved{};
+            for (size_t key = 0; key < kColorKeyCount; ++key) moved[indexOfKey[key]] += loaded.ColorKeys[key];
+            return moved;
+        }
+    }
     if (id == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
         const LevelMapTable& levelMap = std::get<LevelMapTable>(inspection.Table);
         LevelHistogram moved{};
-        for (size_t k = 0; k < 256; ++k) moved[uint8_t(levelMap[k])] += loaded[k];
+        for (size_t k = 0; k < 256; ++k) moved[uint8_t(levelMap[k])] += loaded.Values[k];
         return moved;
     }
     return CountPixelValues(ViewOf(inspection.Result));
@@ -216,19 +226,16 @@ Lines SliceArithmetic(const OperationParamsRecord& params, const StoredValue& lo
             "b outside the band " + band + (background == 0 ? ": level 0" : ": keeps its level " + Str(b))};
 }
 
-Lines EqualizeArithmetic(const Inspection& inspection, const LoadedImage& image, const StoredValue& loaded,
-                         const StoredValue& result) {
-    const uint32_t k = loaded.Index;
-    if (image.InfoHeader.biBitCount != 8)
-        return {"at " + Str(image.InfoHeader.biBitCount) +
-                " bits the pass remaps whole bytes, not single pixels"};
+// The count, share and level of value k, as the core computed them.
+Lines EqualizedLevelLines(const Inspection& inspection, const LoadedImage& image, uint32_t k,
+                          const char* counted) {
     const LevelCounts& counts = *inspection.EqualizedCounts;
     uint64_t atOrBelow = 0;
     for (uint32_t j = 0; j <= k; ++j) atOrBelow += counts[j];
     const float share = (*inspection.Cumulative)[k];
     const int32_t scale = inspection.Params.NewScale;
     const int32_t level = std::get<LevelMapTable>(inspection.Table)[k];
-    Lines lines{"k = " + Str(k) + ": " + Str(counts[k]) + " pixels at this level, " +
+    Lines lines{"k = " + Str(k) + ": " + Str(counts[k]) + " " + counted + " at this level, " +
                     Str(int64_t(atOrBelow)) + " at or below it, of " +
                     Str(int64_t(image.Width) * image.Height),
                 "cumulative share (single, summed level by level) = " + FloatText(share)};
@@ -237,12 +244,43 @@ Lines EqualizeArithmetic(const Inspection& inspection, const LoadedImage& image,
     else
         lines.push_back("level = trunc(share * (" + Str(scale) + " - 1)) = trunc(" +
                         DoubleText(double(share) * double(scale - 1)) + ") = " + Str(level));
+    return lines;
+}
+
+// At 1 and 4 bits the pass counts and remaps whole bytes: the pixel's index
+// is a part of one, which the level's low byte replaces.
+Lines EqualizedByteArithmetic(const Inspection& inspection, const LoadedImage& image, int32_t x, int32_t y,
+                              const StoredValue& result) {
+    const int bits = image.InfoHeader.biBitCount;
+    const PictureView loaded = ViewOf(image);
+    const int32_t perByte = 8 / bits;
+    const uint8_t byte = loaded.Row(y)[x / perByte];
+    const int shift = 8 - bits * (x % perByte + 1);
+    const uint8_t newByte = uint8_t(std::get<LevelMapTable>(inspection.Table)[byte]);
+    const std::string part = bits == 4 ? (shift == 4 ? "high nibble" : "low nibble") : "bit " + Str(shift);
+    Lines lines{std::string(bits == 1 ? "at 1 bit" : "at 4 bits") +
+                " the pass counts and remaps whole bytes: the pixel is " + (bits == 4 ? "the " : "") + part +
+                " of byte " + Str(x / perByte) + " of its row, which holds " + Str(byte)};
+    const Lines level = EqualizedLevelLines(inspection, image, byte, "bytes");
+    lines.insert(lines.end(), level.begin(), level.end());
+    lines.push_back("the byte becomes the level's low byte " + Str(newByte) + ", whose " + part + " is " +
+                    Str((newByte >> shift) & ((1 << bits) - 1)) + ": index " + Str(result.Index) +
+                    ", whose entry is " + Rgb(result));
+    return lines;
+}
+
+Lines EqualizeArithmetic(const Inspection& inspection, const LoadedImage& image, int32_t x, int32_t y,
+                         const StoredValue& loaded, const StoredValue& result) {
+    const int bits = image.InfoHeader.biBitCount;
+    if (bits == 1 || bits == 4) return EqualizedByteArithmetic(inspection, image, x, y, result);
+    if (bits != 8) return {"at " + Str(bits) + " bits the pass remaps whole bytes, not single pixels"};
+    Lines lines = EqualizedLevelLines(inspection, image, loaded.Index, "pixels");
     lines.push_back("the pixel becomes index " + Str(result.Index) + ", whose entry is " + Rgb(result));
     return lines;
 }
 
-Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const StoredValue& loaded,
-                 const StoredValue& result) {
+Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, int32_t x, int32_t y,
+                 const StoredValue& loaded, const StoredValue& result) {
     const OperationParamsRecord& params = inspection.Params;
     const int id = inspection.Entry->CommandId;
     // Invert and Color to Grayscale rewrite the table of any picture that has
@@ -259,7 +297,7 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const S
         case IDM_THRESHOLD: lines = ThresholdArithmetic(params, loaded); break;
         case IDM_SLICE: lines = SliceArithmetic(params, loaded, 0); break;
         case IDM_SLICE_BACKGROUND: lines = SliceArithmetic(params, loaded, 1); break;
-        case IDM_EQUALIZE: return EqualizeArithmetic(inspection, image, loaded, result);
+        case IDM_EQUALIZE: return EqualizeArithmetic(inspection, image, x, y, loaded, result);
     }
     lines.push_back(KeptIndex(loaded, result));
     return lines;
@@ -270,7 +308,15 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, const S
 LoadedLevels CountLoaded(const LoadedImage& image) {
     LoadedLevels loaded;
     const PictureView view = ViewOf(image);
-    loaded.Values = CountPixelValues(view);
+    if (image.ColorCount == 0 && image.InfoHeader.biBitCount == 24) {
+        const ValuesWithResults counts = CountPixelValuesWithResults(view);
+        loaded.Values = counts.Values;
+        loaded.NegativeValues = counts.Negatives;
+        loaded.GrayLevelValues = counts.GrayLevels;
+        loaded.ColorKeys = CountColorKeys(image);
+    } else {
+        loaded.Values = CountPixelValues(view);
+    }
     loaded.Stats = StatsOf(LevelsOfValues(view, loaded.Values));
     return loaded;
 }
@@ -287,12 +333,17 @@ Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const 
     inspection.LevelMap = BuildLevelMapPoints(inspection, ViewOf(image));
     inspection.Loaded = loaded.Stats;
     const PictureView result = ViewOf(inspection.Result);
-    inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded.Values)));
-    // At 8 bits, the only depth whose pixels the readout follows one by one,
-    // equalization's byte counts are the loaded index counts: no second pass.
-    if (entry.CommandId == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
+    inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded)));
+    // Equalization's byte counts, for the readout: at 8 bits the loaded index
+    // counts, with no second pass; at 1 and 4 bits, where the core counts
+    // whole bytes, its own count of them.
+    const int bits = image.InfoHeader.biBitCount;
+    if (entry.CommandId == IDM_EQUALIZE && (bits == 1 || bits == 4 || bits == 8)) {
         LevelCounts counts;
-        for (size_t k = 0; k < 256; ++k) counts[k] = uint32_t(loaded.Values[k]);  // wraps as CountLevels
+        if (bits == 8)
+            for (size_t k = 0; k < 256; ++k) counts[k] = uint32_t(loaded.Values[k]);  // wraps as CountLevels
+        else
+            counts = CountLevels(image);
         inspection.EqualizedCounts = counts;
         inspection.Cumulative = CumulativeShares(counts, image.Width, image.Height);
     }
@@ -323,6 +374,6 @@ PixelReadout ReadPixel(const Inspection& inspection, const LoadedImage& image, i
     readout.Loaded = ValueAt(ViewOf(image), x, y);
     readout.Result = ValueAt(ViewOf(inspection.Result), x, y);
     if (readout.Loaded.Inside && readout.Result.Inside)
-        readout.Arithmetic = Arithmetic(inspection, image, readout.Loaded, readout.Result);
+        readout.Arithmetic = Arithmetic(inspection, image, x, y, readout.Loaded, readout.Result);
     return readout;
 }

@@ -37,7 +37,7 @@ struct Inspection {
     LevelStats Loaded;
     LevelStats Output;
     // Equalization's cumulative shares, as its core computes them, and its
-    // counts: for an 8-bit picture.
+    // counts: for a picture of 1, 4 or 8 bits (at 1 and 4 bits, of bytes).
     std::optional<ShareTable> Cumulative;
     std::optional<LevelCounts> EqualizedCounts;
 };
@@ -48,16 +48,23 @@ struct Inspection {
 struct LoadedLevels {
     LevelHistogram Values{};
     LevelStats Stats;
+    // Of a true-color picture, counted in the same pass, what the results of
+    // Invert and Color to Grayscale hold (CountPixelValuesWithResults), and
+    // its color keys, which True to 256 maps to its indices (CountColorKeys).
+    LevelHistogram NegativeValues{};
+    LevelHistogram GrayLevelValues{};
+    KeyCounts ColorKeys{};
 };
 LoadedLevels CountLoaded(const LoadedImage& image);
 
 // output is the output of entry's core on image with params, its pixel pass
 // run; its result moves into the inspection. loaded is CountLoaded(image).
 // The result's pixels are counted, unless they are the loaded table
-// indices (the point transforms, Invert and Color to Grayscale of a table
-// picture, which copy the rows and rewrite the table) or those bytes put
-// through the level map (equalization at 8 bits): then their counts are the
-// loaded ones, moved as the pixels moved. image must stay loaded while the
+// indices or colors (the point transforms, Invert and Color to Grayscale of
+// a picture with a table, which copy the rows and rewrite the table), those
+// bytes put through the level map (equalization at 8 bits), or follow from
+// what was counted of a true-color picture (Invert, Color to Grayscale, True
+// to 256): then their counts are the loaded ones, moved as the pixels moved. image must stay loaded while the
 // inspection is read.
 Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const LoadedLevels& loaded,
                    const OperationParamsRecord& params, OperationOutput&& output);

@@ -1,10 +1,14 @@
 #include "inspect/level_stats.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "image/row_passes.h"
 #include "ops/color/gray_level.h"
+#include "ops/color/gray_level_rows.h"
+#include "ops/color/invert.h"
+#include "ops/color/vector_target.h"
 
 namespace {
 
@@ -18,34 +22,92 @@ std::array<uint8_t, 256> LevelsOfIndices(const PictureView& picture) {
     return levels;
 }
 
-void CountIndices(const PictureView& picture, const uint8_t* row, LevelHistogram& counts) {
-    const uint32_t width = uint32_t(picture.Width);
-    switch (picture.BitCount) {
-        case 1: CountBits(row, width, counts); break;
-        case 4: CountNibbles(row, width, counts); break;
-        default: break;  // 8 bits: counted by CountBytes
-    }
+// A gray pixel's level is its value, which GrayLevel falls one short of for a
+// few grays: put back over the levels of width pixels from x on.
+void KeepGrayValues(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width) {
+    for (; x < width; ++x)
+        if (const uint8_t* p = bgr + 3 * size_t(x); p[0] == p[1] && p[1] == p[2]) level[x] = p[0];
 }
 
-uint8_t LevelOf(const GrayLevelTable& gray, const uint8_t* pixel) {
-    const uint8_t blue = pixel[0], green = pixel[1], red = pixel[2];
-    const uint8_t colored = gray(red, green, blue);
-    return red == green && green == blue ? red : colored;
-}
-
-// Four tallies in turn, as CountBytes adds: a run of equal levels would make
-// every increment wait for the one before.
-void CountColors(const PictureView& picture, const GrayLevelTable& gray, const uint8_t* pixel,
-                 Tallies<256>& tallies) {
-    const int32_t width = picture.Width;
+// The same over whole chunks, without a branch (in a photo, whether the next
+// pixel is gray cannot be foretold): plain loops over fixed-size local arrays,
+// which the compiler turns into vector code. Returns how many pixels it took.
+COLOROP_PIXEL_VECTORS int32_t KeepGrayValuesByChunks(const uint8_t* bgr, uint8_t* level, int32_t width) {
+    constexpr int32_t kChunk = 32;
     int32_t x = 0;
-    for (; x + 4 <= width; x += 4, pixel += 12) {
-        ++tallies[0][LevelOf(gray, pixel)];
-        ++tallies[1][LevelOf(gray, pixel + 3)];
-        ++tallies[2][LevelOf(gray, pixel + 6)];
-        ++tallies[3][LevelOf(gray, pixel + 9)];
+    for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, level += kChunk) {
+        uint8_t kept[kChunk];
+        for (int32_t i = 0; i < kChunk; ++i) {
+            const uint8_t blue = bgr[3 * i], green = bgr[3 * i + 1], red = bgr[3 * i + 2];
+            // A mask, not a choice: a choice between the two kept the loop from vectorizing.
+            const uint8_t gray = uint8_t(-int32_t((blue == green) & (green == red)));
+            kept[i] = uint8_t((level[i] & ~gray) | (blue & gray));
+        }
+        std::memcpy(level, kept, kChunk);
     }
-    for (; x < width; ++x, pixel += 3) ++tallies[0][LevelOf(gray, pixel)];
+    return x;
+}
+
+// A true-color row's levels, by whole rows (vector code where the processor
+// has it), into level; where grays is given, each pixel's GrayLevel is
+// counted there first.
+void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, Tallies<256>* grays) {
+    static const GrayLevelRows gray;
+    static const bool vectors = HasPixelVectors();
+    gray(bgr, level, width);
+    if (grays) CountBytes(level, size_t(width), *grays);
+    KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width) : 0, width);
+}
+
+// Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than
+// 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; the
+// results' for 24 bits where asked.
+struct BandCounts {
+    Tallies<256> Values{};
+    Tallies<256> Negatives{};
+    Tallies<256> GrayLevels{};
+    LevelHistogram Wide{};
+};
+
+LevelHistogram Sum(const std::vector<BandCounts>& bands, Tallies<256> BandCounts::*tallies) {
+    LevelHistogram sum{};
+    for (const BandCounts& band : bands)
+        for (const Tally<256>& tally : band.*tallies)
+            for (size_t v = 0; v < 256; ++v) sum[v] += tally[v];
+    return sum;
+}
+
+ValuesWithResults CountValues(const PictureView& picture, bool results) {
+    if (!picture.Readable() || picture.RowBytes == 0) return {};
+    results = results && picture.BitCount == 24;
+    const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes));
+    std::vector<BandCounts> counts(bands);
+    ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
+        BandCounts& c = counts[k];
+        const size_t width = size_t(picture.Width);
+        std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
+        std::vector<uint8_t> negative(results ? 3 * width : 0);
+        for (int32_t y = band.First; y < band.Last; ++y) {
+            const uint8_t* row = picture.Row(y);
+            switch (picture.BitCount) {
+                case 1: CountBits(row, uint32_t(width), c.Wide); break;
+                case 4: CountNibbles(row, uint32_t(width), c.Wide); break;
+                case 8: CountBytes(row, width, c.Values); break;
+                default:
+                    ColorLevels(row, levels.data(), picture.Width, results ? &c.GrayLevels : nullptr);
+                    CountBytes(levels.data(), width, c.Values);
+                    if (!results) break;
+                    for (size_t i = 0; i < 3 * width; ++i) negative[i] = InvertByte(row[i]);
+                    ColorLevels(negative.data(), levels.data(), picture.Width, nullptr);
+                    CountBytes(levels.data(), width, c.Negatives);
+            }
+        }
+    });
+    ValuesWithResults sum{Sum(counts, &BandCounts::Values), Sum(counts, &BandCounts::Negatives),
+                          Sum(counts, &BandCounts::GrayLevels)};
+    for (const BandCounts& band : counts)
+        for (size_t v = 0; v < 256; ++v) sum.Values[v] += band.Wide[v];
+    return sum;
 }
 
 }  // namespace
@@ -54,32 +116,10 @@ uint8_t ColorLevel(uint8_t red, uint8_t green, uint8_t blue) {
     return red == green && green == blue ? red : GrayLevel(red, green, blue);
 }
 
-LevelHistogram CountPixelValues(const PictureView& picture) {
-    LevelHistogram sum{};
-    if (!picture.Readable() || picture.RowBytes == 0) return sum;
-    // A band holds less than 2^31 bytes, so its 32-bit tallies cannot wrap
-    // at 8 and 24 bits; 1 and 4 bits count into 64 bits.
-    const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes));
-    std::vector<Tallies<256>> tallies(bands, Tallies<256>{});
-    std::vector<LevelHistogram> wide(bands, LevelHistogram{});
-    const GrayLevelTable gray;
-    ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
-        for (int32_t y = band.First; y < band.Last; ++y) {
-            const uint8_t* row = picture.Row(y);
-            if (picture.BitCount == 8)
-                CountBytes(row, size_t(picture.Width), tallies[k]);
-            else if (picture.BitCount == 24)
-                CountColors(picture, gray, row, tallies[k]);
-            else
-                CountIndices(picture, row, wide[k]);
-        }
-    });
-    for (size_t k = 0; k < bands; ++k)
-        for (size_t v = 0; v < 256; ++v) {
-            sum[v] += wide[k][v];
-            for (const Tally<256>& tally : tallies[k]) sum[v] += tally[v];
-        }
-    return sum;
+LevelHistogram CountPixelValues(const PictureView& picture) { return CountValues(picture, false).Values; }
+
+ValuesWithResults CountPixelValuesWithResults(const PictureView& picture) {
+    return CountValues(picture, true);
 }
 
 LevelHistogram LevelsOfValues(const PictureView& picture, const LevelHistogram& values) {

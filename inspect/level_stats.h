@@ -20,6 +20,18 @@ using LevelHistogram = std::array<uint64_t, 256>;
 // level for true color; all zeros for a picture that is not readable.
 LevelHistogram CountPixelValues(const PictureView& picture);
 
+// CountPixelValues of a true-color picture with what two operations' results
+// hold, counted in the same pass: the values of its negative (each byte
+// inverted, as Invert writes it) and each pixel's GrayLevel (the index Color
+// to Grayscale gives it, one below a few grays' own value). For a table
+// picture the other two are all zeros.
+struct ValuesWithResults {
+    LevelHistogram Values{};
+    LevelHistogram Negatives{};
+    LevelHistogram GrayLevels{};
+};
+ValuesWithResults CountPixelValuesWithResults(const PictureView& picture);
+
 // Counts of CountPixelValues by level: a table picture's index counts added
 // up by the level of each index's entry (black past the table).
 LevelHistogram LevelsOfValues(const PictureView& picture, const LevelHistogram& values);

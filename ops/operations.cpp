@@ -63,7 +63,7 @@ void TrueTo256Pixels(const LoadedImage& image, const PassTable& table, ResultIma
     MapTrueTo256Pixels(image, std::get<KeyIndexTable>(table), result);
 }
 
-const char* EqualizeParamsRefusal(const OperationParamsRecord& params) {
+std::optional<Refusal> EqualizeParamsRefusal(const OperationParamsRecord& params) {
     return NewScaleRefusal(params.NewScale);
 }
 OperationOutput Equalize(const LoadedImage& image, const OperationParamsRecord& params) {
@@ -75,24 +75,25 @@ void EqualizePixels(const LoadedImage& image, const PassTable& table, ResultImag
 }
 
 constexpr std::array<OperationEntry, 10> kOperations{{
-    {IDM_TRUE_TO_256, "true256", OperationKind::Result, "c:\\256.bmp", TrueTo256Refusal, false, nullptr,
+    {IDM_TRUE_TO_256, "true256", "", OperationKind::Result, "c:\\256.bmp", TrueTo256Refusal, false, nullptr,
      TrueTo256, TrueTo256Pixels},
-    {IDM_GRAYSCALE, "gray", OperationKind::Result, "c:\\gray.bmp", nullptr, false, nullptr, Grayscale,
+    {IDM_GRAYSCALE, "gray", "", OperationKind::Result, "c:\\gray.bmp", nullptr, false, nullptr, Grayscale,
      GrayscalePixels},
-    {IDM_INVERT, "invert", OperationKind::Result, "c:\\invert.bmp", nullptr, false, nullptr, Invert, nullptr},
-    {IDM_STRETCH, "stretch", OperationKind::Result, "c:\\stretch.bmp", GrayTableRefusal, true,
-     StretchParamsRefusal, Stretch, nullptr},
-    {IDM_CLIP, "clip", OperationKind::Result, "c:\\cliping.bmp", GrayTableRefusal, true, AreaParamsRefusal,
-     Clip, nullptr},
-    {IDM_THRESHOLD, "threshold", OperationKind::Result, "c:\\threshold.bmp", GrayTableRefusal, true,
-     PointParamsRefusal, Threshold, nullptr},
-    {IDM_SLICE, "slice", OperationKind::Result, "c:\\slice.bmp", GrayTableRefusal, true, AreaParamsRefusal,
-     Slice, nullptr},
-    {IDM_SLICE_BACKGROUND, "sliceb", OperationKind::Result, "c:\\sliceb.bmp", GrayTableRefusal, true,
-     AreaParamsRefusal, SliceBackground, nullptr},
-    {IDM_HISTOGRAM, "histogram", OperationKind::Histogram, nullptr, nullptr, false, nullptr, nullptr,
+    {IDM_INVERT, "invert", "", OperationKind::Result, "c:\\invert.bmp", nullptr, false, nullptr, Invert,
      nullptr},
-    {IDM_EQUALIZE, "equalize", OperationKind::Result, "c:\\equa.bmp", GrayTableRefusal, true,
+    {IDM_STRETCH, "stretch", "", OperationKind::Result, "c:\\stretch.bmp", GrayTableRefusal, true,
+     StretchParamsRefusal, Stretch, nullptr},
+    {IDM_CLIP, "clip", "", OperationKind::Result, "c:\\cliping.bmp", GrayTableRefusal, true,
+     AreaParamsRefusal, Clip, nullptr},
+    {IDM_THRESHOLD, "threshold", "", OperationKind::Result, "c:\\threshold.bmp", GrayTableRefusal, true,
+     PointParamsRefusal, Threshold, nullptr},
+    {IDM_SLICE, "slice", "without background", OperationKind::Result, "c:\\slice.bmp", GrayTableRefusal, true,
+     AreaParamsRefusal, Slice, nullptr},
+    {IDM_SLICE_BACKGROUND, "sliceb", "with background", OperationKind::Result, "c:\\sliceb.bmp",
+     GrayTableRefusal, true, AreaParamsRefusal, SliceBackground, nullptr},
+    {IDM_HISTOGRAM, "histogram", "", OperationKind::Histogram, nullptr, nullptr, false, nullptr, nullptr,
+     nullptr},
+    {IDM_EQUALIZE, "equalize", "", OperationKind::Result, "c:\\equa.bmp", GrayTableRefusal, true,
      EqualizeParamsRefusal, Equalize, EqualizePixels},
 }};
 
@@ -117,13 +118,13 @@ const OperationEntry* FindOperationNamed(std::string_view name) {
 int RunOperation(const OperationEntry& entry, const LoadedImage& image, OperationFrontEnd& frontEnd) {
     if (entry.Kind == OperationKind::Histogram) return frontEnd.ShowHistogram(image);
     if (entry.CheckImage)
-        if (const char* refusal = entry.CheckImage(image)) return frontEnd.Refuse({kErrorCaption, refusal});
+        if (const std::optional<Refusal> refusal = entry.CheckImage(image)) return frontEnd.Refuse(*refusal);
     OperationParamsRecord params;
     if (entry.AsksForParams) {
         params = frontEnd.AskParams();
         if (entry.CheckParams)
-            if (const char* refusal = entry.CheckParams(params))
-                return frontEnd.Refuse({kErrorCaption, refusal});
+            if (const std::optional<Refusal> refusal = entry.CheckParams(params))
+                return frontEnd.Refuse(*refusal);
     }
     OperationOutput output;
     try {

@@ -3,6 +3,7 @@
 // the one order in which a front end runs it. No platform calls.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -30,13 +31,14 @@ enum class OperationKind { Result, Histogram };
 struct OperationEntry {
     int CommandId;                     // the menu command (resources/resource.h)
     std::string_view CommandLineName;  // colorop-batch's OP
+    std::string_view CommandLineNote;  // said in parentheses after the name in colorop-batch's help
     OperationKind Kind;
     const char* OutputPath;  // the file it writes; null for the histogram, which writes none
-    // The check before the dialog: its message, or none. Null: no check.
-    const char* (*CheckImage)(const LoadedImage& image);
+    // The check before the dialog: its refusal, or none. Null: no check.
+    std::optional<Refusal> (*CheckImage)(const LoadedImage& image);
     bool AsksForParams;  // runs the InputBox
-    // The check of the dialog's parameters: its message, or none. Null: no check.
-    const char* (*CheckParams)(const OperationParamsRecord& params);
+    // The check of the dialog's parameters: its refusal, or none. Null: no check.
+    std::optional<Refusal> (*CheckParams)(const OperationParamsRecord& params);
     // The core, run as the shared opening: allocates and builds the result
     // (pixel rows too, unless Pass computes them). Throws std::bad_alloc when
     // the result buffer cannot be had. Null for the histogram.

@@ -83,6 +83,14 @@ typedef struct tagRECT {
     LONG bottom;
 } RECT;
 
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO;
+
 typedef struct tagMSG {
     HWND hwnd;
     UINT message;
@@ -161,15 +169,19 @@ typedef struct tagLOGPEN {
 
 // ---- constants ------------------------------------------------------------
 #define WM_DESTROY 0x0002
+#define WM_SIZE 0x0005
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_GETMINMAXINFO 0x0024
 #define WM_KEYDOWN 0x0100
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_MOUSEMOVE 0x0200
 
 #define VK_F2 0x71
+
+#define SIZE_RESTORED 0
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -223,6 +235,7 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC WINAPI GetDC(HWND window);
+BOOL WINAPI GetClientRect(HWND window, RECT* rect);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);

@@ -38,6 +38,10 @@ class AreaAverage {
     };
     static std::vector<Span> Spans(int32_t from, int32_t to);
 
+    // The source row summed across into rowSums_; Channels 0 for any count.
+    template <int Channels>
+    void SumAcross(const uint8_t* row, int channels);
+
     PictureSize from_, to_;
     int channels_;
     std::vector<Span> columns_, rows_;

@@ -1,6 +1,7 @@
 // The library behind prepare's decoding of everything but run-length BMPs
-// and binary PNM: libvips natively (vips_pictures.cpp), stb_image in the
-// browser's build (stb_pictures.cpp), which has no libvips. The contract is
+// and binary PNM: natively libjpeg-turbo for JPEG and libvips for the rest
+// (native_pictures.cpp); in the browser's build, which has neither, none: the
+// page decodes them itself (page_library.cpp). The contract is
 // picture_decoder.h's.
 #pragma once
 

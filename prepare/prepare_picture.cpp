@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "image/bmp_loader.h"
@@ -43,14 +44,6 @@ bool BuildHeaders(PictureSize size, Layout layout, LoadedImage& headers) {
 
 std::string SizeText(PictureSize size) {
     return std::to_string(size.Width) + " x " + std::to_string(size.Height) + " pixels";
-}
-
-// Why a picture of this size is not decoded, or "".
-std::string DecodingRefusal(PictureSize size) {
-    if (int64_t(size.Width) * size.Height > kMaxPreparedPixels)
-        return SizeText(size) + ", more than the " + std::to_string(kMaxPreparedPixels) +
-               " pixels decoded here";
-    return "";
 }
 
 // Why no file is made at this size, or "".
@@ -205,11 +198,53 @@ int ShrinkFor(PictureSize stored, PictureSize wanted) {
 
 PreparedPicture Refused(std::string reason) {
     PreparedPicture prepared;
-    prepared.Refusal = std::move(reason);
+    prepared.Refused = Refusal{"", std::move(reason)};
     return prepared;
 }
 
+// The sizes PreparePicture refuses on a picture's header, or "".
+std::string SizeRefusal(PictureSize decoded, PictureSize wanted, Layout layout) {
+    if (std::string refusal = OutputRefusal(wanted, layout); !refusal.empty()) return refusal;
+    return DecodingRefusal(decoded);
+}
+
 }  // namespace
+
+std::string DecodingRefusal(PictureSize size) {
+    if (std::string reason; !SidesWithinLimit(size.Width, size.Height, reason)) return reason;
+    if (int64_t(size.Width) * size.Height > kMaxPreparedPixels)
+        return SizeText(size) + ", more than the " + std::to_string(kMaxPreparedPixels) +
+               " pixels decoded here";
+    return "";
+}
+
+class UprightRows::Rows : public PreparedRows {
+    using PreparedRows::PreparedRows;
+};
+
+UprightRows::UprightRows(PreparedColors colors, PictureSize fit) : colors_(colors), fit_(fit) {}
+
+UprightRows::~UprightRows() = default;
+
+bool UprightRows::Start(PictureSize stored, int orientation, std::string& reason) {
+    const Layout layout = LayoutOf(colors_);
+    const bool turned = Turned(orientation);
+    const PictureSize upright = Transposed(stored, turned);
+    const PictureSize wanted = fit_ == kNoFit ? upright : FitWithin(upright, fit_);
+    if (reason = SizeRefusal(stored, wanted, layout); !reason.empty()) return false;
+    rows_ = std::make_unique<Rows>(layout, fit_ == kNoFit ? kNoFit : Transposed(wanted, turned), orientation,
+                                   prepared_);
+    return rows_->Start(stored, reason);
+}
+
+void UprightRows::Row(const uint8_t* rgba) { rows_->Row(rgba); }
+
+PreparedPicture UprightRows::Finish() {
+    std::string reason;
+    if (!rows_ || !rows_->Finish(reason)) return Refused(reason);
+    rows_.reset();
+    return std::move(prepared_);
+}
 
 PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors, PictureSize fit) {
     const Layout layout = LayoutOf(colors);
@@ -220,8 +255,8 @@ PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors 
     const bool turned = Turned(info.Orientation);
     const PictureSize upright = Transposed(info.Size, turned);
     const PictureSize wanted = fit == kNoFit ? upright : FitWithin(upright, fit);
-    if (std::string refusal = OutputRefusal(wanted, layout); !refusal.empty()) return Refused(refusal);
-    if (std::string refusal = DecodingRefusal(info.Size); !refusal.empty()) return Refused(refusal);
+    if (std::string refusal = SizeRefusal(info.Size, wanted, layout); !refusal.empty())
+        return Refused(refusal);
 
     try {
         PreparedPicture prepared;

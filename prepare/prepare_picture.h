@@ -11,9 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "common/refusal.h"
 #include "image/result_image.h"
 #include "prepare/decoded_picture.h"
 
@@ -23,6 +26,11 @@ enum class PreparedColors { TrueColor, Gray };
 // takes up to 4 bytes a pixel beside the 3 of the output, which at this limit
 // is about 2 GB.
 inline constexpr int64_t kMaxPreparedPixels = int64_t(1) << 28;
+
+// Why a picture of this size is not decoded, or "": a side beyond
+// kMaxPictureSide or more than kMaxPreparedPixels pixels. The same limits
+// for every decoder, on its header's size and again on the rows it starts.
+std::string DecodingRefusal(PictureSize size);
 
 // Larger picture files are refused unread, with this reason: the decoders
 // take lengths below 2 GiB, and a photo within kMaxPreparedPixels is far
@@ -38,8 +46,9 @@ inline uint8_t OverWhite(uint8_t c, uint8_t a) {
 }
 
 struct PreparedPicture {
-    ResultImage Result;   // the file: OutputHeader then PackedImage; OutputPath unset
-    std::string Refusal;  // not empty: why no file is made, in a few words
+    ResultImage Result;  // the file: OutputHeader then PackedImage; OutputPath unset
+    // Why no file is made, in a few words about the picture: no caption.
+    std::optional<Refusal> Refused;
 };
 
 // No fitting: the picture's own size, upright.
@@ -53,3 +62,29 @@ inline constexpr PictureSize kNoFit = {0, 0};
 // memory.
 PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors colors,
                                PictureSize fit = kNoFit);
+
+// The same file made from the rows of a picture decoded elsewhere (the
+// browser's own decoders), turned upright here as its orientation says
+// (PictureInfo's numbers): the same pixels give the same bytes as
+// PreparePicture.
+class UprightRows {
+  public:
+    UprightRows(PreparedColors colors, PictureSize fit = kNoFit);
+    ~UprightRows();
+    // The picture's stored size and orientation, before any row: false with
+    // the reason for a size PreparePicture refuses, before anything is
+    // allocated.
+    bool Start(PictureSize stored, int orientation, std::string& reason);
+    // The next row from the top: Width pixels of 8-bit red, green, blue and
+    // alpha (not premultiplied).
+    void Row(const uint8_t* rgba);
+    // The file, once every row has come; refused when some did not.
+    PreparedPicture Finish();
+
+  private:
+    class Rows;
+    PreparedColors colors_;
+    PictureSize fit_;
+    PreparedPicture prepared_;
+    std::unique_ptr<Rows> rows_;
+};

@@ -1,15 +1,9 @@
 // How stb_image is built here, for its implementation and its callers alike.
 #pragma once
 
-// BMP (run-length ones are read by our own code); in the browser's build,
-// which has no libvips, PNG, JPEG and GIF too. Nothing that reads files
-// (callers hand it bytes).
+// BMP only (run-length ones are read by our own code). Nothing that reads
+// files (callers hand it bytes).
 #define STBI_ONLY_BMP
-#ifdef __EMSCRIPTEN__
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_GIF
-#endif
 #define STBI_NO_STDIO
 // HDR pictures are converted through pow(), whose last bits differ between C
 // libraries; without SIMD every host (x86, WebAssembly) runs the same integer

@@ -1,6 +1,5 @@
 // stb_image's decoding, built the same for every host (stb_config.h): BMP
-// of every kind but run-length ones natively, and in the browser's build
-// PNG, JPEG and GIF too. The contract is picture_decoder.h's.
+// of every kind but run-length ones. The contract is picture_decoder.h's.
 #pragma once
 
 #include <cstdint>

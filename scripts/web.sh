@@ -22,9 +22,24 @@ cmake --build "$build" --target colorop -j "${JOBS:-$(nproc)}"
 site="$build/site"
 rm -rf "$site"
 mkdir -p "$site"
-cp "$root"/platform/web/site/* "$site/"
-cp "$root"/app/web/site/* "$site/"
+# The Win32 subset's page scripts and the application's, in one folder: a
+# name in both would be one file overwriting the other.
+dupes="$(ls "$root/platform/web/site" "$root/app/web/site" | sort | uniq -d | grep . || true)"
+[ -z "$dupes" ] || { echo "in both platform/web/site and app/web/site: $dupes" >&2; exit 1; }
+cp "$root"/platform/web/site/* "$root"/app/web/site/* "$site/"
 cp "$build/app/colorop.js" "$build/app/colorop.wasm" "$site/"
+# HEIC, which the browser does not read itself: libheif built for
+# WebAssembly, from the npm registry, as one ES module with the WebAssembly
+# inside (no threads: a static host needs no cross-origin isolation), and its
+# licence. Loaded only when a HEIC picture is put.
+heif="$build/libheif/node_modules/libheif-js"
+if [ ! -f "$heif/libheif-wasm/libheif-bundle.mjs" ]; then
+    command -v npm >/dev/null || need_packages npm
+    mkdir -p "$build/libheif"
+    (cd "$build/libheif" && npm install --no-audit --no-fund --loglevel=error libheif-js@1.23.2 >/dev/null)
+fi
+cp "$heif/libheif-wasm/libheif-bundle.mjs" "$site/libheif.js"
+cp "$heif/libheif-wasm/LICENSE" "$site/libheif-LICENSE.txt"
 # The .deb's icon, the SVG and PNGs of it at the sizes an installed web app
 # asks for.
 icon="$root/packaging/org.colorop.workbench.svg"

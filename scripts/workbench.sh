@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the workbench and starts it in drive-c/,
-# the folder that stands for drive c: (seeded with a sample test.bmp).
+# the folder that stands for drive c: (seeded with a sample test.bmp), with
+# this script's arguments (--inspector opens the inspector at start).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/packages.sh"
@@ -19,4 +20,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
     echo "colorop: no display to show the window on (DISPLAY is not set)." >&2
     exit 1
 fi
-exec "$build/app/colorop"
+exec "$build/app/colorop" "$@"

@@ -3,7 +3,9 @@
 // starts, and the 24-megapixel photo's Open, Invert, Color to Grayscale and
 // True to 256, each from the menu click until the program waits again (the
 // whole command: reading c:\test.bmp, the operation, writing its file, the
-// device bitmap and the canvas). Prints medians over RUNS fresh pages.
+// device bitmap and the canvas, storing the file written) and until the
+// frame with the new picture was painted; and the longest task (the page
+// unresponsive) during the command. Prints medians over RUNS fresh pages.
 //
 //   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR
 'use strict';
@@ -14,28 +16,51 @@ const [url, photo, runsText, profile] = process.argv.slice(2);
 const runs = Number(runsText) || 5;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Records when the main window's aria-busy changes, from the start.
+// Records when the main window's aria-busy changes, from the start; when a
+// frame after each putImageData began (the pixels painted); the long tasks.
 function watchBusy() {
   window.busyTimes = [];
+  window.paintedTimes = [];
+  window.longTasks = [];
   new MutationObserver((records) => {
     for (const r of records)
       if (r.attributeName === 'aria-busy' && r.target.id === 'main-window')
         window.busyTimes.push([r.target.getAttribute('aria-busy'), performance.now()]);
   }).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy'] });
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    requestAnimationFrame(() => window.paintedTimes.push(performance.now()));
+  };
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.longTasks.push([e.startTime, e.duration]);
+  }).observe({ type: 'longtask', buffered: true });
 }
 
+// { idle, painted, longest }: ms from the click until the program waits
+// again, until the last frame with new pixels, and the longest task between.
 async function timeCommand(page, title, item) {
-  const start = await page.evaluate(() => { window.busyTimes = []; return performance.now(); });
+  const start = await page.evaluate(() => {
+    window.busyTimes = [];
+    window.paintedTimes = [];
+    window.longTasks = [];
+    return performance.now();
+  });
   const titleButton = await page.$(`[role="menubar"] ::-p-aria([name="${title}"][role="menuitem"])`);
   await titleButton.click();
   const menu = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
   await (await menu.$(`::-p-aria([name="${item}"][role="menuitem"])`)).click();
   await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'), { timeout: 120000 });
   if (await page.$('[role="alertdialog"]')) throw new Error(`${item} showed a message box`);
+  // The last frame's callback, and long tasks reported after they end.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
   return page.evaluate((t0) => {
     const busy = window.busyTimes.find(([state]) => state === 'true');
     const idle = window.busyTimes.find(([state]) => state === 'false');
-    return idle[1] - (busy ? busy[1] : t0);
+    const from = busy ? busy[1] : t0;
+    const painted = window.paintedTimes.filter((t) => t <= idle[1] + 1000);
+    const longest = Math.max(0, ...window.longTasks.filter(([at]) => at >= t0 && at <= idle[1]).map(([, d]) => d));
+    return { idle: idle[1] - from, painted: painted.length ? painted[painted.length - 1] - from : NaN, longest };
   }, start);
 }
 
@@ -44,7 +69,7 @@ async function timeCommand(page, title, item) {
                 '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
-  const times = { ready: [], Open: [], Invert: [], 'Color to Grayscale': [], 'True to 256': [] };
+  const times = { ready: [] };
   for (let run = 0; run < runs; ++run) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 860 });
@@ -57,14 +82,19 @@ async function timeCommand(page, title, item) {
       await page.waitForFunction(() => document.body.dataset.drive === 'saved' &&
         [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'), { timeout: 120000 });
     }
-    times.Open.push(await timeCommand(page, 'File', 'Open'));
-    for (const item of ['Invert', 'Color to Grayscale', 'True to 256'])
-      times[item].push(await timeCommand(page, 'Color Operation', item));
+    for (const [title, item] of [['File', 'Open'], ['Color Operation', 'Invert'],
+                                 ['Color Operation', 'Color to Grayscale'], ['Color Operation', 'True to 256']])
+      (times[item] ??= []).push(await timeCommand(page, title, item));
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
     await page.close();
   }
   await browser.close();
   console.log(`page usable after ${times.ready.map((t) => t.toFixed(0)).join(', ')} ms (first, then warm)`);
-  for (const [name, values] of Object.entries(times))
-    if (name !== 'ready') console.log(`${name.padEnd(20)} median ${median(values).toFixed(0)} ms (${values.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`${''.padEnd(20)} median ms: until painted, until waiting again, longest task (each run: painted/longest)`);
+  for (const [name, runs] of Object.entries(times)) {
+    if (name === 'ready') continue;
+    const of = (key) => runs.map((r) => r[key]);
+    console.log(`${name.padEnd(20)} ${median(of('painted')).toFixed(0).padStart(6)} ${median(of('idle')).toFixed(0).padStart(6)} ` +
+      `${median(of('longest')).toFixed(0).padStart(6)}   (${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
+  }
 })().catch((error) => { console.error(error); process.exit(1); });

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The browser edition's speed and size: the 24-megapixel photo's Open,
-# Invert, Color to Grayscale and True to 256 in headless chromium against
-# the native build's stages for the same work (Google Benchmark, all cores
-# and one core), how soon the page is usable, and the size of the .wasm
+# Invert, Color to Grayscale and True to 256 in headless chromium (until
+# painted, until the program waits again, the longest task) against the
+# native build's stages for the same work (Google Benchmark, all cores and
+# one core) and Open and Invert in the native window (window_bench), how
+# soon the page is usable, and the size of the .wasm
 # and .js, plain and gzip; drive c:'s time to store a 36 MB result, and how
-# soon a page is usable with 280 MB stored (drive_bench.js). Then the same
+# soon a page is usable with 280 MB stored (drive_bench.js); a 12-megapixel
+# JPEG put and made to fit the window, drop to stored (put_bench.js). Then the same
 # cores one by one (core_timings.cpp), built natively and to WebAssembly:
 # the loader, the device bitmap's decode, Invert, Color to Grayscale and True
 # to 256, cold and warm, in chromium beside native on one core. A
@@ -20,14 +23,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${1:-5}"
 source "$root/scripts/lib/packages.sh"
-need_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium nodejs util-linux
+need_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium nodejs util-linux imagemagick
 
 build="${BUILD_DIR:-$root/build-release}"
 web_build="${WEB_BUILD:-$root/build-web}"
 web_bench_build="${WEB_BENCH_BUILD:-$root/build-web-bench}"
 jobs="${JOBS:-6}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLOROP_TESTS=OFF -DCOLOROP_BENCH=ON >/dev/null
-cmake --build "$build" --target colorop-sample operations_bench device_bitmap_bench core_timings -j "$jobs" >/dev/null
+cmake --build "$build" --target colorop-sample operations_bench device_bitmap_bench core_timings window_bench \
+    -j "$jobs" >/dev/null
 JOBS="$jobs" WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >/dev/null
 # Debian's emscripten finds its JavaScript modules (acorn, ...) only here.
 NODE_PATH=/usr/share/nodejs emcmake cmake -S "$root" -B "$web_bench_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -41,11 +45,13 @@ server_pid=""
 trap '[ -n "$server_pid" ] && kill "$server_pid"; rm -rf "$work"' EXIT
 "$build/tools/colorop-sample" "$work/photo.bmp" 6000 4000
 
+echo "== $(uptime | sed 's/.*load/load/') on $(nproc) cores"
 echo "== Size of the site's program"
 size_of() { printf '%-14s %9d bytes, gzip -9 %8d bytes\n' "$1" "$(cat "${@:2}" | wc -c)" "$(cat "${@:2}" | gzip -9c | wc -c)"; }
 size_of colorop.wasm "$web_build/site/colorop.wasm"
 size_of colorop.js "$web_build/site/colorop.js"
-size_of "page scripts" $(ls "$web_build"/site/*.js | grep -v '/colorop.js$')
+size_of "page scripts" $(ls "$web_build"/site/*.js | grep -v '/colorop.js$' | grep -v '/libheif.js$')
+size_of "libheif.js" "$web_build/site/libheif.js"  # loaded only when a HEIC is put
 
 echo "== Native stages, 24-megapixel photo (all cores, then one core)"
 filter='^(Load|Write|Invert|Gray|TrueTo256)/photo/'
@@ -65,13 +71,30 @@ python3 -m http.server --bind 127.0.0.1 --directory "$web_build/site" "$port" >"
 server_pid=$!
 sleep 0.5
 NODE_PATH="$node_dir/node_modules" node "$root/bench/web/browser_bench.js" "http://127.0.0.1:$port/" \
-    "$work/photo.bmp" "$runs" "$work/profile"
+    "$work/photo.bmp" "$runs" "$work/profile" | tee "$work/chromium.txt"
+echo "== The native window's Open and Invert of the same size (window_bench: Qt offscreen, until painted)"
+"$build/bench/window_bench" --benchmark_filter='/6000/4000' --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep median | tee "$work/window.txt"
+awk -v window="$work/window.txt" '
+    BEGIN {
+        while ((getline line < window) > 0) {
+            split(line, f, " "); split(f[1], name, "/"); sub("BM_", "", name[1]); native[name[1]] = f[2]
+        }
+    }
+    ($1 == "Open" || $1 == "Invert") && $1 in native {
+        printf "%-7s chromium %5.0f ms until painted, native window %5.1f ms: %.1fx; longest task %.0f ms\n",
+            $1, $2, native[$1], $2 / native[$1], $4
+    }' "$work/chromium.txt"
 echo "== Drive c: storing a 36 MB result; a fresh page with 280 MB stored ($runs runs)"
 "$build/tools/colorop-sample" "$work/twelve.bmp" 4000 3000
 "$build/tools/colorop-sample" "$work/forty.bmp" 8000 5000
 NODE_PATH="$node_dir/node_modules" node "$root/bench/web/drive_bench.js" "http://127.0.0.1:$port/" \
     "$work/twelve.bmp" "$work/forty.bmp" "$runs" "$work/profile-drive"
-rm -f "$work/twelve.bmp" "$work/forty.bmp"
+echo "== A 12-megapixel JPEG put on the page and made to fit the window ($runs runs)"
+convert-im6.q16 "$work/twelve.bmp" -quality 90 "$work/twelve.jpg"
+NODE_PATH="$node_dir/node_modules" node "$root/bench/web/put_bench.js" "http://127.0.0.1:$port/" \
+    "$work/twelve.jpg" "$runs" "$work/profile-put"
+rm -f "$work/twelve.bmp" "$work/forty.bmp" "$work/twelve.jpg"
 kill "$server_pid"
 server_pid=""
 

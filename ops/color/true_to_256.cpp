@@ -128,8 +128,9 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b) {
     return blue * blue + green * green + red * red;
 }
 
-const char* TrueTo256Refusal(const LoadedImage& image) {
-    return image.ColorCount != 0 ? "Must be a true color bitmap!" : nullptr;
+std::optional<Refusal> TrueTo256Refusal(const LoadedImage& image) {
+    if (image.ColorCount != 0) return Refusal{kErrorCaption, "Must be a true color bitmap!"};
+    return std::nullopt;
 }
 
 KeyCounts CountColorKeys(const LoadedImage& image) {
@@ -198,7 +199,11 @@ ResultImage OpenTrueTo256Result(const LoadedImage& image) {
 }
 
 KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& result) {
-    RankTable table = CompactKeys(CountColorKeys(image));
+    return BuildTrueTo256PaletteOf(CountColorKeys(image), result);
+}
+
+KeyIndexTable BuildTrueTo256PaletteOf(const KeyCounts& counts, ResultImage& result) {
+    RankTable table = CompactKeys(counts);
     RankByCount(table);
     result.PaletteEntries = AssignPalette(table);
     AssignNearestEntries(table, result.PaletteEntries);

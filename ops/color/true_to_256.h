@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "common/refusal.h"
 #include "image/result_image.h"
 
 inline constexpr size_t kColorKeyCount = 4096;
@@ -29,7 +31,7 @@ int32_t SquaredDistance(const PaletteEntry& a, const PaletteEntry& b);
 
 // "Must be a true color bitmap!" for an image with a color table, else none:
 // every pixel must be three bytes.
-const char* TrueTo256Refusal(const LoadedImage& image);
+std::optional<Refusal> TrueTo256Refusal(const LoadedImage& image);
 
 using KeyCounts = std::array<uint32_t, kColorKeyCount>;
 using KeyIndexTable = std::array<uint8_t, kColorKeyCount>;
@@ -78,6 +80,8 @@ ResultImage OpenTrueTo256Result(const LoadedImage& image);
 // Counting to nearest entries: writes the color table and PaletteEntries of
 // result and returns the index of each key for the pixel pass.
 KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& result);
+// The same from the key counts of the whole picture, counted beforehand.
+KeyIndexTable BuildTrueTo256PaletteOf(const KeyCounts& counts, ResultImage& result);
 
 // The pixel pass: one palette index byte per pixel; the rest of each row
 // 0.

@@ -14,20 +14,22 @@ int32_t LevelOffset(uint8_t b, int32_t point) { return int32_t(uint32_t(b) - uin
 
 }  // namespace
 
-const char* StretchParamsRefusal(const OperationParamsRecord& params) {
+std::optional<Refusal> StretchParamsRefusal(const OperationParamsRecord& params) {
     const int32_t span = PointSpan(params);
     // Strict, so 255 itself passes, and so does a NaN product.
-    if (span * double(params.StretchRatio) > 255.0) return kRatioTooLarge;
-    if (span >= 255) return kWholeScale;
-    return nullptr;
+    if (span * double(params.StretchRatio) > 255.0) return Refusal{kErrorCaption, kRatioTooLarge};
+    if (span >= 255) return Refusal{kErrorCaption, kWholeScale};
+    return std::nullopt;
 }
 
-const char* AreaParamsRefusal(const OperationParamsRecord& params) {
-    return PointSpan(params) > 255 ? kAreaOutOfRange : nullptr;
+std::optional<Refusal> AreaParamsRefusal(const OperationParamsRecord& params) {
+    if (PointSpan(params) > 255) return Refusal{kErrorCaption, kAreaOutOfRange};
+    return std::nullopt;
 }
 
-const char* PointParamsRefusal(const OperationParamsRecord& params) {
-    return params.FirstPoint > 255 ? kPointOutOfRange : nullptr;
+std::optional<Refusal> PointParamsRefusal(const OperationParamsRecord& params) {
+    if (params.FirstPoint > 255) return Refusal{kErrorCaption, kPointOutOfRange};
+    return std::nullopt;
 }
 
 int32_t PointSpan(const OperationParamsRecord& params) {

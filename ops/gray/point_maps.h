@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "common/refusal.h"
 #include "image/gray_table.h"
 #include "image/result_image.h"
 #include "ops/gray/params_text.h"
@@ -69,17 +71,17 @@ uint8_t SliceLevel(uint8_t b, const OperationParamsRecord& params, int backgroun
 // Whether b lies in SliceLevel's band (which gives it 255).
 bool InSliceBand(uint8_t b, const OperationParamsRecord& params, int background);
 
-// The refusals, each the message the operation shows, or none. First the
+// The refusals, each what the operation shows, or none. First the
 // image (GrayTableRefusal, image/gray_table.h), then the member's parameter
 // tests, the first that fails. Stretching: D *
 // StretchRatio > 255.0 (strict; a NaN product passes), then D >= 255.
-const char* StretchParamsRefusal(const OperationParamsRecord& params);
+std::optional<Refusal> StretchParamsRefusal(const OperationParamsRecord& params);
 
 // Clipping and slicing: D > 255.
-const char* AreaParamsRefusal(const OperationParamsRecord& params);
+std::optional<Refusal> AreaParamsRefusal(const OperationParamsRecord& params);
 
 // Thresholding: FirstPoint > 255.
-const char* PointParamsRefusal(const OperationParamsRecord& params);
+std::optional<Refusal> PointParamsRefusal(const OperationParamsRecord& params);
 
 // A full copy of the packed image with only its 256 table entries rewritten
 // as (g, g, g, 0), g = level(blue byte of the source entry), and the 256

@@ -56,8 +56,9 @@ size_t PixelBytesPerRow(const LoadedImage& image) { return size_t(std::min(image
 
 }  // namespace
 
-const char* NewScaleRefusal(int32_t newScale) {
-    return newScale > 255 ? "The new scale can not be larger than 255" : nullptr;
+std::optional<Refusal> NewScaleRefusal(int32_t newScale) {
+    if (newScale > 255) return Refusal{kErrorCaption, "The new scale can not be larger than 255"};
+    return std::nullopt;
 }
 
 LevelCounts CountLevels(const LoadedImage& image) {
@@ -90,6 +91,11 @@ LevelMapTable BuildLevelMap(const ShareTable& cumulative, int32_t newScale) {
     return levelMap;
 }
 
+LevelMapTable EqualizationLevelMap(const LevelCounts& counts, int32_t width, int32_t height,
+                                   int32_t newScale) {
+    return BuildLevelMap(CumulativeShares(counts, width, height), newScale);
+}
+
 EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
     // Unwritten: the header part is copied here, and RemapPixels writes every
     // byte of every row.
@@ -97,8 +103,7 @@ EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
     ResultImage& result = plan.Result;
     std::copy_n(image.DibMemory.begin(), kHeaderPart, result.PackedImage.begin());
 
-    const ShareTable cumulative = CumulativeShares(CountLevels(image), image.Width, image.Height);
-    plan.LevelMap = BuildLevelMap(cumulative, newScale);
+    plan.LevelMap = EqualizationLevelMap(CountLevels(image), image.Width, image.Height, newScale);
 
     // Entries from newScale on stay black in the palette and keep the loaded
     // colors in the table: no output pixel refers to them.

@@ -5,14 +5,16 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "common/refusal.h"
 #include "image/gray_table.h"
 #include "image/result_image.h"
 
-// The refusals, each the message the operation shows, or none: the image's
+// The refusals, each what the operation shows, or none: the image's
 // (GrayTableRefusal, checked before the dialog), then a newScale above 255
 // (255 itself is taken).
-const char* NewScaleRefusal(int32_t newScale);
+std::optional<Refusal> NewScaleRefusal(int32_t newScale);
 
 using LevelCounts = std::array<uint32_t, 256>;
 using ShareTable = std::array<float, 256>;
@@ -31,6 +33,10 @@ ShareTable CumulativeShares(const LevelCounts& counts, int32_t width, int32_t he
 // LevelMap[k] = cumulative[k] * (newScale - 1) in double, truncated toward
 // zero. A newScale of 1 or less maps every level to 0.
 LevelMapTable BuildLevelMap(const ShareTable& cumulative, int32_t newScale);
+
+// The level map of a picture of width x height pixels with these counts.
+LevelMapTable EqualizationLevelMap(const LevelCounts& counts, int32_t width, int32_t height,
+                                   int32_t newScale);
 
 struct EqualizePlan {
     ResultImage Result;  // headers and color table set, pixel rows not yet written

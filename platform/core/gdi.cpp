@@ -9,6 +9,7 @@
 #include "platform/core/device_pixels.h"
 #include "platform/core/gdi_objects.h"
 #include "platform/core/line_raster.h"
+#include "platform/core/message_loop.h"
 #include "platform/core/top_window.h"
 #include "platform/dib/dib_decode.h"
 #include "platform/packed_blocks.h"
@@ -71,6 +72,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
                                                    (infoBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD)));
     input.Bits = static_cast<const uint8_t*>(bits);
     input.BitsLength = PackedBlock::BytesFrom(bits);
+    BeforeLongWork();
     try {
         std::optional<DibPicture> decoded = DecodeDib(input, kDevicePixelOrder);
         if (!decoded) return nullptr;
@@ -143,7 +145,12 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     h = std::min(h, int64_t(src.Height) - sy);
     if (w <= 0 || h <= 0) return TRUE;
     if (!to->Memory && to->Window) to->Window->GrowTo(dx + w, dy + h);
-    // Then to the target.
+    // Then to the target, in its own coordinates.
+    const POINT targetOrigin = to->TargetOrigin();
+    dx -= targetOrigin.x;
+    dy -= targetOrigin.y;
+    clipStart(dx, sx, w);
+    clipStart(dy, sy, h);
     w = std::min(w, int64_t(target->Width) - dx);
     h = std::min(h, int64_t(target->Height) - dy);
     if (w <= 0 || h <= 0) return TRUE;
@@ -174,7 +181,9 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     if (!context) return FALSE;
     if (Picture* target = context->Target(); target && !target->Empty()) {
         const uint32_t color = DevicePixel(context->SelectedPen->Color);
-        ForEachLinePixelWithin(context->Position.x, context->Position.y, x, y, target->Width, target->Height,
+        const POINT origin = context->TargetOrigin();
+        ForEachLinePixelWithin(context->Position.x, context->Position.y, x, y, origin.x, origin.y,
+                               target->Width, target->Height,
                                [&](int px, int py) { target->Row(py)[px] = color; });
     }
     context->Position = {x, y};

@@ -92,6 +92,10 @@ Picture* DeviceContext::Target() {
     return Window ? &Window->Surface() : nullptr;
 }
 
+POINT DeviceContext::TargetOrigin() const {
+    return !Memory && Window ? Window->SurfaceOrigin() : POINT{0, 0};
+}
+
 DeviceContext* LiveDeviceContext(HDC dc) {
     auto* candidate = reinterpret_cast<DeviceContext*>(dc);
     return dc && LiveContexts().count(candidate) ? candidate : nullptr;

@@ -75,6 +75,9 @@ struct DeviceContext {
 
     // The picture drawing lands on; null when there is none.
     Picture* Target();
+    // The point of the context's coordinates that the target's top-left
+    // pixel is: a window's surface origin, else (0, 0).
+    POINT TargetOrigin() const;
 
     TopWindow* Window;  // cleared if the window goes first
     bool Memory;

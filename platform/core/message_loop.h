@@ -6,3 +6,8 @@
 // Defined by the backend: waits for input and delivers it (which may post
 // messages or paint); returns when some has been delivered.
 void WaitForInput();
+
+// Defined by the backend: called before work that may take long (decoding
+// a picture into a device bitmap), which may let the toolkit take input and
+// show what was drawn meanwhile; nothing is delivered.
+void BeforeLongWork();

@@ -43,6 +43,9 @@ class TopWindow : public WindowHandle {
 
     // The client area's pixels, which its device contexts draw on.
     Picture& Surface() { return surface_; }
+    // The client area's point the surface's top-left pixel shows: a backend
+    // may keep only the part of a larger, scrolled client area in view.
+    POINT SurfaceOrigin() const { return surfaceOrigin_; }
     // A blit reaches (right, bottom) of the client area: the backend may
     // grow the surface before the blit is clipped to it.
     virtual void GrowTo(int64_t right, int64_t bottom) = 0;
@@ -61,6 +64,7 @@ class TopWindow : public WindowHandle {
     }
     bool PaintPending() const { return invalid_ && !inPaintMessage_; }
     // Validates: whether an erase was asked for.
+    void MoveSurfaceOrigin(POINT origin) { surfaceOrigin_ = origin; }
     bool Validate() {
         const bool erase = erase_;
         invalid_ = false;
@@ -84,6 +88,7 @@ class TopWindow : public WindowHandle {
     TopWindow* owner_;
     WindowClass class_;
     Picture surface_;
+    POINT surfaceOrigin_ = {0, 0};
     bool destroying_ = false;
     bool invalid_ = false;
     bool erase_ = false;

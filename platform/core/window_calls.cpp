@@ -93,7 +93,8 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     if (!w || !paint) return nullptr;
     *paint = PAINTSTRUCT{};
     paint->fErase = w->BeginPainting();
-    paint->rcPaint = {0, 0, w->Surface().Width, w->Surface().Height};
+    const POINT origin = w->SurfaceOrigin();
+    paint->rcPaint = {origin.x, origin.y, origin.x + w->Surface().Width, origin.y + w->Surface().Height};
     paint->hdc = NewDeviceContext(w, false);
     return paint->hdc;
 }
@@ -107,6 +108,14 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
 }
 
 HDC WINAPI GetDC(HWND window) { return NewDeviceContext(TopWindow::Live(window), false); }
+
+// The client area is the surface its device contexts draw on.
+BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
+    TopWindow* w = TopWindow::Live(window);
+    if (!w || !rect) return FALSE;
+    *rect = {0, 0, w->Surface().Width, w->Surface().Height};
+    return TRUE;
+}
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
     DeviceContext* context = LiveDeviceContext(dc);

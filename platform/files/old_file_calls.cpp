@@ -53,6 +53,9 @@ HFILE WINAPI _lopen(LPCSTR path, int) {
 // A name GetTempFileNameA gave to a file without a name writes to that file.
 HFILE WINAPI _lcreat(LPCSTR path, int) {
     const std::string host = HostPath(path);
+#ifdef __EMSCRIPTEN__
+    LetPageRunBeforeWriting();
+#endif
     const std::optional<int> unnamed = OpenUnnamedFile(host);
     const int fd = unnamed ? *unnamed : open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     return fd < 0 ? HFILE_ERROR : fd;

@@ -6,10 +6,16 @@
 EM_JS(int, colorop_page_keeps_drive, (), { return typeof Module.fetchStoredFile === 'function'; });
 EM_ASYNC_JS(void, colorop_fetch_stored_file, (const char* path), {
     await Module.fetchStoredFile(UTF8ToString(path));
+    await new Promise((resolve) => setTimeout(resolve, 0));  // a task of its own for the reading
 });
+EM_ASYNC_JS(void, colorop_let_page_run_before_writing, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
 // clang-format on
 
 void FetchStoredFile(const std::string& hostPath) {
     // Asked first, so that without a page the call does not suspend the program.
     if (colorop_page_keeps_drive()) colorop_fetch_stored_file(hostPath.c_str());
+}
+
+void LetPageRunBeforeWriting() {
+    if (colorop_page_keeps_drive()) colorop_let_page_run_before_writing();
 }

@@ -10,3 +10,8 @@
 // is stored now; removes a copy there when none is stored. Nothing happens
 // without a page that keeps drive c: (the cores timed on their own).
 void FetchStoredFile(const std::string& hostPath);
+
+// Lets the page run its pending tasks (input, a frame) before a file is
+// written, which takes long for a large result: no command freezes the page
+// for all of its work.
+void LetPageRunBeforeWriting();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/qt/display_check.h"
 #include "platform/qt/qt_bridge.h"
@@ -25,6 +26,19 @@ void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
     std::_Exit(1);
 }
 
+// The arguments Qt left, as Windows hands WinMain its command line: separated
+// by blanks, one holding a blank (or none at all) in double quotes.
+std::string CommandLineOf(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (!line.empty()) line += ' ';
+        const bool quote = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+        line += quote ? '"' + argument + '"' : argument;
+    }
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,10 +47,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     qtMessages = qInstallMessageHandler(EndOnFatal);
-    QApplication application(argc, argv);
+    QApplication application(argc, argv);  // takes Qt's own arguments out
     qInstallMessageHandler(qtMessages);
-    char commandLine[] = "";
-    const int exitCode = WinMain(ApplicationInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+    std::string commandLine = CommandLineOf(argc, argv);
+    const int exitCode = WinMain(ApplicationInstance(), nullptr, commandLine.data(), SW_SHOWDEFAULT);
     DestroyAllWindows();
     return exitCode;
 }

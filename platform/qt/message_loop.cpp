@@ -18,3 +18,6 @@ void WaitForInput() {
 }
 
 bool WaitingForMessages() { return waiting; }
+
+// The window is painted once the command returns to Qt's event loop.
+void BeforeLongWork() {}

@@ -51,6 +51,12 @@ Window::Window(const WindowClass& windowClass, Window* owner, const char* title,
             BuildMenu(frame_->menuBar(), Handle(), *menu);
     if (Class().Cursor) client_->setCursor(Qt::ArrowCursor);
     if (geometry.Width == CW_USEDEFAULT) frame_->resize(kDefaultSize);
+    // The smallest size the window procedure allows, taken as the frame's
+    // inside: the frame's margins are known only once it is shown.
+    MINMAXINFO limits{};
+    Receive(WM_GETMINMAXINFO, 0, LPARAM(&limits));
+    if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0)
+        frame_->setMinimumSize(limits.ptMinTrackSize.x, limits.ptMinTrackSize.y);
     ApplyOuterGeometry();
     ResizeSurface(client_->size());
 }
@@ -95,6 +101,7 @@ void Window::ResizeSurface(QSize size) {
     // Classes that redraw on resize get the whole client invalid; others
     // keep what they drew and paint the new part.
     Invalidate((Class().Style & (CS_HREDRAW | CS_VREDRAW)) != 0);
+    Receive(WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.width(), size.height()));
 }
 
 // Uncovered: Win32 has the window repaint what was hidden. The surface is

@@ -18,13 +18,15 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     Picture rendered;
     if (!rendered.Resize(width, height, 0)) return FALSE;
     page::RenderText(text, length, rendered.Pixels.get(), width, height);
-    // Clipped to the target, in 64 bits.
-    const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-    const int64_t right = std::min<int64_t>(int64_t(x) + width, target->Width);
-    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, target->Height);
+    // In the target's coordinates, clipped to it, in 64 bits.
+    const POINT origin = context->TargetOrigin();
+    const int64_t at = int64_t(x) - origin.x, atTop = int64_t(y) - origin.y;
+    const int64_t left = std::max<int64_t>(at, 0), top = std::max<int64_t>(atTop, 0);
+    const int64_t right = std::min<int64_t>(at + width, target->Width);
+    const int64_t bottom = std::min<int64_t>(atTop + height, target->Height);
     if (right <= left) return TRUE;
     for (int64_t row = top; row < bottom; ++row)
-        std::copy(rendered.Row(int(row - y)) + (left - x), rendered.Row(int(row - y)) + (right - x),
+        std::copy(rendered.Row(int(row - atTop)) + (left - at), rendered.Row(int(row - atTop)) + (right - at),
                   target->Row(int(row)) + left);
     return TRUE;
 }

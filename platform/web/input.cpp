@@ -26,6 +26,9 @@ void Deliver(const PageEvent& event) {
         case PageEvent::Resized:
             if (Window* window = Window::LiveWindow(event.Window)) window->ClientResized(event.A, event.B);
             break;
+        case PageEvent::Scrolled:
+            if (Window* window = Window::LiveWindow(event.Window)) window->ClientScrolled(event.A, event.B);
+            break;
     }
 }
 
@@ -50,10 +53,15 @@ PageModalScope::~PageModalScope() {
 
 HWND LastAnsweredBox() { return lastAnsweredBox; }
 
+// The page gets a turn: what the user does meanwhile is queued, and the
+// browser may show a frame, so that no whole command freezes the page.
+void BeforeLongWork() { page::LetPageRun(); }
+
 // Waiting is where a command has ended: what it wrote on drive c: is stored
 // then, before the page is told that the program waits.
 void WaitForInput() {
     PaintAndPresentAll();
+    page::LetPageRun();  // shown before the files are stored
     page::StoreWrittenFiles();
     Deliver(page::NextEvent());
 }

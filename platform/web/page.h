@@ -15,12 +15,13 @@ struct PageEvent {
         Close = 2,
         DialogCommand = 3,
         BoxAnswered = 4,
-        Resized = 5
+        Resized = 5,
+        Scrolled = 6
     };
     int32_t Kind = None;
     HWND Window = nullptr;  // the window, dialog (DialogCommand) or box token (BoxAnswered)
-    int32_t A = 0;          // Command, DialogCommand: the item id; Resized: client width
-    int32_t B = 0;          // Resized: client height
+    int32_t A = 0;          // Command, DialogCommand: the item id; Resized: client width; Scrolled: left
+    int32_t B = 0;          // Resized: client height; Scrolled: top
 };
 
 // Bridge calls; handles travel as numbers.
@@ -28,14 +29,17 @@ namespace page {
 // Waits, without freezing the page (the program's stack is suspended), for
 // the next input event; the page leaves its busy state meanwhile.
 PageEvent NextEvent();
+// Lets the page run its pending tasks (input, a frame), then returns.
+void LetPageRun();
 
 void CreateWindow(HWND window, const char* title, bool main, int x, int y, int width, int height);
 void ClientSize(HWND window, int& width, int& height);
 void ShowWindow(HWND window);
 void DestroyWindow(HWND window);
 void SetDisabled(HWND window, bool disabled);
-// The window's client area shows these width x height pixels (R, G, B, A bytes).
-void Present(HWND window, const uint32_t* pixels, int width, int height);
+// The window's client area shows these width x height pixels (R, G, B, A
+// bytes) where it is scrolled to, and scrolls over extentWidth x extentHeight.
+void Present(HWND window, const uint32_t* pixels, int width, int height, int extentWidth, int extentHeight);
 
 void MenuPopup(HWND window, const char* text);
 void MenuItem(HWND window, int id, const char* text);

@@ -18,6 +18,7 @@ EM_ASYNC_JS(void, colorop_wait_event, (int32_t* out), {
     const e = await ColorOpPage.nextEvent();
     HEAP32.set([e.kind, e.window, e.a | 0, e.b | 0], out >> 2);
 });
+EM_ASYNC_JS(void, colorop_let_page_run, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
 EM_JS(void, colorop_create_window, (int w, const char* t, int n, int main, int x, int y, int cx, int cy), {
     ColorOpPage.createWindow(w, ColorOpPage.latin1(HEAPU8, t, n), !!main, x, y, cx, cy);
 });
@@ -28,8 +29,8 @@ EM_JS(void, colorop_client_size, (int w, int* size), {
 EM_JS(void, colorop_show_window, (int w), { ColorOpPage.showWindow(w); });
 EM_JS(void, colorop_destroy_window, (int w), { ColorOpPage.destroyWindow(w); });
 EM_JS(void, colorop_set_disabled, (int w, int disabled), { ColorOpPage.setDisabled(w, !!disabled); });
-EM_JS(void, colorop_present, (int w, const uint32_t* pixels, int cx, int cy), {
-    ColorOpPage.present(w, new Uint8ClampedArray(HEAPU8.buffer, pixels, cx * cy * 4), cx, cy);
+EM_JS(void, colorop_present, (int w, const uint32_t* pixels, int cx, int cy, int ex, int ey), {
+    ColorOpPage.present(w, new Uint8ClampedArray(HEAPU8.buffer, pixels, cx * cy * 4), cx, cy, ex, ey);
 });
 EM_JS(void, colorop_menu_popup, (int w, const char* t, int n), {
     ColorOpPage.menuPopup(w, ColorOpPage.latin1(HEAPU8, t, n));
@@ -88,6 +89,8 @@ PageEvent NextEvent() {
     return event;
 }
 
+void LetPageRun() { colorop_let_page_run(); }
+
 void CreateWindow(HWND window, const char* title, bool main, int x, int y, int width, int height) {
     colorop_create_window(Handle(window), title, Length(title), main, x, y, width, height);
 }
@@ -103,8 +106,8 @@ void ShowWindow(HWND window) { colorop_show_window(Handle(window)); }
 void DestroyWindow(HWND window) { colorop_destroy_window(Handle(window)); }
 void SetDisabled(HWND window, bool disabled) { colorop_set_disabled(Handle(window), disabled); }
 
-void Present(HWND window, const uint32_t* pixels, int width, int height) {
-    colorop_present(Handle(window), pixels, width, height);
+void Present(HWND window, const uint32_t* pixels, int width, int height, int extentWidth, int extentHeight) {
+    colorop_present(Handle(window), pixels, width, height, extentWidth, extentHeight);
 }
 
 void MenuPopup(HWND window, const char* text) { colorop_menu_popup(Handle(window), text, Length(text)); }

@@ -1,5 +1,6 @@
 // Windows: creation, showing, painting and destruction on the page.
 #include <algorithm>
+#include <climits>
 
 #include "platform/core/embedded_resources.h"
 #include "platform/core/gdi_objects.h"
@@ -7,10 +8,6 @@
 #include "platform/web/window_objects.h"
 
 namespace {
-
-// A canvas larger than this on a side, or in all, is refused by browsers.
-constexpr int64_t kMaxCanvasSide = 32767;
-constexpr int64_t kMaxCanvasArea = int64_t(1) << 28;
 
 void BuildMenu(HWND window, const MenuResource& menu) {
     for (const MenuPopup& popup : menu.Popups) {
@@ -56,8 +53,6 @@ void Window::Invalidate(bool erase) { MarkInvalid(erase); }
 bool Window::BeginPainting() {
     if (!Validate()) return false;
     // Erasing starts from the page's client area again; blits grow it.
-    // The pixels stay allocated until the page is shown the new size,
-    // so that repainting the same picture allocates nothing.
     extentWidth_ = clientWidth_;
     extentHeight_ = clientHeight_;
     changed_ = true;
@@ -65,27 +60,30 @@ bool Window::BeginPainting() {
 }
 
 void Window::GrowTo(int64_t width, int64_t height) {
-    width = std::clamp<int64_t>(width, extentWidth_, kMaxCanvasSide);
-    height = std::clamp<int64_t>(height, extentHeight_, kMaxCanvasSide);
-    if (width * height > kMaxCanvasArea) return;  // the blit is clipped to what there is
-    extentWidth_ = int(width);
-    extentHeight_ = int(height);
-    if (width > Surface().Width || height > Surface().Height)
-        Surface().Resize(std::max(int(width), Surface().Width), std::max(int(height), Surface().Height),
-                         BrushPixel(Class().Background));
+    extentWidth_ = int(std::clamp<int64_t>(width, extentWidth_, INT_MAX));
+    extentHeight_ = int(std::clamp<int64_t>(height, extentHeight_, INT_MAX));
 }
 
 void Window::ClientResized(int width, int height) {
     if (width == clientWidth_ && height == clientHeight_) return;
+    const bool grown = width > clientWidth_ || height > clientHeight_;
     clientWidth_ = width;
     clientHeight_ = height;
     // Never smaller than what was drawn: the picture stays until the next erase.
     extentWidth_ = std::max(width, extentWidth_);
     extentHeight_ = std::max(height, extentHeight_);
-    Surface().Resize(std::max(extentWidth_, Surface().Width), std::max(extentHeight_, Surface().Height),
-                     BrushPixel(Class().Background));
+    Surface().Resize(width, height, BrushPixel(Class().Background));
     changed_ = true;
-    if (Class().Style & (CS_HREDRAW | CS_VREDRAW)) Invalidate(true);
+    // What comes into view was never kept: it is painted, as on a resize
+    // that the class redraws for.
+    if (grown || (Class().Style & (CS_HREDRAW | CS_VREDRAW))) Invalidate(true);
+}
+
+void Window::ClientScrolled(int left, int top) {
+    const POINT origin = SurfaceOrigin();
+    if (left == origin.x && top == origin.y) return;
+    MoveSurfaceOrigin({left, top});
+    Invalidate(true);
 }
 
 // Every show command shows: the page has no minimized or hidden state.
@@ -100,9 +98,8 @@ bool Window::Show(int) {
 void Window::PresentIfChanged() {
     if (!changed_ || !shown_) return;
     changed_ = false;
-    // What lies beyond the extent was erased: the surface shrinks to it.
-    Surface().Resize(extentWidth_, extentHeight_, BrushPixel(Class().Background));
-    page::Present(Handle(), Surface().Pixels.get(), Surface().Width, Surface().Height);
+    page::Present(Handle(), Surface().Pixels.get(), Surface().Width, Surface().Height, extentWidth_,
+                  extentHeight_);
 }
 
 void Window::Destroy() {

@@ -20,14 +20,16 @@ class Window : public TopWindow {
     void Invalidate(bool erase) override;
     bool BeginPainting() override;
     void Destroy() override;
-    // The client area stretches to what is blitted into it, up to what a
-    // canvas holds, so that a picture larger than the page scrolls.
+    // The client area stretches to what is blitted into it, so that a
+    // picture larger than the page scrolls; the surface keeps only what the
+    // page shows of it, at the point it is scrolled to.
     void GrowTo(int64_t width, int64_t height) override;
     // Drawing changed the surface: the page shows it before it next waits.
     void Drawn() override { changed_ = true; }
 
-    // The page resized the client area.
+    // The page resized the client area, or scrolled it to (left, top).
     void ClientResized(int width, int height);
+    void ClientScrolled(int left, int top);
     void PresentIfChanged();
     // At program end: the window and its page element go without any
     // message. Deletes this object.

@@ -20,14 +20,15 @@ need_packages() {
 
 # What building the workbench needs.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxkbcommon-dev libgl-dev libstb-dev libvips-dev
+                libjpeg62-turbo-dev liblcms2-dev
                 googletest libgtest-dev libbenchmark-dev python3)
 
 # What the tests built with it need: an X display with a window manager and
 # xdotool for the workbench end to end, and the independent encoders and tools
 # that make prepare's test pictures (WebP, HEIC and AVIF, EXIF orientations,
-# color profiles: Adobe RGB).
+# color profiles: Adobe RGB, a CMYK one).
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils
-               imagemagick webp libheif-examples libimage-exiftool-perl colord-data)
+               imagemagick webp libheif-examples libimage-exiftool-perl colord-data libgs-common)
 
 # What scripts/package.sh needs beyond the build: the PNG icons, the .deb's
 # dependencies and checks, and the Windows cross-build.

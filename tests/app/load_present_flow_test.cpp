@@ -127,9 +127,9 @@ TEST_F(LoadPresentFlow, NamesThatAreNotRegularFilesAreNotFoundAtOnce) {
 }
 
 TEST(LoadMessages, AllocationFailureAloneHasTheOtherCaption) {
-    EXPECT_STREQ(LoadRefusal(LoadStatus::OutOfMemory).Text, "Error alloc memory!");
-    EXPECT_STREQ(LoadRefusal(LoadStatus::OutOfMemory).Caption, "ErrorMessage");
-    EXPECT_STREQ(LoadRefusal(LoadStatus::InvalidBitmapSize).Caption, "Error Message");
+    EXPECT_EQ(LoadRefusal(LoadStatus::OutOfMemory).Text, "Error alloc memory!");
+    EXPECT_EQ(LoadRefusal(LoadStatus::OutOfMemory).Caption, "ErrorMessage");
+    EXPECT_EQ(LoadRefusal(LoadStatus::InvalidBitmapSize).Caption, "Error Message");
 }
 
 TEST_F(LoadPresentFlow, LoadMakesThePaletteAndTheDeviceBitmap) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/fixtures/temp_folder.h"
+
 namespace {
 
 TEST(UsableCpus, FollowsTheAffinityMask) {
@@ -52,8 +54,8 @@ TEST(CgroupPathOf, TheUnifiedHierarchysLine) {
 // The least quota on the way up counts: a parent's limit binds its children.
 TEST(CpusOfCgroup, TheLeastQuotaFromTheCgroupUp) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(testing::TempDir()) / "cgroup-fixture";
-    fs::remove_all(root);
+    const TempFolder folder("cgroup-fixture");  // of this run alone: test runs share /tmp
+    const fs::path& root = folder.Folder();
     fs::create_directories(root / "outer/inner/leaf");
     const auto write = [&](const fs::path& file, const char* text) { std::ofstream(root / file) << text; };
     write("outer/cpu.max", "300000 100000\n");
@@ -66,7 +68,6 @@ TEST(CpusOfCgroup, TheLeastQuotaFromTheCgroupUp) {
     EXPECT_EQ(CpusOfCgroup(root.string(), "/elsewhere"), 0u);  // no cpu.max anywhere
     write("cpu.max", "100000 100000\n");                       // a container's own root
     EXPECT_EQ(CpusOfCgroup(root.string(), "/"), 1u);
-    fs::remove_all(root);
 }
 
 }  // namespace

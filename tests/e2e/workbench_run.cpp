@@ -6,10 +6,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <string>
 
 #include "tests/support/test_window.h"
 
-int RunWorkbench(const std::vector<Step>& steps) {
+int RunWorkbench(const std::vector<Step>& steps, const char* commandLine) {
     size_t next = 0;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -24,7 +25,8 @@ int RunWorkbench(const std::vector<Step>& steps) {
         PostQuitMessage(99);
     });
     watchdog.start(60000);
-    return WinMain(ApplicationInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+    std::string line = commandLine;
+    return WinMain(ApplicationInstance(), nullptr, line.data(), SW_SHOWDEFAULT);
 }
 
 HWND MainWindow() { return FindWindowByTitle("Color Operation"); }

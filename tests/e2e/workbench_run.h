@@ -10,9 +10,10 @@
 
 using Step = std::function<void()>;
 
-// Runs WinMain; each step runs once the workbench has handled everything
-// before it and waits for input. The last step must end the program.
-int RunWorkbench(const std::vector<Step>& steps);
+// Runs WinMain with commandLine; each step runs once the workbench has
+// handled everything before it and waits for input. The last step must end
+// the program.
+int RunWorkbench(const std::vector<Step>& steps, const char* commandLine = "");
 
 HWND MainWindow();
 

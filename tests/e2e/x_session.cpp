@@ -45,12 +45,12 @@ QProcessEnvironment XSession::Environment() const {
     return environment;
 }
 
-void XSession::Launch(const QString& program, const QString& folder) {
+void XSession::Launch(const QString& program, const QString& folder, const QStringList& arguments) {
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(Environment());
     program_->setWorkingDirectory(folder);
     program_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program_->start(program, {});
+    program_->start(program, arguments);
     program_->waitForStarted(5000);
 }
 

@@ -15,8 +15,8 @@ class XSession {
     ~XSession();
     bool Started() const { return !display_.isEmpty(); }
 
-    // Starts program in folder; the process is ended with the session.
-    void Launch(const QString& program, const QString& folder);
+    // Starts program in folder with arguments; the process is ended with the session.
+    void Launch(const QString& program, const QString& folder, const QStringList& arguments = {});
     QProcess& Program() { return *program_; }
 
     // Runs xdotool with args; returns its standard output, trimmed.

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <functional>
 
+#include "app/inspector_layout.h"
 #include "image/bmp_loader.h"
 #include "ops/color/invert.h"
 #include "tests/e2e/x_session.h"
@@ -184,15 +185,22 @@ TEST(RealProgramUnderX, InspectorByF2BesideTheWorkbench) {
     x.Xdotool({"mousemove", "--window", QString::number(inspector), "150", "150"});
     x.Xdotool({"mousemove", "--window", QString::number(inspector), "160", "140"});
     const Geometry box = WindowGeometry(x, inspector);
-    // The result pane (its picture scaled to 320 x 213 at (340, 43) of the
-    // inspector's client area) shows the result's pixels.
+    // The result pane shows the result's pixels, the picture scaled to fit
+    // the pane the layout gives for the inspector's size (its window without
+    // the frame), centered.
+    const PaneRect pane = LayoutInspector(box.Width, box.Height).After;
+    const bool wide = 480 * pane.Height > 320 * pane.Width;
+    const int width = wide ? pane.Width : 480 * pane.Height / 320;
+    const int height = wide ? 320 * pane.Width / 480 : pane.Height;
+    const int left = pane.X + (pane.Width - width) / 2, top = pane.Y + (pane.Height - height) / 2;
     // Where the client area lies beside the corner xdotool reports depends on
     // the window manager's frame: looked for around it.
     QImage screen;
-    const auto paneAt = [&](int left, int top) {
-        for (int y = 0; y < 213; y += 7)
-            for (int px = 0; px < 320; px += 5)
-                if (screen.pixel(left + px, top + y) != result.pixel(px * 480 / 320, y * 320 / 213))
+    const auto paneAt = [&](int paneLeft, int paneTop) {
+        for (int y = 0; y < height; y += 7)
+            for (int px = 0; px < width; px += 5)
+                if (screen.pixel(paneLeft + px, paneTop + y) !=
+                    result.pixel(px * 480 / width, y * 320 / height))
                     return false;
         return true;
     };
@@ -200,7 +208,7 @@ TEST(RealProgramUnderX, InspectorByF2BesideTheWorkbench) {
         screen = x.Screenshot();
         for (int dy = -40; dy < 40; ++dy)
             for (int dx = -10; dx < 10; ++dx)
-                if (paneAt(box.X + dx + 340, box.Y + dy + 43)) return true;
+                if (paneAt(box.X + dx + left, box.Y + dy + top)) return true;
         return false;
     });
     EXPECT_TRUE(shown) << "the result pane differs near (" << box.X << ", " << box.Y << "); the screen is in "
@@ -209,6 +217,23 @@ TEST(RealProgramUnderX, InspectorByF2BesideTheWorkbench) {
         QThread::msleep(500);
         x.Screenshot().save(QString::fromLocal8Bit(path));
     }
+    Choose(x, window, kFile, 2);  // "Exit"
+    ASSERT_TRUE(x.Program().waitForFinished(10000)) << "Exit did not end the program";
+    EXPECT_EQ(x.Program().exitCode(), 0);
+}
+
+// The real program's own command line: --inspector among arguments it does
+// not know opens the inspector at start; the workbench starts as ever.
+TEST(RealProgramUnderX, InspectorByTheCommandLine) {
+    XSession x;
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    QTemporaryDir drive;
+    x.Launch(COLOROP_EXE, drive.path(), {"-no-such-option", "--inspector", "two words"});
+    const unsigned long window = x.WaitForWindow("Color Operation");
+    ASSERT_NE(window, 0u) << "no main window";
+    EXPECT_NE(x.WaitForWindow("Inspector"), 0u)
+        << "no inspector; the screen is in " << KeepScreen(x.Screenshot(), "inspector-option");
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(x, window).Width >= 1200; })) << "not maximized";
     Choose(x, window, kFile, 2);  // "Exit"
     ASSERT_TRUE(x.Program().waitForFinished(10000)) << "Exit did not end the program";
     EXPECT_EQ(x.Program().exitCode(), 0);

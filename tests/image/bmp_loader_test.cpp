@@ -156,8 +156,8 @@ TEST(BmpLoader, RefusesCompressedRowsOnlyAfterTheOtherTests) {
 
 TEST(BmpLoader, CompressedRefusalIsAWarningOfItsOwn) {
     const Refusal message = LoadRefusal(LoadStatus::Compressed);
-    EXPECT_STREQ(message.Text, "Compressed bitmaps are not supported!");
-    EXPECT_STREQ(message.Caption, "Error Message");
+    EXPECT_EQ(message.Text, "Compressed bitmaps are not supported!");
+    EXPECT_EQ(message.Caption, "Error Message");
 }
 
 TEST(BmpLoader, RecomputesBfSizeAndKeepsTheRestOfTheHeaders) {

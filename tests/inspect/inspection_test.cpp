@@ -250,6 +250,60 @@ TEST(PixelReadout, PointTransformsOnTheGrayRamp) {
     }
 }
 
+// At 1 and 4 bits equalization counts and remaps whole bytes, a 256-entry
+// gray table on them; its shares still divide by width x height.
+TEST(PixelReadout, EqualizationOfOneAndFourBitPictures) {
+    BmpFixture f;
+    f.ClrUsed = 256;
+    f.Table = GrayRamp();
+    // 40 x 2 at 1 bit: 8 bytes a row. Bytes 1 (x 4), 2 (x 4), 3 (x 8), of 80
+    // pixels: shares 0.05, 0.1, 0.2; at scale 128, 0.1 * 127 = 12.7 gives 12,
+    // 00001100 in binary, whose bit 3 is pixel 36's: index 1, gray
+    // trunc(255 / 127) = 2.
+    f.Width = 40;
+    f.Height = 2;
+    f.BitCount = 1;
+    f.Rows = {3, 3, 3, 3, 3, 3, 3, 3, 1, 1, 1, 1, 2, 2, 2, 2};  // bottom row first
+    LoadedImage image;
+    ASSERT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
+    Inspection inspection = RunAndInspect(IDM_EQUALIZE, image, Params(0, 0, 2.0f, 128));
+    EXPECT_EQ(
+        ReadPixel(inspection, image, 36, 0).Arithmetic,
+        (Lines{"at 1 bit the pass counts and remaps whole bytes: the pixel is bit 3 of byte 4 of its "
+               "row, which holds 2",
+               "k = 2: 4 bytes at this level, 8 at or below it, of 80",
+               "cumulative share (single, summed level by level) = 0.1",
+               "level = trunc(share * (128 - 1)) = trunc(12.700000189244747) = 12",
+               "the byte becomes the level's low byte 12, whose bit 3 is 1: index 1, whose entry is RGB "
+               "(2, 2, 2)"}));
+
+    // 5 x 1 at 4 bits: 4 bytes a row, the last a fill byte that is counted
+    // too: 0x12, 0x34, 0x50, 0, one each of 5 pixels. Byte 18's share is
+    // 0.4, at scale 255 0.4 * 254 = 101.6 gives 101, 0x65: pixel 0 is its
+    // high nibble 6, pixel 1 its low nibble 5, gray trunc(5 * 255 / 254) = 5.
+    f.Width = 5;
+    f.Height = 1;
+    f.BitCount = 4;
+    f.Rows = {0x12, 0x34, 0x50, 0};
+    ASSERT_EQ(LoadBitmapBytes(BuildBmp(f), image), LoadStatus::Loaded);
+    inspection = RunAndInspect(IDM_EQUALIZE, image, Params(0, 0, 2.0f, 255));
+    const PixelReadout readout = ReadPixel(inspection, image, 1, 0);
+    EXPECT_EQ(readout.Loaded.Index, 2u);
+    EXPECT_EQ(
+        readout.Arithmetic,
+        (Lines{"at 4 bits the pass counts and remaps whole bytes: the pixel is the low nibble of byte 0 of "
+               "its row, which holds 18",
+               "k = 18: 1 bytes at this level, 2 at or below it, of 5",
+               "cumulative share (single, summed level by level) = 0.4",
+               "level = trunc(share * (255 - 1)) = trunc(101.60000151395798) = 101",
+               "the byte becomes the level's low byte 101, whose low nibble is 5: index 5, whose entry is "
+               "RGB (5, 5, 5)"}));
+    EXPECT_EQ(
+        ReadPixel(inspection, image, 0, 0).Arithmetic.back(),
+        "the byte becomes the level's low byte 101, whose high nibble is 6: index 6, whose entry is RGB "
+        "(6, 6, 6)");
+}
+
 TEST(PixelReadout, StoredValuesOfBothPictures) {
     const LoadedImage ramp = GrayRampPicture();
     const Inspection equalized = RunAndInspect(IDM_EQUALIZE, ramp, Params(0, 0, 2.0f, 128));

@@ -120,6 +120,50 @@ TEST(LevelStats, ResultCountsAndStatisticsEqualAPlainCountOfTheWrittenFile) {
     }
 }
 
+// Every gray, every color whose weighted sum is a whole level (where the
+// double sum may fall short of it) and some others, in rows wide enough for
+// whole chunks and a rest; counted straight from ColorLevel and GrayLevel.
+TEST(LevelStats, TrueColorCountsAndTheirResultsEqualAPlainCount) {
+    std::vector<Color> colors;
+    for (int v = 0; v < 256; ++v) colors.push_back({uint8_t(v), uint8_t(v), uint8_t(v)});
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b)
+                if (const int q = 299 * r + 587 * g + 114 * b; q % 1000 == 0) {
+                    const bool shortOfIt = GrayLevel(uint8_t(r), uint8_t(g), uint8_t(b)) != q / 1000;
+                    if (shortOfIt || (r + g) % 3 == 0) colors.push_back({uint8_t(r), uint8_t(g), uint8_t(b)});
+                }
+    for (uint32_t i = 0; colors.size() % 101 != 0 || i < 500; ++i)
+        colors.push_back({uint8_t(i * 37), uint8_t(i * 91 + 5), uint8_t(i * 13 + 200)});
+    const int32_t width = 101, height = int32_t(colors.size() / 101);
+    const LoadedImage image = TrueColorPicture(width, height, colors);
+
+    LevelHistogram plain{}, negatives{}, grayLevels{};
+    for (const Color& c : colors) {
+        ++plain[ColorLevel(c.Red, c.Green, c.Blue)];
+        ++negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
+        ++grayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
+    }
+    const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
+    EXPECT_EQ(counts.Values, plain);
+    EXPECT_EQ(counts.Negatives, negatives);
+    EXPECT_EQ(counts.GrayLevels, grayLevels);
+    EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
+    // ColorLevel itself: a gray's own value, where GrayLevel falls short.
+    EXPECT_EQ(GrayLevel(59, 59, 59), 58);
+    EXPECT_EQ(ColorLevel(59, 59, 59), 59);
+
+    // The results' counts taken from the loaded picture's equal a count of
+    // the results themselves.
+    for (const int id : {IDM_INVERT, IDM_GRAYSCALE, IDM_TRUE_TO_256}) {
+        SCOPED_TRACE(id);
+        const Inspection inspection = RunAndInspect(id, image);
+        const PictureView result = ViewOf(inspection.Result);
+        EXPECT_EQ(inspection.Output.Counts, LevelsOfValues(result, CountPixelValues(result)));
+    }
+    EXPECT_EQ(RunAndInspect(IDM_INVERT, image).Output.Counts, negatives);
+}
+
 TEST(LevelStats, LoadedPictureOfOneAndFourBits) {
     BmpFixture f;
     f.Width = 10;

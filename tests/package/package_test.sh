@@ -84,9 +84,11 @@ else
 fi
 [ "$(dpkg-deb -f "$deb" Package)" = colorop ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] &&
     pass "package colorop, version $version" || fail "control: $(dpkg-deb -f "$deb" Package Version | tr '\n' ' ')"
-# Computed from the binaries, so the Qt and C++ libraries are in it.
+# Computed from the binaries, so the Qt and C++ libraries are in it; libvips,
+# loaded when needed rather than linked, is named by the packaging.
 depends="$(dpkg-deb -f "$deb" Depends)"
 [[ "$depends" == *libqt6widgets6* && "$depends" == *libvips42* && "$depends" == *liblcms2-2* &&
+    "$depends" == *libjpeg62-turbo* &&
     "$depends" == *libstdc++6* && "$depends" == *libc6* && "$depends" != *libstb* ]] &&
     pass "Depends: $depends" || fail "Depends lacks the binaries' libraries: $depends"
 

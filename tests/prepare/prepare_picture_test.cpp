@@ -33,7 +33,7 @@ std::vector<uint8_t> Pnm(char kind, int width, int height, int maxValue,
 
 // The file prepare made, opened by the workbench's loader.
 LoadedImage Open(const PreparedPicture& prepared) {
-    EXPECT_EQ(prepared.Refusal, "");
+    EXPECT_FALSE(prepared.Refused) << prepared.Refused->Text;
     std::vector<uint8_t> file(kFileHeaderSize);
     StoreFileHeader(prepared.Result.OutputHeader, file.data());
     file.insert(file.end(), prepared.Result.PackedImage.begin(), prepared.Result.PackedImage.end());
@@ -301,7 +301,10 @@ TEST(PreparePicture, Refusals) {
     };
     for (const RefusalCase& c : cases) {
         const PreparedPicture prepared = PreparePicture(c.Picture, c.Colors);
-        EXPECT_NE(prepared.Refusal.find(c.Reason), std::string::npos) << c.Name << ": " << prepared.Refusal;
+        ASSERT_TRUE(prepared.Refused) << c.Name;
+        EXPECT_EQ(prepared.Refused->Caption, "") << c.Name;
+        EXPECT_NE(prepared.Refused->Text.find(c.Reason), std::string::npos)
+            << c.Name << ": " << prepared.Refused->Text;
         EXPECT_TRUE(prepared.Result.PackedImage.empty()) << c.Name;
     }
 }

@@ -27,6 +27,8 @@ const std::filesystem::path kCorpus = COLOROP_CORPUS_DIR;
 // pictures (ImageMagick's first -profile on an untagged picture only tags it).
 const std::string kSrgb = "/usr/share/color/icc/colord/sRGB.icc";
 const std::string kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+// ghostscript's CMYK profile (a table-based one), for CMYK JPEGs.
+const std::string kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 // The largest difference of a component between prepare and ImageMagick's
 // decoding, measured over these fixtures. JPEG and lossy WebP: 0 (both
@@ -34,10 +36,15 @@ const std::string kAdobeRgb = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 // both, its YCbCr to RGB asked for differently). An embedded profile
 // applied: 3 (lcms2 in both, with its built-in sRGB here and colord's
 // sRGB.icc there).
+// A CMYK JPEG with a CMYK profile: 3 as YCCK, 10 as plain CMYK (lcms2 in
+// both, from 8-bit samples here and 16-bit ones there, through the
+// profile's tables).
 constexpr int kJpegTolerance = 0;
 constexpr int kLossyTolerance = 0;
 constexpr int kHeifTolerance = 3;
 constexpr int kProfileTolerance = 3;
+constexpr int kYcckTolerance = 3;
+constexpr int kCmykTolerance = 10;
 
 // Refusals hold within 1 GiB of address space: none reads or allocates
 // much. Not under AddressSanitizer, whose shadow memory alone needs more.
@@ -107,21 +114,32 @@ std::vector<uint8_t> DisplayP3Profile() {
     return icc;
 }
 
+struct Fixture;
+
 class PrepareProgram : public testing::Test {
   protected:
     void SetUp() override {
         for (const std::string& tool :
-             {kConvert, std::string("cwebp"), std::string("heif-enc"), std::string("exiftool"), kAdobeRgb})
+             {kConvert, std::string("cwebp"), std::string("img2webp"), std::string("heif-enc"),
+              std::string("exiftool"), kAdobeRgb, kCmykProfile})
             if (std::system(("command -v " + tool + " > /dev/null || test -f " + tool).c_str()) != 0)
                 GTEST_SKIP()
                     << tool << " is not installed (Debian's imagemagick, webp, libheif-examples, "
-                    << "libimage-exiftool-perl, colord-data): the pictures of this test cannot be made";
+                    << "libimage-exiftool-perl, colord-data, ghostscript's libgs-common): the pictures "
+                    << "of this test cannot be made";
         Shell(kConvert + " -seed 7 -size 37x23 plasma: source.png");
+        // Even sides, for a HEIF turned: turning odd sides, libheif's
+        // chroma lands a pixel apart in libvips' and ImageMagick's decoding
+        // (a difference of 23).
+        Shell(kConvert + " -seed 5 -size 40x24 plasma: -depth 8 even8.png");
+        Shell(kConvert + " source.png -negate -depth 8 negated8.png");
         Shell(kConvert + " -size 37x23 gradient:white-black alpha.png");
         Shell(kConvert + " source.png -depth 8 source8.png");
         WriteFileBytes(folder.Path("p3.icc"), DisplayP3Profile());
         Shell(kConvert + " source.png alpha.png -compose CopyOpacity -composite -depth 8 PNG32:alpha8.png");
     }
+
+    void Make(const Fixture& f);
 
     void Shell(const std::string& command) {
         const std::string line = "cd '" + folder.Path("") + "' && " + command;
@@ -139,13 +157,16 @@ class PrepareProgram : public testing::Test {
     }
 
     // ImageMagick's decoding of the first frame: RGBA, 8 bits, top row first.
+    // Profiles are converted with the intent prepare uses (for matrix
+    // profiles every intent is the same).
     // 16-bit samples are taken at 16 bits and reduced as prepare promises,
     // round(v / 257): ImageMagick's own 8-bit reading of such PNGs differs
     // from that by 1 in about a tenth of the samples.
     // Turned upright as its orientation tag says, and its embedded profile (if
     // any) converted to sRGB.
     std::vector<uint8_t> Decoded(const std::string& input, bool sixteenBits = false) {
-        const std::string read = kConvert + " '" + input + "[0]' -auto-orient -profile " + kSrgb;
+        const std::string read =
+            kConvert + " '" + input + "[0]' -auto-orient -intent Relative -profile " + kSrgb;
         if (!sixteenBits) {
             Shell(read + " -depth 8 RGBA:reference.rgba");
             return ReadFileBytes(folder.Path("reference.rgba"));
@@ -196,7 +217,20 @@ struct Fixture {
     std::string Make;
     int Tolerance;
     bool SixteenBits = false;
+    // The picture ImageMagick decodes for the reference, when not this one
+    // (the first frame's own file, for a format whose frames it reads
+    // otherwise).
+    const char* Reference = nullptr;
 };
+
+// A HEIF's pixel-information property (12 bytes after its size) made into
+// one that turns (irot) or mirrors (imir) the primary picture, of the same
+// length: libheif reads its one byte and skips the rest. heif-enc writes
+// neither.
+std::string HeifTransformed(const std::string& from, const char* box, int value, const std::string& to) {
+    return "!perl -0777 -pe 's/pixi\\x00.{7}/" + std::string(box) + "\\x0" + std::to_string(value) +
+           "\\x00\\x00\\x00\\x00\\x00\\x00\\x00/s' " + from + " > " + to;
+}
 
 const Fixture kFixtures[] = {
     {"rgb8.png", "source.png -depth 8 PNG24:rgb8.png", 0},
@@ -208,6 +242,11 @@ const Fixture kFixtures[] = {
     {"alpha16.png", "source.png alpha.png -compose CopyOpacity -composite -depth 16 PNG64:alpha16.png", 0,
      true},
     {"baseline.jpg", "source.png -quality 85 baseline.jpg", kJpegTolerance},
+    // ImageMagick writes CMYK as YCCK (Adobe transform 2); with the
+    // transform made 0 the same samples are read as plain CMYK.
+    {"ycck.jpg", "source8.png -profile " + kSrgb + " -profile " + kCmykProfile + " -quality 90 ycck.jpg",
+     kYcckTolerance},
+    {"cmyk.jpg", "!perl -0777 -pe 's/(Adobe.{6})\\x02/$1\\x00/s' ycck.jpg > cmyk.jpg", kCmykTolerance},
     {"progressive.jpg", "source.png -quality 85 -interlace JPEG progressive.jpg", kJpegTolerance},
     {"full-chroma.jpg", "source.png -quality 92 -sampling-factor 1x1 full-chroma.jpg", kJpegTolerance},
     {"gray.jpg", "source.png -colorspace Gray gray.jpg", kJpegTolerance},
@@ -222,14 +261,29 @@ const Fixture kFixtures[] = {
     {"color.ppm", "source.png -depth 8 color.ppm", 0},
     {"color16.ppm", "source.png -depth 16 color16.ppm", 0, true},
     {"gray16.pgm", "source.png -colorspace Gray -depth 16 gray16.pgm", 0, true},
+    {"color10.ppm", "source.png -depth 10 color10.ppm", 0, true},  // maxval 1023
+    {"gray12.pgm", "source.png -colorspace Gray -depth 12 gray12.pgm", 0, true},
     {"lossless.webp", "!cwebp -quiet -lossless source8.png -o lossless.webp", 0},
     {"lossy.webp", "!cwebp -quiet -q 80 source8.png -o lossy.webp", kLossyTolerance},
     {"alpha.webp", "!cwebp -quiet -lossless alpha8.png -o alpha.webp", 0},
+    {"animated.webp", "!img2webp -lossless source8.png negated8.png -o animated.webp > /dev/null 2>&1", 0,
+     false, "source8.png"},
     {"photo.heic", "!heif-enc -q 80 -o photo.heic source8.png > /dev/null", kHeifTolerance},
+    {"even.heic", "!heif-enc -q 80 -o even.heic even8.png > /dev/null", kHeifTolerance},
+    {"turned.heic", HeifTransformed("even.heic", "irot", 1, "turned.heic"), kHeifTolerance},
+    {"mirrored.heic", HeifTransformed("even.heic", "imir", 1, "mirrored.heic"), kHeifTolerance},
     {"photo.avif", "!heif-enc -A -q 80 -o photo.avif source8.png > /dev/null", kHeifTolerance},
     {"lzw.tif", "source.png -depth 8 -compress LZW lzw.tif", 0},
+    {"none.tif", "source.png -depth 8 -compress None none.tif", 0},
+    {"deflate.tif", "source.png -depth 8 -compress Zip deflate.tif", 0},
     {"tiles.tif", "source.png -depth 8 -define tiff:tile-geometry=16x16 -compress Zip tiles.tif", 0},
+    {"tiles-none.tif", "source.png -depth 8 -define tiff:tile-geometry=16x16 -compress None tiles-none.tif",
+     0},
+    {"tiles-lzw.tif", "source.png -depth 8 -define tiff:tile-geometry=16x16 -compress LZW tiles-lzw.tif", 0},
     {"jpeg.tif", "source.png -depth 8 -compress JPEG -quality 90 jpeg.tif", kJpegTolerance},
+    {"tiles-jpeg.tif",
+     "source.png -depth 8 -define tiff:tile-geometry=16x16 -compress JPEG -quality 90 tiles-jpeg.tif",
+     kJpegTolerance},
     {"rgb16.tif", "source.png -depth 16 -compress None rgb16.tif", 0, true},
     {"alpha.tif", "alpha8.png -compress LZW alpha.tif", 0},
     {"adobe.png", "source8.png -profile " + kAdobeRgb + " adobe.png", kProfileTolerance},
@@ -246,6 +300,15 @@ const Fixture kFixtures[] = {
     {"bmpsuite/g/pal8os2.bmp", "", 0},  // 12-byte header
 };
 
+void PrepareProgram::Make(const Fixture& f) {
+    Shell(f.Make.starts_with("!") ? f.Make.substr(1) : kConvert + " " + f.Make);
+}
+
+const Fixture& Named(std::string_view name) {
+    return *std::find_if(std::begin(kFixtures), std::end(kFixtures),
+                         [&](const Fixture& f) { return f.Name == name; });
+}
+
 TEST_F(PrepareProgram, PixelsAreTheIndependentDecodingOverWhite) {
     for (const Fixture& f : kFixtures) {
         SCOPED_TRACE(f.Name);
@@ -253,9 +316,10 @@ TEST_F(PrepareProgram, PixelsAreTheIndependentDecodingOverWhite) {
         if (f.Make.empty())
             input = (kCorpus / f.Name).string();
         else
-            Shell(f.Make.starts_with("!") ? f.Make.substr(1) : kConvert + " " + f.Make);
+            Make(f);
         const LoadedImage image = Prepared(input, "out.bmp");
-        const int difference = LargestDifference(image, Decoded(input, f.SixteenBits));
+        const int difference =
+            LargestDifference(image, Decoded(f.Reference ? f.Reference : input, f.SixteenBits));
         EXPECT_GE(difference, 0) << "sizes differ";
         EXPECT_LE(difference, f.Tolerance);
         if (f.Tolerance > 0) std::cout << f.Name << ": largest difference " << difference << '\n';
@@ -285,6 +349,114 @@ TEST_F(PrepareProgram, TheFixturesAreWhatTheyClaimToBe) {
     EXPECT_EQ(ReadU16(rle8.data() + 28), 8);
     EXPECT_EQ(ReadU32(rle8.data() + 30), 1u);  // RLE8
     EXPECT_EQ(ReadU32(v5.data() + 14), 124u);
+
+    for (const char* name : {"ycck.jpg", "cmyk.jpg", "even.heic", "turned.heic", "mirrored.heic",
+                             "animated.webp", "color10.ppm", "tiles-none.tif"})
+        Make(Named(name));
+    const auto has = [&](const char* name, std::string_view part, size_t times = 1) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(folder.Path(name));
+        size_t found = 0;
+        for (auto at = bytes.begin();
+             (at = std::search(at, bytes.end(), part.begin(), part.end())) != bytes.end(); ++at)
+            ++found;
+        return found == times;
+    };
+    using namespace std::string_view_literals;
+    // The Adobe marker's color transform: 2 YCCK, 0 none (CMYK).
+    EXPECT_TRUE(has("ycck.jpg", "Adobe\0\x64\0\0\0\0\x02"sv));
+    EXPECT_TRUE(has("cmyk.jpg", "Adobe\0\x64\0\0\0\0\0"sv));
+    EXPECT_TRUE(has("turned.heic", "irot\x01"sv) && has("mirrored.heic", "imir\x01"sv));
+    EXPECT_EQ(Prepared("turned.heic", "turned.bmp").Width, 24);
+    EXPECT_GE(LargestDifference(Prepared("mirrored.heic", "mirrored.bmp"), Decoded("even.heic")), 50);
+    EXPECT_TRUE(has("animated.webp", "ANMF", 2));
+    EXPECT_TRUE(has("color10.ppm", "\n1023\n"));
+    EXPECT_TRUE(has("tiles-none.tif", "\x42\x01"sv));  // the TileWidth tag, 322
+}
+
+// PNG's chunks in order: type and data.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> PngChunks(const std::vector<uint8_t>& png) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        const auto data = png.begin() + ptrdiff_t(at) + 8;
+        chunks.emplace_back(std::string(data - 4, data), std::vector<uint8_t>(data, data + length));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+// Most significant byte first, as PNG stores its numbers.
+void PutU32(uint8_t* to, uint32_t v) {
+    for (int i = 0; i < 4; ++i) to[i] = uint8_t(v >> (24 - 8 * i));
+}
+
+// Resized and written in place: GCC 12 at -O3 warns of an overflow that
+// cannot happen when such bytes are pushed or inserted.
+void AppendU32(std::vector<uint8_t>& to, uint32_t v) {
+    to.resize(to.size() + 4);
+    PutU32(to.data() + to.size() - 4, v);
+}
+
+void AppendChunk(std::vector<uint8_t>& png, const std::string& type, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> chunk(type.begin(), type.end());
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    AppendU32(png, uint32_t(data.size()));
+    png.insert(png.end(), chunk.begin(), chunk.end());
+    AppendU32(png, Crc32(chunk.data(), chunk.size()));
+}
+
+// An animated PNG of two frames of the same size: the first file's chunks,
+// its picture the first frame, and the second file's pixel data the next.
+std::vector<uint8_t> Apng(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
+    std::vector<uint8_t> png(first.begin(), first.begin() + 8);
+    const auto chunks = PngChunks(first);
+    const std::vector<uint8_t>& header = chunks.at(0).second;
+    uint32_t sequence = 0;
+    const auto frameControl = [&] {
+        // Sequence, width and height, x and y 0, 1/10 s, no disposal, no blending.
+        std::vector<uint8_t> control(26, 0);
+        PutU32(control.data(), sequence++);
+        std::copy_n(header.data(), 8, control.data() + 4);
+        control[21] = 1;
+        control[23] = 10;
+        AppendChunk(png, "fcTL", control);
+    };
+    for (const auto& [type, data] : chunks) {
+        if (type == "IDAT" && sequence == 0) frameControl();
+        if (type == "IEND") {
+            frameControl();
+            for (const auto& [secondType, secondData] : PngChunks(second)) {
+                if (secondType != "IDAT") continue;
+                std::vector<uint8_t> frame;
+                AppendU32(frame, sequence++);
+                frame.insert(frame.end(), secondData.begin(), secondData.end());
+                AppendChunk(png, "fdAT", frame);
+            }
+        }
+        AppendChunk(png, type, data);
+        if (type == "IHDR") {
+            std::vector<uint8_t> animation;
+            AppendU32(animation, 2);  // frames
+            AppendU32(animation, 0);  // played for ever
+            AppendChunk(png, "acTL", animation);
+        }
+    }
+    return png;
+}
+
+// An animated PNG and an animated WebP: the first frame, exactly.
+TEST_F(PrepareProgram, AnimatedPicturesGiveTheirFirstFrame) {
+    Shell(kConvert + " source8.png PNG24:first.png");
+    Shell(kConvert + " negated8.png PNG24:second.png");
+    WriteFileBytes(folder.Path("animated.png"),
+                   Apng(ReadFileBytes(folder.Path("first.png")), ReadFileBytes(folder.Path("second.png"))));
+    Make(Named("animated.webp"));
+    for (const char* name : {"animated.png", "animated.webp"}) {
+        SCOPED_TRACE(name);
+        const LoadedImage image = Prepared(name, "out.bmp");
+        EXPECT_EQ(LargestDifference(image, Decoded("first.png")), 0);
+        EXPECT_GE(LargestDifference(image, Decoded("second.png")), 100);
+    }
 }
 
 TEST_F(PrepareProgram, TopDownRowsComeOutTheRightWayUp) {
@@ -376,6 +548,33 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     };
     cut("rgb.png", png.size() / 2, "cut.png");
     cut("rgb.jpg", 400, "cut.jpg");
+    // Cut in the scan, ended there or by the end-of-picture marker: libjpeg
+    // only warns and fills the rest in gray. The YCCK one (without a profile,
+    // which would be most of the file) goes to libvips.
+    Shell(kConvert + " source8.png -colorspace CMYK -quality 90 ycck.jpg");
+    const auto cutInScan = [&](const char* from, const char* name, bool marked) {
+        std::vector<uint8_t> bytes = ReadFileBytes(folder.Path(from));
+        bytes.resize(bytes.size() * 3 / 4);
+        if (marked) bytes.insert(bytes.end(), {0xFF, 0xD9});
+        write(name, bytes);
+    };
+    cutInScan("rgb.jpg", "cut-scan.jpg", true);
+    cutInScan("rgb.jpg", "cut-scan-open.jpg", false);
+    cutInScan("ycck.jpg", "cut-ycck.jpg", true);
+    // A TIFF strip whose width (a SHORT in ImageMagick's file) is claimed as
+    // the LONG 2^24 + 1.
+    Shell(kConvert + " -size 37x1 xc:red -depth 8 -compress None strip.tif");
+    {
+        std::vector<uint8_t> bytes = ReadFileBytes(folder.Path("strip.tif"));
+        ASSERT_EQ(ReadU16(bytes.data()), 0x4949);  // "II"
+        const uint32_t ifd = ReadU32(bytes.data() + 4);
+        for (uint32_t entry = ifd + 2; entry < ifd + 2 + 12u * ReadU16(bytes.data() + ifd); entry += 12)
+            if (ReadU16(bytes.data() + entry) == 256) {
+                WriteU16(bytes.data() + entry + 2, 4);
+                WriteU32(bytes.data() + entry + 8, 16777217);
+            }
+        write("wide.tif", bytes);
+    }
     // Cut in its header: stb_image takes a GIF cut inside its pixel data as
     // ended there, the rest transparent.
     cut("rgb.gif", 20, "cut.gif");
@@ -433,6 +632,10 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
         {"cut.png", "the decoder cannot read it"},
         {"cut.jpg", "the decoder cannot read it"},
         {"cut.gif", "the decoder cannot read it"},
+        {"cut-scan.jpg", "the decoder cannot read it (Corrupt JPEG data: premature end of data segment)"},
+        {"cut-scan-open.jpg", "the decoder cannot read it (Premature end of JPEG file)"},
+        {"cut-ycck.jpg", "the decoder cannot read it"},
+        {"wide.tif", "the decoder cannot read it (tiff2vips: width/height out of range)"},
         {"bad-chunk.png", "the decoder cannot read it"},
         {"huge.bmp", "100000 x 100000 pixels, too large for the workbench (\"Invalid bitmap size!\")"},
         {"many.bmp", "20000 x 20000 pixels, more than the 268435456 pixels decoded here"},

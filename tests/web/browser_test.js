@@ -79,13 +79,37 @@ function checkScreenSays(args) {
   return run.status === 0 ? null : (run.stderr || run.stdout).trim();
 }
 
+// Where the main window's client area is scrolled to (device pixels), and
+// whether its canvas lies at the top-left of what the client area shows,
+// one canvas pixel per device pixel, no larger than that.
+const clientView = () => page.$eval('canvas[aria-label="Color Operation"]', (c) => {
+  const client = c.parentElement, dpr = devicePixelRatio;
+  const r = c.getBoundingClientRect(), box = client.getBoundingClientRect();
+  const visible = [client.clientWidth, client.clientHeight].map((v) => Math.round(v * dpr));
+  const fits = r.left === box.left && r.top === box.top && c.width === Math.round(r.width * dpr) &&
+    c.height === Math.round(r.height * dpr) && c.width <= visible[0] && c.height <= visible[1];
+  return { at: [client.scrollLeft, client.scrollTop].map((v) => Math.round(v * dpr)), size: [c.width, c.height],
+           visible, fits };
+});
+
 let shots = 0;
 async function shows(name, bmp) {
+  const view = await clientView();
+  if (!view.fits) return fail(`${name}: the canvas is not what the client area shows: ${JSON.stringify(view)}`);
   const canvas = await page.$('canvas[aria-label="Color Operation"]');
   const png = await canvasPng(canvas, `client-${++shots}`);
-  const wrong = checkScreenSays(['picture', png.file, '0', '0', String(png.width), String(png.height), bmp, '0']);
-  wrong ? fail(`${name}: the canvas does not show ${path.basename(bmp)}: ${wrong}`)
-    : pass(`${name}: the canvas shows ${path.basename(bmp)} pixel for pixel`);
+  const wrong = checkScreenSays(['view', png.file, '0', '0', String(png.width), String(png.height), bmp,
+                                 ...view.at.map(String)]);
+  wrong ? fail(`${name}: the canvas does not show ${path.basename(bmp)} from ${view.at}: ${wrong}`)
+    : pass(`${name}: the canvas, ${view.size.join(' x ')} as the client area shows, has ${path.basename(bmp)}'s pixels from ${view.at}`);
+}
+
+// The main window's client area scrolled to (left, top) CSS pixels, and
+// painted anew.
+async function scrollClient(left, top) {
+  await page.$eval('canvas[aria-label="Color Operation"]', (c, l, t) => c.parentElement.scrollTo(l, t), left, top);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await idle();
 }
 
 // ---- colorop-batch, the reference -------------------------------------------
@@ -415,6 +439,7 @@ async function session() {
   await closeWindow(rampHistograms[0]);
 
   await everydayPictures();
+  await fitOffer();
   await inspectorTable();
 
   console.log('A picture larger than the page (1500 x 1000)');
@@ -422,24 +447,37 @@ async function session() {
     const clientSize = () => page.$eval('canvas[aria-label="Color Operation"]', (c) => {
       const client = c.parentElement.getBoundingClientRect();
       return { canvas: [c.width, c.height], client: [client.width, client.height].map((v) => Math.round(v * devicePixelRatio)),
+               over: [c.parentElement.scrollWidth, c.parentElement.scrollHeight].map((v) => Math.round(v * devicePixelRatio)),
                scrolls: c.parentElement.scrollWidth > c.parentElement.clientWidth &&
                  c.parentElement.scrollHeight > c.parentElement.clientHeight &&
                  document.scrollingElement.scrollHeight <= innerHeight };
     });
     const large = path.join(work, 'large.bmp');
     await put(large);
+    const toggle = await page.$('#inspector-toggle');
+    await toggle.click();
     await open();
     await idle();
     const grown = await clientSize();
-    grown.canvas.join() === '1500,1000' && grown.scrolls
-      ? pass('large: the canvas grows to the picture and the client area scrolls, not the page')
+    grown.over.join() === '1500,1000' && grown.canvas.join() === grown.client.join() && grown.scrolls
+      ? pass('large: the client area scrolls over the picture, not the page, and the canvas keeps its size')
       : fail(`large: ${JSON.stringify(grown)}`);
     await shows('large: Open', large);
+    // Scrolled, the canvas shows the picture from there, and the pixel under
+    // the pointer is read from there.
+    await scrollClient(300, 100);
+    await shows('large: scrolled', large);
+    const box = await (await page.$('canvas[aria-label="Color Operation"]')).boundingBox();
+    await page.mouse.move(box.x + 10.5, box.y + 20.5);
+    const line = await page.$eval('#inspector-readout p', (p) => p.textContent);
+    line === 'Pixel (310, 120)' ? pass('large: scrolled to (300, 100), the inspector reads the pixel under the pointer')
+      : fail(`large: scrolled to (300, 100), the pointer at (10, 20) of the canvas reads "${line}"`);
+    await toggle.click();
     await put(ramp);
     await open();
     await idle();
     const back = await clientSize();
-    back.canvas.join() === back.client.join() && !back.scrolls ? pass('large: a smaller picture gives the canvas the page\'s size again')
+    back.canvas.join() === back.client.join() && !back.scrolls ? pass('large: a smaller picture scrolls no more')
       : fail(`large: after the ramp ${JSON.stringify(back)}`);
   }
 
@@ -670,9 +708,9 @@ async function everyScreen(screen, shot) {
     ? pass(`${name}: the canvas is described: "${described}"`) : fail(`${name}: the canvas is described "${described}"`);
 
   if (touch) {
-    // The page's own controls are at least 40 CSS pixels tall.
+    // The page's own controls on screen are at least 40 CSS pixels tall.
     const small = await page.$$eval('#drive button, #drive a, #drive input, .close-box, #main-window [aria-haspopup]',
-      (controls) => controls.filter((c) => c.getBoundingClientRect().height < 40)
+      (controls) => controls.filter((c) => c.getClientRects().length && c.getBoundingClientRect().height < 40)
         .map((c) => `${c.textContent || c.getAttribute('aria-label') || c.id} ${c.getBoundingClientRect().height}`));
     small.length ? fail(`${name}: touch targets under 40 CSS pixels: ${small.join(', ')}`)
       : pass(`${name}: the page's controls are 40 CSS pixels tall or more`);
@@ -741,23 +779,30 @@ async function everyScreen(screen, shot) {
     ? pass(`${name}: Escape closes the histogram window, the focus is back on the menu bar`)
     : fail(`${name}: after Escape the focus is on ${await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80))}`);
 
-  // A 4000 x 3000 picture: its far corner scrolled into view, on screen, read back.
+  // A 4000 x 3000 picture: scrolled to each corner, the canvas shows that
+  // part of it; at the far corner, its last pixel is on screen.
   await put(big);
   await open();
   await idle();
+  for (const [corner, left, top] of [['top right', 1e6, 0], ['bottom left', 0, 1e6], ['top left', 0, 0],
+                                     ['far corner', 1e6, 1e6]]) {
+    await scrollClient(left, top);
+    await shows(`${name}: 4000 x 3000 scrolled to its ${corner}`, big);
+  }
   const corner = await page.$eval('canvas[aria-label="Color Operation"]', (c) => {
-    const client = c.parentElement;
-    client.scrollLeft = client.scrollWidth;
-    client.scrollTop = client.scrollHeight;
+    const client = c.parentElement, dpr = devicePixelRatio;
+    const at = [3999 - Math.round(client.scrollLeft * dpr), 2999 - Math.round(client.scrollTop * dpr)];
     const r = c.getBoundingClientRect(), box = client.getBoundingClientRect();
-    const x = r.left + (c.width - 0.5) / devicePixelRatio, y = r.top + (c.height - 0.5) / devicePixelRatio;
+    const x = r.left + (at[0] + 0.5) / dpr, y = r.top + (at[1] + 0.5) / dpr;
     // Hit testing rounds to whole CSS pixels: it looks one pixel in.
-    const seen = x < box.left + client.clientWidth && y < box.top + client.clientHeight &&
-      x < visualViewport.width && y < visualViewport.height && document.elementFromPoint(x - 1, y - 1) === c;
-    return { seen, at: [x, y], hit: document.elementFromPoint(x - 1, y - 1)?.outerHTML.slice(0, 50), size: [c.width, c.height], pixel: [...c.getContext('2d').getImageData(3999, 2999, 1, 1).data.slice(0, 3)] };
+    const seen = at[0] < c.width && at[1] < c.height && x < box.left + client.clientWidth &&
+      y < box.top + client.clientHeight && x < visualViewport.width && y < visualViewport.height &&
+      document.elementFromPoint(x - 1, y - 1) === c;
+    return { seen, at, hit: document.elementFromPoint(x - 1, y - 1)?.outerHTML.slice(0, 50), size: [c.width, c.height],
+             pixel: [...c.getContext('2d').getImageData(at[0], at[1], 1, 1).data.slice(0, 3)] };
   });
   const wanted = bmpPixel(fs.readFileSync(big), 3999, 2999);
-  corner.seen && corner.size.join() === '4000,3000' && corner.pixel.join() === wanted.join()
+  corner.seen && corner.pixel.join() === wanted.join()
     ? pass(`${name}: the 4000 x 3000 picture's far corner scrolls into view and shows its pixel ${wanted}`)
     : fail(`${name}: far corner ${JSON.stringify(corner)}, the picture's pixel ${wanted}`);
   if (shot) await page.screenshot({ path: shot });
@@ -1138,33 +1183,53 @@ async function putEveryday(file, how) {
   return line.jsonValue();
 }
 
-function prepareReference(file) {
+function prepareReference(file, fit) {
   const out = path.join(work, `prepared-${path.basename(file)}.bmp`);
   fs.rmSync(out, { force: true });
-  const run = spawnSync(batch, ['prepare', file, out], { encoding: 'utf8' });
+  const run = spawnSync(batch, ['prepare', ...(fit ? ['--fit', fit] : []), file, out], { encoding: 'utf8' });
   return { out, bytes: fs.existsSync(out) ? fs.readFileSync(out) : null, message: run.stderr.trim() };
 }
 
-// The same headers, and every pixel byte within bound levels of the other's.
-function withinLevels(a, b, bound) {
-  if (a.length !== b.length || a.length < 54 || !a.subarray(0, 54).equals(b.subarray(0, 54))) return false;
-  for (let i = 54; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > bound) return false;
-  return true;
+// The page decodes with the browser's own decoders (and libheif built for
+// WebAssembly), colorop-batch with libvips: lossless pictures come out the
+// same bytes (levels.png: every color level at every alpha, over white);
+// lossy ones within these levels (the same libraries, built and set up
+// apart: JPEG's and WebP's upsampling, HEIC's and AVIF's color conversion).
+const kJpegLevels = 3, kWebpLevels = 3, kHeifLevels = 3;
+
+const bmpSize = (bmp) => [bmp.readInt32LE(18), bmp.readInt32LE(22)];
+const kFitLevels = 2;
+
+// The mean difference of two BMPs' pixel bytes, or Infinity when their
+// headers differ.
+function meanLevelsApart(a, b) {
+  if (a.length !== b.length || a.length < 54 || !a.subarray(0, 54).equals(b.subarray(0, 54))) return Infinity;
+  let sum = 0;
+  for (let i = 54; i < a.length; ++i) sum += Math.abs(a[i] - b[i]);
+  return sum / (a.length - 54);
 }
 
-// The browser's build decodes PNG, JPEG and GIF with stb_image, colorop-batch
-// with libvips: lossless pictures come out the same bytes; a JPEG within 3
-// levels (stb_image's upsampling and transform against libjpeg-turbo's, 4:2:0).
-const kJpegLevels = 3;
+// The largest difference of two BMPs' pixel bytes, or Infinity when their
+// headers differ.
+function levelsApart(a, b) {
+  if (a.length !== b.length || a.length < 54 || !a.subarray(0, 54).equals(b.subarray(0, 54))) return Infinity;
+  let most = 0;
+  for (let i = 54; i < a.length; ++i) most = Math.max(most, Math.abs(a[i] - b[i]));
+  return most;
+}
 
 // A picture that is not a BMP is made into test.bmp by the same code as
 // colorop-batch prepare (its decoder aside): the same bytes, or within the
-// decoders' bound for JPEG, and Open takes it; one that the page's build
-// refuses is refused with its reason, drive c: left as it was.
+// decoders' bound for lossy formats, and Open takes it; turnedN.jpg stands
+// upright as its orientation says. One that the page refuses is refused
+// with its reason, drive c: left as it was.
 async function everydayPictures() {
   console.log('Everyday pictures made into test.bmp');
-  for (const [name, how, bound] of [['alpha.png', 'input', 0], ['photo.jpg', 'input', kJpegLevels],
-    ['plasma.gif', 'drop', 0]]) {
+  for (const [name, how, bound] of [['alpha.png', 'input', 0], ['levels.png', 'drop', 0],
+    ['photo.jpg', 'input', kJpegLevels], ...[3, 5, 6, 8].map((turn) => [`turned${turn}.jpg`, 'drop', kJpegLevels]),
+    ['plasma.gif', 'drop', 0],
+    ['lossless.webp', 'input', 0], ['photo.webp', 'drop', kWebpLevels], ['photo.heic', 'input', kHeifLevels],
+    ['photo.avif', 'drop', kHeifLevels]]) {
     const file = path.join(work, name);
     const ref = prepareReference(file);
     if (!ref.bytes) { fail(`${name}: colorop-batch prepare wrote no file: ${ref.message}`); continue; }
@@ -1176,9 +1241,10 @@ async function everydayPictures() {
         ? pass(`${name} (${way}): test.bmp identical to colorop-batch prepare's (${got.length} bytes)`)
         : fail(`${name}: test.bmp differs from colorop-batch prepare's (${got.length} vs ${ref.bytes.length} bytes; page says "${line}")`);
     } else {
-      withinLevels(got, ref.bytes, bound)
-        ? pass(`${name} (${way}): test.bmp has colorop-batch prepare's headers, its pixels within ${bound} levels`)
-        : fail(`${name}: test.bmp is not within ${bound} levels of colorop-batch prepare's (page says "${line}")`);
+      const apart = levelsApart(got, ref.bytes);
+      apart <= bound
+        ? pass(`${name} (${way}): test.bmp has colorop-batch prepare's headers (${bmpSize(got).join(' x ')}), its pixels within ${apart} levels (bound ${bound})`)
+        : fail(`${name}: test.bmp is ${apart} levels from colorop-batch prepare's, bound ${bound} (page says "${line}")`);
     }
     const shown = path.join(work, `page-${name}.bmp`);
     fs.writeFileSync(shown, got);
@@ -1200,17 +1266,21 @@ async function everydayPictures() {
       ? pass(`two files dropped: "${said}", drive c: as it was`) : fail(`two files dropped: the page says "${said}"`);
   }
 
-  // Its header claims 40000 x 40000 pixels: a BMP the loader would refuse,
-  // in colorop-batch's words. The page's build reads no WebP yet, and its
-  // PNG guard names a cut file where libpng only fails.
+  // huge.ppm's header claims 40000 x 40000 pixels: a BMP the loader would
+  // refuse, in colorop-batch's words; huge.png's 20000 x 20000, more than
+  // prepare decodes, with a tenth of its rows. A TIFF is not read here.
   fs.writeFileSync(path.join(work, 'huge.ppm'), 'P6\n40000 40000\n255\n');
+  fs.writeFileSync(path.join(work, 'photo.tif'), Buffer.from('II*\0\x08\0\0\0', 'latin1'));
   for (const [name, how, own] of [
-    ['truncated.png', 'input', 'a PNG cut short (a chunk claims more bytes than follow it)'],
-    ['photo.webp', 'drop', 'a WebP picture: not read here'], ['huge.ppm', 'input', null]]) {
+    ['truncated.png', 'input', 'a PNG picture this browser cannot decode'],
+    ['truncated.jpg', 'drop', 'a JPEG picture this browser cannot decode'],
+    ['huge.png', 'drop', '20000 x 20000 pixels, more than the 268435456 pixels decoded here'],
+    ['photo.tif', 'drop', 'a TIFF picture: not read here'], ['huge.ppm', 'input', null]]) {
     const file = path.join(work, name);
     let reason = own;
     if (!reason) {
-      const ref = prepareReference(file);
+      // Larger than the window, it is made to fit it.
+      const ref = prepareReference(file, (await clientArea()).join('x'));
       const prefix = `colorop-batch prepare: ${file}: `;
       if (ref.bytes || !ref.message.startsWith(prefix)) {
         fail(`${name}: colorop-batch prepare did not refuse it in one line: ${ref.message}`);
@@ -1222,13 +1292,60 @@ async function everydayPictures() {
     const kept = await download('test.bmp');
     const line = await putEveryday(file, how);
     const refusedInRed = await page.$eval('#drive [role="status"]', (p) => p.classList.contains('refused'));
-    line.startsWith(`${name}: ${reason}.`) && refusedInRed
-      ? pass(`${name}: refused with the reason "${reason}"`)
+    const said = line.slice(name.length + 2);
+    (reason instanceof RegExp ? reason.test(said) : said.startsWith(reason)) && said.endsWith('Drive c: is as it was.') && refusedInRed
+      ? pass(`${name}: refused with the reason "${said}"`)
       : fail(`${name}: the page says "${line}", expected "${reason}"`);
     const after = await driveListing();
     JSON.stringify(after) === JSON.stringify(before) && (await download('test.bmp')).equals(kept)
       ? pass(`${name}: drive c: as it was`) : fail(`${name}: drive c: changed although refused`);
   }
+}
+
+// The main window's client area in device pixels, as [width, height].
+const clientArea = () => page.$eval('#main-window .client', (client) =>
+  [Math.round(client.clientWidth * devicePixelRatio), Math.round(client.clientHeight * devicePixelRatio)]);
+
+// A picture larger than the window's client area is made to fit it, and the
+// panel says so with a checked box; unchecked, the same file is made at full
+// size. Lossless, both are colorop-batch prepare's bytes (with --fit the
+// client area, and without); a JPEG's within the bound.
+async function fitOffer() {
+  console.log('The offer to make a picture fit the window');
+  const area = await clientArea();
+  const offer = () => page.$eval('#put-fit', (p) => (p.hidden ? null : { text: p.textContent.trim(), checked: p.querySelector('input').checked }));
+  // colorop-batch decodes a JPEG at a quarter of its size before averaging
+  // (the page at full size): the same size, each level within kFitLevels on
+  // the mean.
+  for (const [name, bound] of [['big.png', 0], ['big.jpg', kFitLevels]]) {
+    const file = path.join(work, name);
+    const fitted = prepareReference(file, area.join('x')).bytes;
+    const whole = prepareReference(file).bytes;
+    if (!fitted || !whole) { fail(`${name}: colorop-batch prepare wrote no file`); continue; }
+    await putEveryday(file, 'input');
+    const wanted = `Make it fit this window: 4000 \u00d7 3000 \u2192 ${bmpSize(fitted).join(' \u00d7 ')}`;
+    const said = await offer();
+    said?.text === wanted && said.checked ? pass(`${name}: the panel offers "${said.text}", checked`)
+      : fail(`${name}: the offer is ${JSON.stringify(said)}, expected "${wanted}" checked (client area ${area.join(' x ')})`);
+    const got = await download('test.bmp');
+    const apart = bound ? meanLevelsApart(got, fitted) : levelsApart(got, fitted);
+    apart <= bound ? pass(`${name}: fitted test.bmp within ${apart.toFixed(2)} levels${bound ? ' on the mean' : ''} of colorop-batch prepare --fit ${area.join('x')}'s (bound ${bound})`)
+      : fail(`${name}: fitted test.bmp ${apart} levels from colorop-batch prepare --fit's, bound ${bound}`);
+    if (name !== 'big.png') continue;
+    // Unchecked: the same file again at full size.
+    await page.$eval('#drive [role="status"]', (p) => { p.textContent = ''; });
+    await page.click('#put-fit-box');
+    await page.waitForFunction(() => document.querySelector('#drive [role="status"]').textContent !== '', { timeout: 20000 });
+    await idle();
+    const full = await download('test.bmp');
+    const again = await offer();
+    full.equals(whole) && again && !again.checked
+      ? pass(`${name}: unchecked, test.bmp is colorop-batch prepare's at full size (${bmpSize(full).join(' x ')}), the box stays unchecked`)
+      : fail(`${name}: unchecked, test.bmp is ${bmpSize(full).join(' x ')}, ${full.equals(whole) ? 'the same' : 'not the same'} as colorop-batch prepare's; offer ${JSON.stringify(again)}`);
+  }
+  // A picture within the window: no offer.
+  await putEveryday(path.join(work, 'photo.png'), 'input');
+  (await offer()) === null ? pass('photo.png: within the window, no offer to fit') : fail(`photo.png: offered ${JSON.stringify(await offer())}`);
 }
 
 // While the InputBox is open the menu bar and the main window take no input:

@@ -22,7 +22,8 @@ web_build="${2:-$linux_build/web}"
 source "$root/tests/support/run_results.sh"
 
 source "$root/scripts/lib/packages.sh"
-need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy imagemagick ||
+need_packages "${WEB_PACKAGES[@]}" chromium nodejs python3-pil python3-numpy imagemagick webp libheif-examples \
+    libimage-exiftool-perl ||
     setup_failed "installing packages"
 node_dir="$web_build/node"
 need_puppeteer "$node_dir" || setup_failed "npm install puppeteer-core@24"
@@ -53,9 +54,14 @@ rng = np.random.default_rng(21)
 Image.fromarray(rng.integers(0, 256, (1000, 1500, 3), dtype=np.uint8), "RGB").save(sys.argv[1])' "$work/noise.bmp" ||
     setup_failed "writing noise.bmp failed"
 
-# Everyday pictures from an independent encoder, for the page to make into
-# test.bmp: a PNG with a gradient of alpha, a JPEG and a GIF; a truncated PNG
-# and a WebP, which are refused.
+# Everyday pictures from independent encoders, for the page to make into
+# test.bmp: a PNG with a gradient of alpha (and gAMA and cHRM chunks, which
+# neither side applies), a JPEG, a GIF, lossless and lossy WebP, a HEIC, an
+# AVIF (4:4:4: the browser's AV1 decoder and libheif upsample 4:2:0 chroma
+# apart, up to 61 levels at a sharp edge), JPEGs turned by their EXIF
+# orientations 3, 5, 6 and 8, a PNG of every color level at every alpha, and 4000 x 3000
+# pictures larger than the window; a truncated PNG and JPEG and a PNG whose
+# header claims 20000 x 20000 pixels, which are refused.
 convert=convert-im6.q16
 (cd "$work" &&
     $convert -seed 7 -size 211x97 plasma: \( -size 97x211 gradient:white-black -rotate 90 \) \
@@ -63,9 +69,31 @@ convert=convert-im6.q16
     $convert photo.bmp -quality 85 photo.jpg &&
     $convert noise.bmp -quality 90 noise.jpg &&
     $convert -seed 3 -size 123x45 plasma: -colors 200 plasma.gif &&
-    head -c 600 alpha.png >truncated.png &&
-    $convert photo.bmp photo.webp) ||
-    setup_failed "ImageMagick could not write the pictures"
+    head -c 600 alpha.png >truncated.png && head -c 4000 photo.jpg >truncated.jpg &&
+    $convert photo.bmp photo.png &&
+    cwebp -quiet -lossless photo.png -o lossless.webp &&
+    cwebp -quiet -q 80 photo.png -o photo.webp &&
+    heif-enc -q 80 -o photo.heic photo.png >/dev/null && heif-enc -A -q 80 -p chroma=444 -o photo.avif photo.png >/dev/null &&
+    for turn in 3 5 6 8; do
+        $convert photo.bmp -quality 90 turned$turn.jpg &&
+            exiftool -q -overwrite_original -Orientation#=$turn turned$turn.jpg || exit 1
+    done &&
+    $convert big.bmp big.png && $convert big.bmp -quality 90 big.jpg &&
+    /usr/bin/python3 -c 'import numpy as np; from PIL import Image
+levels = np.arange(256, dtype=np.uint8)
+rgba = np.zeros((256, 256, 4), np.uint8)
+rgba[..., 0] = levels[None, :]; rgba[..., 1] = 255 - levels[None, :]; rgba[..., 2] = 77; rgba[..., 3] = levels[:, None]
+Image.fromarray(rgba, "RGBA").save("levels.png")' &&
+    /usr/bin/python3 -c 'import struct, zlib
+chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+row = b"\0" + b"\0" * 3 * 20000
+idat = zlib.compressobj(9)
+body = b"".join(idat.compress(row) for _ in range(2000)) + idat.flush()
+open("huge.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 8, 2, 0, 0, 0))
+    + chunk(b"IDAT", body) + chunk(b"IEND", b""))') ||
+    setup_failed "the encoders could not write the pictures"
+
+
 
 # A free loopback port, then the site served on it.
 port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"

@@ -9,6 +9,11 @@
       height up to 64 rows below the window's top; the height where it was
       found is printed, so that later checks can insist on it.
 
+  check_screen.py view SCREEN.png X Y W H EXPECTED.bmp LEFT TOP
+      The W x H client area at (X, Y) is scrolled to (LEFT, TOP): every one
+      of its pixels is EXPECTED.bmp's, decoded as for picture, from the
+      picture's pixel (LEFT, TOP) on, and white where the picture ends.
+
   check_screen.py histogram SCREEN.png X Y W H COUNTS
       The window at (X, Y), W x H, is a histogram window's client area. Its
       chart (everything above the labels) must be exactly the blue axis, bars
@@ -39,7 +44,8 @@ def read_bmp(path):
     count = used or (1 << bits if bits <= 8 else 0)
     table = [struct.unpack_from("<BBB", data, 14 + size + 4 * i)[::-1] for i in range(count)]
     row_bytes = (width * bits + 31) // 32 * 4
-    rows = [data[offset + (height - 1 - y) * row_bytes:][:row_bytes] for y in range(height)]
+    starts = (offset + (height - 1 - y) * row_bytes for y in range(height))
+    rows = [data[start : start + row_bytes] for start in starts]
     return width, height, bits, table, rows
 
 
@@ -96,6 +102,19 @@ def check_picture(window, expected_path, menu_height):
             print(f"non-white pixels {name} the picture", file=sys.stderr)
             return 1
     print(top)
+    return 0
+
+
+def check_view(window, expected_path, left, top):
+    expected = np.full(window.shape, WHITE, np.uint8)
+    part = decode(expected_path)[top : top + window.shape[0], left : left + window.shape[1]]
+    expected[: part.shape[0], : part.shape[1]] = part
+    wrong = np.argwhere(np.any(window != expected, axis=2))
+    if wrong.size:
+        y, x = wrong[0]
+        print(f"{len(wrong)} of {window.shape[0] * window.shape[1]} pixels differ, the first at ({x},{y}): "
+              f"{tuple(window[y, x])} for {tuple(expected[y, x])}", file=sys.stderr)
+        return 1
     return 0
 
 
@@ -164,6 +183,8 @@ def main(argv):
     if kind == "picture":
         menu_height = int(argv[8]) if len(argv) > 8 else None
         return check_picture(window, argv[7], menu_height)
+    if kind == "view":
+        return check_view(window, argv[7], int(argv[8]), int(argv[9]))
     if kind == "histogram":
         return check_histogram(window, argv[7])
     raise SystemExit(__doc__)

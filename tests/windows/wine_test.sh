@@ -113,12 +113,14 @@ window_geometry() {
         END { print x + 0, y + 0, w + 0, h + 0 }'
 }
 
-# start_app IMAGE: the program on a fresh drive c: holding only IMAGE as test.bmp.
+# start_app IMAGE [ARGUMENT...]: the program on a fresh drive c: holding only
+# IMAGE as test.bmp, given the arguments.
 start_app() {
     rm -f "$drive_c"/*.bmp
     cp "$1" "$drive_c/test.bmp"
+    shift
     rm -f "$work/exit-code"
-    (cd "$drive_c" && wine colorop.exe >"$work/wine.log" 2>&1; echo $? >"$work/exit-code") &
+    (cd "$drive_c" && wine colorop.exe "$@" >"$work/wine.log" 2>&1; echo $? >"$work/exit-code") &
     app_pid=$!
     window="$(wait_window "Color Operation" 30)" || return 1
     geometry="$(window_geometry "$window")"
@@ -432,6 +434,19 @@ if start_app "$work/gray.bmp"; then
     exits_cleanly "gray"
 else
     fail "gray: the main window did not appear"
+    stop_app
+fi
+
+echo "Inspector (--inspector among an unknown argument)"
+if start_app "$work/gray.bmp" --no-such-option --inspector; then
+    if wait_window "Inspector" 20 >/dev/null; then
+        pass "inspector: --inspector opens it at start"
+    else
+        fail "inspector: --inspector opened no inspector"
+    fi
+    exits_cleanly "inspector"
+else
+    fail "inspector: the main window did not appear"
     stop_app
 fi
 

@@ -37,23 +37,83 @@ constexpr std::string_view kCommandLines =
     "       (each of these also with [--threads N])\n"
     "       colorop-batch prepare INPUT OUTPUT.bmp [--gray] [--fit WxH]\n";
 
+// The help's lines are broken at spaces to at most this many columns.
+constexpr size_t kHelpWidth = 80;
+
+// text broken at its spaces into lines of at most kHelpWidth columns. (Built
+// by appending: GCC 12 at -O3 warns of overlapping copies inside operator+
+// that cannot happen.)
+std::string Wrapped(std::string_view text) {
+    std::string lines, line;
+    while (!text.empty()) {
+        const std::string_view word = text.substr(0, text.find(' '));
+        text.remove_prefix(std::min(text.size(), word.size() + 1));
+        if (!line.empty() && line.size() + 1 + word.size() > kHelpWidth) {
+            lines += line;
+            lines += '\n';
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    lines += line;
+    lines += '\n';
+    return lines;
+}
+
+// Appends "A, B or C".
+void AppendListed(std::string& text, const std::vector<std::string>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+        text += items[i];
+    }
+}
+
+// The table's operations on files by their names: those that open no
+// dialog from the last in the menu up, then those that open the InputBox
+// in menu order, each with its note. (The histogram has a line of its own.)
+std::string OperationNamesHelp() {
+    std::vector<std::string> plain, asking;
+    for (const OperationEntry& entry : Operations()) {
+        if (entry.Kind != OperationKind::Result) continue;
+        std::string name(entry.CommandLineName);
+        if (!entry.CommandLineNote.empty()) {
+            name += " (";
+            name += entry.CommandLineNote;
+            name += ')';
+        }
+        if (entry.AsksForParams)
+            asking.push_back(name);
+        else
+            plain.insert(plain.begin(), name);
+    }
+    std::string text = "OP is ";
+    AppendListed(text, plain);
+    text += " (no options), or ";
+    AppendListed(text, asking);
+    text +=
+        ", which take the InputBox texts --first, --second, --ratio and --scale (gray scale), read as the "
+        "dialog reads them; they default to \"0\", \"0\", \"2.0\" and \"128\".";
+    return Wrapped(text);
+}
+
 std::string_view LastComponent(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
 ParsedCommandLine& TakeInputs(const std::vector<std::string_view>& files, ParsedCommandLine& parsed) {
     if (files.empty()) {
-        parsed.Error = "--out-dir takes one INPUT.bmp or more";
+        parsed.Error = CommandLineRefusal("--out-dir takes one INPUT.bmp or more");
         return parsed;
     }
     // Run in parallel, two inputs of one name would race for one output.
     std::set<std::string_view> names;
     for (const std::string_view file : files) {
         if (LastComponent(file).empty()) {
-            parsed.Error = QuotedName(file) + " names no file";
+            parsed.Error = CommandLineRefusal(QuotedName(file) + " names no file");
             return parsed;
         }
         if (!names.insert(LastComponent(file)).second) {
-            parsed.Error = "two inputs are named " + QuotedName(LastComponent(file)) + " in " +
-                           QuotedName(parsed.Files.OutDir);
+            parsed.Error = CommandLineRefusal("two inputs are named " + QuotedName(LastComponent(file)) +
+                                              " in " + QuotedName(parsed.Files.OutDir));
             return parsed;
         }
     }
@@ -75,12 +135,7 @@ const std::string kHelpText =
     "colorop-batch runs one operation of the Color Operation workbench on INPUT.bmp\n"
     "and writes to OUTPUT.bmp the file the workbench writes for it, byte for byte.\n"
     "\n" +
-    std::string(kCommandLines) +
-    "\n"
-    "OP is invert, gray or true256 (no options), or stretch, clip, threshold, slice\n"
-    "(without background), sliceb (with background) or equalize, which take the\n"
-    "InputBox texts --first, --second, --ratio and --scale (gray scale), read as the\n"
-    "dialog reads them; they default to \"0\", \"0\", \"2.0\" and \"128\".\n"
+    std::string(kCommandLines) + "\n" + OperationNamesHelp() +
     "Every name is the host's own path, taken as it is: \"c:photo.bmp\" is a file\n"
     "of that name, not one on the workbench's drive c:.\n"
     "With --out-dir, OP runs on every INPUT.bmp, several at once, and writes\n"
@@ -88,12 +143,15 @@ const std::string kHelpText =
     "exit status is 1 if any was refused. Each result is made from its input as it\n"
     "was when the run started: an input whose file or folder the output name of\n"
     "another input leads to (a link) is read before any output takes its name, and\n"
-    "an input not found then is refused then. As many pictures are in memory at\n"
+    "an input not found then is refused then. As many pictures are in flight at\n"
     "once as fit the memory there is, the smaller of what the address-space limit\n"
     "(ulimit -v) leaves and the machine's available memory, each counted from its\n"
-    "headers as twice its size; a picture that fails for memory beside others runs\n"
-    "again alone, so --out-dir takes every file the single-file form takes. On a\n"
-    "terminal a progress line shows on standard error.\n"
+    "headers as the bands of it held at once; a picture that fails for memory\n"
+    "beside others runs again alone, so --out-dir takes every file the single-file\n"
+    "form takes. On a terminal a progress line shows on standard error.\n"
+    "A picture is read, and its result written, a band of rows at a time (a\n"
+    "sixteenth of it, at least 1 MiB and at most 1 MiB a thread): neither is ever\n"
+    "whole in memory.\n"
     "--threads N (1 to 256) runs each pass over the pixels on at most N threads,\n"
     "and with --out-dir at most N files at once; 1 uses no threads. By default\n"
     "they follow the CPUs the process may run on (its affinity mask and cgroup\n"
@@ -128,12 +186,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return parsed;
     }
     if (args.empty()) {
-        parsed.Error = "no operation given";
+        parsed.Error = CommandLineRefusal("no operation given");
         return parsed;
     }
     const OperationEntry* named = FindOperationNamed(args[0]);
     if (!named) {
-        parsed.Error = "unknown operation " + QuotedName(args[0]);
+        parsed.Error = CommandLineRefusal("unknown operation " + QuotedName(args[0]));
         return parsed;
     }
     BatchCommand& command = parsed.Command;
@@ -150,12 +208,12 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         }
         if (arg == "--out-dir") {
             if (named->Kind == OperationKind::Histogram) {
-                parsed.Error = "histogram writes no file, so --out-dir does not apply";
+                parsed.Error = CommandLineRefusal("histogram writes no file, so --out-dir does not apply");
                 return parsed;
             }
             // "" would put the outputs at the root, "/NAME".
             if (i + 1 == args.size() || args[i + 1].empty()) {
-                parsed.Error = "--out-dir needs a folder";
+                parsed.Error = CommandLineRefusal("--out-dir needs a folder");
                 return parsed;
             }
             parsed.ManyFiles = true;
@@ -165,24 +223,25 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         if (arg == "--threads") {
             parsed.Threads = i + 1 == args.size() ? 0 : ThreadsOf(args[++i]);
             if (parsed.Threads == 0) {
-                parsed.Error = "--threads needs a number from 1 to " + std::to_string(kMaxThreads);
+                parsed.Error =
+                    CommandLineRefusal("--threads needs a number from 1 to " + std::to_string(kMaxThreads));
                 return parsed;
             }
             continue;
         }
         std::string* text = TextOfOption(arg, command.Texts);
         if (!text) {
-            parsed.Error = "unknown option " + QuotedName(arg);
+            parsed.Error = CommandLineRefusal("unknown option " + QuotedName(arg));
             return parsed;
         }
         // An option the operation has no dialog for would be ignored silently.
         if (!named->AsksForParams) {
-            parsed.Error = std::string(named->CommandLineName) + " opens no dialog, so " + QuotedName(arg) +
-                           " does not apply";
+            parsed.Error = CommandLineRefusal(std::string(named->CommandLineName) + " opens no dialog, so " +
+                                              QuotedName(arg) + " does not apply");
             return parsed;
         }
         if (i + 1 == args.size()) {
-            parsed.Error = QuotedName(arg) + " needs a text";
+            parsed.Error = CommandLineRefusal(QuotedName(arg) + " needs a text");
             return parsed;
         }
         *text = args[++i];
@@ -191,8 +250,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (parsed.ManyFiles) return TakeInputs(files, parsed);
     const size_t needed = named->Kind == OperationKind::Histogram ? 1 : 2;
     if (files.size() != needed) {
-        parsed.Error = std::string(named->CommandLineName) +
-                       (needed == 1 ? " takes INPUT.bmp only" : " takes INPUT.bmp and OUTPUT.bmp");
+        parsed.Error =
+            CommandLineRefusal(std::string(named->CommandLineName) +
+                               (needed == 1 ? " takes INPUT.bmp only" : " takes INPUT.bmp and OUTPUT.bmp"));
         return parsed;
     }
     command.Input = files[0];

@@ -2,6 +2,7 @@
 // which InputBox texts. Pure C++: no file is touched.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,8 +41,8 @@ inline constexpr size_t kMaxThreads = 256;
 struct ParsedCommandLine {
     bool Help = false;
     bool Version = false;
-    std::string Error;   // not empty: what is wrong with the command line
-    size_t Threads = 0;  // --threads N; 0: not given
+    std::optional<Refusal> Error;  // what is wrong with the command line, if anything
+    size_t Threads = 0;            // --threads N; 0: not given
     BatchCommand Command;
     bool ManyFiles = false;  // --out-dir given: Files holds the command
     BatchFilesCommand Files;

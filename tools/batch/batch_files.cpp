@@ -26,6 +26,7 @@
 #include "tools/batch/batch_run.h"
 #include "tools/batch/helper_threads.h"
 #include "tools/batch/memory_budget.h"
+#include "tools/batch/result_bands.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ class FilesRun {
     }
 
     // An input refused before its turn.
-    void Refuse(const std::string& message) { Finish(message, true); }
+    void Refuse(size_t input, const Refusal& refusal) { Finish(input, refusal); }
 
     bool AnyRefused() const { return refused_ != 0; }
 
@@ -198,14 +199,13 @@ class FilesRun {
         for (const Written& written : batch) {
             if (!synced) DiscardResultFile(written.File);
             const bool committed = synced && CommitResultFile(written.File);
-            Finish(committed ? std::string() : CannotWrite(written.Input), !committed);
+            Finish(written.Input, committed ? std::nullopt : std::optional(CannotWrite(written.Input)));
         }
         batch.clear();
     }
 
-    std::string CannotWrite(size_t input) const {
-        const std::string& name = command_.Inputs[input];
-        return InputLine(name, CannotWriteText(OutputInFolder(command_.OutDir, name)));
+    Refusal CannotWrite(size_t input) const {
+        return WriteRefusal(QuotedName(OutputInFolder(command_.OutDir, command_.Inputs[input])));
     }
 
     // Takes the next file, writes its result to a temporary file added to
@@ -219,30 +219,23 @@ class FilesRun {
         each.Input = name;
         each.Output = OutputInFolder(command_.OutDir, name);
         const uint64_t estimate = alone ? 0 : PictureMemoryEstimate(name);
-        std::ostringstream messages;
+        std::ostringstream warnings;
         Written pending{*input, {}};
-        BatchOutcome outcome;
-        bool written;
         memory_.Acquire(estimate);
-        {
-            ResultImage result;
-            outcome = LoadBatchResult(each, result, messages);
-            written = outcome == BatchOutcome::Built && WriteResultTemporary(result, pending.File);
-        }
+        const std::optional<Refusal> refusal = StreamBatchResult(each, false, pending.File, warnings, 0);
         memory_.Release(estimate);
-        if (outcome == BatchOutcome::OutOfMemory && !alone) {
+        if (refusal && RefusedForMemory(*refusal) && !alone) {
             const std::lock_guard<std::mutex> lock(mutex_);
             outOfMemory_.push_back(*input);
             return true;
         }
-        if (outcome != BatchOutcome::Built) {
-            Finish(messages.str(), true);
+        if (refusal) {
+            Finish(*input, refusal, warnings.str());
             return true;
         }
-        if (written) batch.push_back(std::move(pending));
+        batch.push_back(std::move(pending));
         // A warning of the load is told now; the file's own outcome once it has its name.
-        if (!messages.str().empty()) Finish(messages.str(), false, false);
-        if (!written) Finish(CannotWrite(*input), true);
+        if (!warnings.str().empty()) Finish(*input, std::nullopt, warnings.str(), false);
         return true;
     }
 
@@ -251,13 +244,16 @@ class FilesRun {
         return next_ < order_->size() ? &(*order_)[next_++] : nullptr;
     }
 
-    // Tells message (lines that name their input); with done, one more
-    // input is done, and with refused, it was refused.
-    void Finish(const std::string& message, bool refused, bool done = true) {
+    // Tells input's warnings (whole lines that name it), then its refusal if
+    // it was refused; with done, one more input is done.
+    void Finish(size_t input, const std::optional<Refusal>& refusal, const std::string& warnings = "",
+                bool done = true) {
+        const std::string message =
+            refusal ? warnings + InputLine(command_.Inputs[input], RefusalText(*refusal)) : warnings;
         AwaitEndAfterSignal();  // after a signal, nothing is told but the signal
         const std::lock_guard<std::mutex> lock(mutex_);
         if (done) ++done_;
-        if (refused) ++refused_;
+        if (refusal) ++refused_;
         if (!message.empty()) {
             if (progress_) err_ << "\r\x1b[K";  // the line is taken by the message, then drawn again
             err_ << message;
@@ -302,8 +298,7 @@ int RunBatchFiles(const BatchFilesCommand& command, std::ostream& err, bool prog
         std::min(command.Threads != 0 ? command.Threads : UsableCpus(), command.Inputs.size());
     FilesRun run(command, err, progress, PictureMemoryBudget(threads));
     const ReadingOrder order = OrderOfReading(command);
-    for (size_t input : order.Missing)
-        run.Refuse(InputLine(command.Inputs[input], UnopenableReason(command.Inputs[input])));
+    for (size_t input : order.Missing) run.Refuse(input, {"", UnopenableReason(command.Inputs[input])});
     // Every temporary file of every thread's batch stays watched until renamed.
     // 64 files a batch were faster than 32 or 128 (0.8 s, 0.9 s, 1.0 s).
     const size_t batchSize = std::clamp<size_t>(kWatchedFilesCapacity / std::max<size_t>(threads, 1), 1, 64);

@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include "ops/messages.h"
+#include <utility>
 
 namespace {
 
@@ -79,9 +78,11 @@ std::string InputLine(std::string_view input, std::string_view text) {
     return QuotedName(input) + ": " + std::string(text) + '\n';
 }
 
-std::string CannotWriteText(const std::string& output) {
-    return std::string(kErrorCaption) + ": Cannot write " + QuotedName(output) + "!";
+std::string RefusalText(const Refusal& refusal) {
+    return refusal.Caption.empty() ? refusal.Text : refusal.Caption + ": " + refusal.Text;
 }
+
+Refusal CommandLineRefusal(std::string text) { return {"colorop-batch", std::move(text)}; }
 
 std::string ShortFileWarning(uint64_t missingBytes) {
     // Grouped by appending: inserting the commas warns at -O3 (GCC 12) of an

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/refusal.h"
+
 // name as it is when it is not empty and holds no control character (bytes
 // 0x00-0x1F and 0x7F) and no single quote; otherwise quoted as a POSIX
 // shell would read it back: printable runs in '...', a single quote as \',
@@ -28,9 +30,13 @@ std::string ErrorReason(int error);
 // The line "NAME: text\n", NAME the quoted input.
 std::string InputLine(std::string_view input, std::string_view text);
 
-// The refusal of an output that cannot be written, as the workbench words
-// it: "Error Message: Cannot write OUTPUT!".
-std::string CannotWriteText(const std::string& output);
+// "CAPTION: TEXT", or TEXT alone for a refusal without a caption: a
+// refusal as colorop-batch tells it, after the input's name (InputLine).
+std::string RefusalText(const Refusal& refusal);
+
+// What is wrong with a command line, told as "colorop-batch: TEXT" above
+// the usage.
+Refusal CommandLineRefusal(std::string text);
 
 // The warning for a file that ended before the size its headers declare:
 // "N bytes shorter than its headers declare; read as 0", N with a comma

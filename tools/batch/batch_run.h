@@ -2,11 +2,13 @@
 // operation cores and writer.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 
 #include "common/refusal.h"
 #include "image/loaded_image.h"
+#include "image/result_file.h"
 #include "image/result_image.h"
 #include "tools/batch/batch_command.h"
 
@@ -17,24 +19,30 @@
 std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCommand& command,
                                         ResultImage& result);
 
-enum class BatchOutcome {
-    Built,
-    Refused,
-    OutOfMemory,  // refused with "Error alloc memory!": it may do with more memory
-};
+// Loads command.Input as "Open" does and runs the operation as its menu
+// command does, a band of rows of about bandBytes at a time (0: as many as
+// BandBytesFor the picture, tools/batch/result_bands.h), each band of the
+// result written as soon as it is made: to a temporary file beside
+// command.Output, put on the disk with flush, which pending then names
+// (CommitResultFile gives it the output's name). Returns the refusal (none:
+// written): the workbench's, for an input that cannot be opened a reason
+// without a caption ("not found"), or the writer's when the file cannot be
+// written, nothing left behind. The warning for a short file goes to
+// warnings. Not for the histogram.
+std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush, PendingResultFile& pending,
+                                         std::ostream& warnings, size_t bandBytes);
 
-// Loads command.Input and builds its result as RunBatchCommand does, its
-// output path command.Output, the file not written. Refusals and the warning
-// for a short file go to err as there.
-BatchOutcome LoadBatchResult(const BatchCommand& command, ResultImage& result, std::ostream& err);
+// Refused with "Error alloc memory!", by the loader or the operation: it may
+// do with more memory.
+bool RefusedForMemory(const Refusal& refusal);
 
 // Loads command.Input as "Open" does, runs the operation as its menu command
 // does with the dialog answered by command.Texts, and writes the result to
 // command.Output, or prints the histogram to out. Every line to err starts
-// with the input's name (QuotedName): "INPUT: CAPTION: TEXT" for whatever
-// the workbench would show in a message box, "INPUT: not found" (and the
-// like) for an input that cannot be opened, and the warning of a file
-// shorter than its headers declare, which is read with zeros as the
-// workbench reads it and changes no exit status. Returns the exit status: 0
-// done, 1 refused.
+// with the input's name (QuotedName): its refusal as RefusalText words it,
+// "INPUT: CAPTION: TEXT" for whatever the workbench would show in a message
+// box, "INPUT: not found" (and the like) for an input that cannot be opened,
+// and the warning of a file shorter than its headers declare, which is read
+// with zeros as the workbench reads it and changes no exit status. Returns
+// the exit status: 0 done, 1 refused.
 int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err);

@@ -30,9 +30,16 @@ int CloseCountsOutput(const std::string& input) {
         error = errno;
     }
     if (written) return 0;
-    std::cerr << InputLine(input, "the counts cannot be written to standard output: " +
-                                      (error != 0 ? ErrorReason(error) : std::string("write error")));
+    const Refusal unwritten{"", "the counts cannot be written to standard output: " +
+                                    (error != 0 ? ErrorReason(error) : std::string("write error"))};
+    std::cerr << InputLine(input, RefusalText(unwritten));
     return 1;
+}
+
+// A command line that cannot run: exit status 2.
+int RefuseCommandLine(const Refusal& refusal) {
+    std::cerr << RefusalText(refusal) << '\n' << kUsageText;
+    return 2;
 }
 
 }  // namespace
@@ -52,16 +59,10 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == kPrepareName) {
         const ParsedPrepareCommand prepare = ParsePrepareCommandLine(std::span(args).subspan(1));
-        if (!prepare.Error.empty()) {
-            std::cerr << "colorop-batch: " << prepare.Error << '\n' << kUsageText;
-            return 2;
-        }
+        if (prepare.Error) return RefuseCommandLine(*prepare.Error);
         return RunPrepareCommand(prepare.Command, std::cerr);
     }
-    if (!parsed.Error.empty()) {
-        std::cerr << "colorop-batch: " << parsed.Error << '\n' << kUsageText;
-        return 2;
-    }
+    if (parsed.Error) return RefuseCommandLine(*parsed.Error);
     if (parsed.Threads != 0) SetBandThreads(parsed.Threads);
     if (parsed.ManyFiles) return RunBatchFiles(parsed.Files, std::cerr, isatty(STDERR_FILENO) == 1);
     const int status = RunBatchCommand(parsed.Command, std::cout, std::cerr);

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "image/result_file.h"
-#include "ops/messages.h"
 #include "platform/win32.h"
 #include "prepare/prepare_picture.h"
 #include "tools/batch/batch_messages.h"
@@ -24,15 +25,14 @@ bool OpenFileSize(HFILE file, uint64_t& size) {
     return true;
 }
 
-// The whole file through the platform's file calls. Its size is judged
-// before anything is read or allocated, and the reading still stops at the
-// limit for a file that grows meanwhile.
-bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+// The whole file through the platform's file calls; the refusal, without a
+// caption, when it cannot be had. Its size is judged before anything is read
+// or allocated, and the reading still stops at the limit for a file that
+// grows meanwhile.
+std::optional<Refusal> ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes) {
     HFILE file = _lopen(path.c_str(), OF_READ);
-    if (file == HFILE_ERROR) {
-        reason = "cannot be opened";
-        return false;
-    }
+    if (file == HFILE_ERROR) return Refusal{"", "cannot be opened"};
+    std::string reason;
     uint64_t size = 0;
     bool complete = false;
     if (!OpenFileSize(file, size)) {
@@ -66,11 +66,12 @@ bool ReadPictureFile(const std::string& path, std::vector<uint8_t>& bytes, std::
         }
     }
     _lclose(file);
-    return complete;
+    if (complete) return std::nullopt;
+    return Refusal{"", reason};
 }
 
-int Refuse(std::ostream& err, const PrepareCommand& command, const std::string& reason) {
-    err << "colorop-batch prepare: " << QuotedName(command.Input) << ": " << reason << '\n';
+int Refuse(std::ostream& err, const PrepareCommand& command, const Refusal& refusal) {
+    err << "colorop-batch prepare: " << InputLine(command.Input, RefusalText(refusal));
     return 1;
 }
 
@@ -101,18 +102,19 @@ ParsedPrepareCommand ParsePrepareCommandLine(std::span<const std::string_view> a
             parsed.Command.Gray = true;
         } else if (arg == "--fit") {
             if (i + 1 == args.size() || !ParseFit(args[++i], parsed.Command)) {
-                parsed.Error = "--fit takes WIDTHxHEIGHT, each 1 to 16777216 (such as 1920x1080)";
+                parsed.Error =
+                    CommandLineRefusal("--fit takes WIDTHxHEIGHT, each 1 to 16777216 (such as 1920x1080)");
                 return parsed;
             }
         } else if (arg.starts_with("--")) {
-            parsed.Error = "unknown option " + std::string(arg) + " for prepare";
+            parsed.Error = CommandLineRefusal("unknown option " + std::string(arg) + " for prepare");
             return parsed;
         } else {
             files.push_back(arg);
         }
     }
     if (files.size() != 2) {
-        parsed.Error = "prepare takes INPUT and OUTPUT.bmp";
+        parsed.Error = CommandLineRefusal("prepare takes INPUT and OUTPUT.bmp");
         return parsed;
     }
     parsed.Command.Input = files[0];
@@ -122,16 +124,16 @@ ParsedPrepareCommand ParsePrepareCommandLine(std::span<const std::string_view> a
 
 int RunPrepareCommand(const PrepareCommand& command, std::ostream& err) {
     std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ReadPictureFile(command.Input, bytes, reason)) return Refuse(err, command, reason);
+    if (const std::optional<Refusal> refusal = ReadPictureFile(command.Input, bytes))
+        return Refuse(err, command, *refusal);
     const PictureSize fit = command.FitWidth ? PictureSize{command.FitWidth, command.FitHeight} : kNoFit;
     PreparedPicture prepared =
         PreparePicture(bytes, command.Gray ? PreparedColors::Gray : PreparedColors::TrueColor, fit);
-    if (!prepared.Refusal.empty()) return Refuse(err, command, prepared.Refusal);
+    if (prepared.Refused) return Refuse(err, command, *prepared.Refused);
     prepared.Result.OutputPath = command.Output.c_str();
     if (!WriteResultFile(prepared.Result)) {
-        // As every other command of colorop-batch words it.
-        err << CannotWriteText(command.Output) << '\n';
+        // As every other command of colorop-batch words it, but without the input's name.
+        err << RefusalText(WriteRefusal(QuotedName(command.Output))) << '\n';
         return 1;
     }
     return 0;
@@ -173,13 +175,15 @@ const std::string kPrepareHelpText =
     "Refused, with one line \"colorop-batch prepare: INPUT: reason\", exit status 1\n"
     "and no output file: a file that cannot be read or is larger than 1 GiB (its\n"
     "size is judged before it is read), one that is not such a picture, does not\n"
-    "decode or is cut short (a PNM too), a side of more than 16777216\n"
+    "decode or is cut short (a PNM too; a JPEG whose data is damaged or missing,\n"
+    "which libjpeg would fill in with gray), a side of more than 16777216\n"
     "pixels, more than 268435456 pixels decoded, or a picture whose BMP the\n"
     "workbench would refuse as \"Invalid bitmap size!\" (more than 2147483647\n"
     "bytes). All of it is checked on the header before the pixels are decoded.\n"
     "The output is written as every result file is; a failed write reports\n"
     "\"Error Message: Cannot write OUTPUT.bmp!\".\n"
-    "Decoding is by libvips (libjpeg-turbo, libpng, libwebp, libheif, libtiff,\n"
-    "lcms2), with only these formats' decoders let run; BMP by stb_image; PNM\n"
-    "and run-length BMP by code of our own.\n"
+    "JPEG is decoded by libjpeg-turbo; the other formats and CMYK JPEG by libvips\n"
+    "(libpng, libwebp, libheif, libtiff), loaded only for them, with only these\n"
+    "formats' decoders let run; profiles by lcms2; BMP by stb_image; PNM,\n"
+    "run-length BMP and EXIF orientation by code of our own.\n"
     "Example: colorop-batch prepare photo.jpg test.bmp --gray --fit 1078x717\n";

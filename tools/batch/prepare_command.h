@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <ostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "common/refusal.h"
 
 inline constexpr std::string_view kPrepareName = "prepare";
 
@@ -18,7 +21,7 @@ struct PrepareCommand {
 };
 
 struct ParsedPrepareCommand {
-    std::string Error;  // not empty: what is wrong with the command line
+    std::optional<Refusal> Error;  // what is wrong with the command line, if anything
     PrepareCommand Command;
 };
 

@@ -10,7 +10,7 @@
 // come from the C++ model; this script lays them out and asks for a pixel's
 // readout where the pointer is.
 import { latin1 } from './latin1.js';
-import { element } from './window.js';
+import { element, scrolledTo } from './window.js';
 
 const Where = { Loaded: 0, Result: 1, Picture: 2 };
 const $ = (id) => document.getElementById(id);
@@ -152,8 +152,12 @@ function onPointer(e) {
   const say = e.type === 'pointerdown';
   if (e.target.id === 'inspector-before') readPoint(Where.Loaded, ...canvasPixel(e.target, e), say);
   else if (e.target.id === 'inspector-after') readPoint(Where.Result, ...canvasPixel(e.target, e), say);
-  // The window's client area shows the picture 1:1 from its top-left.
-  else if (e.target.matches('#main-window .client canvas')) readPoint(Where.Picture, ...canvasPixel(e.target, e), say);
+  // The window's canvas shows the picture 1:1 from where its client area is
+  // scrolled to.
+  else if (e.target.matches('#main-window .client canvas')) {
+    const [x, y] = canvasPixel(e.target, e), from = scrolledTo(e.target.parentElement);
+    readPoint(Where.Picture, from.left + x, from.top + y, say);
+  }
 }
 
 // On a focused pane the arrow keys move the pixel read (Shift: by ten),

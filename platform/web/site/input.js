@@ -10,7 +10,10 @@ const idleHandlers = [];
 // Called when the program has done what it was asked and waits again.
 export const whenIdle = (handler) => idleHandlers.push(handler);
 
-export const Kind = { Command: 1, Close: 2, DialogCommand: 3, BoxAnswered: 4, Resized: 5 };
+export const Kind = { Command: 1, Close: 2, DialogCommand: 3, BoxAnswered: 4, Resized: 5, Scrolled: 6 };
+// The page's own changes to a window, not the user's work: no busy sign, and
+// the program repaints before the browser shows the frame.
+const repaintOnly = (kind) => kind === Kind.Resized || kind === Kind.Scrolled;
 
 function setBusy(busy) {
   mainWindowFrame()?.setAttribute('aria-busy', busy ? 'true' : 'false');
@@ -26,13 +29,17 @@ export function afterPaint(run) {
 }
 
 export function queue(kind, window, a = 0, b = 0) {
-  events.push({ kind, window, a, b });
-  if (kind !== Kind.Resized) { setBusy(true); worked = true; }
+  // Only the last place a window was scrolled to matters.
+  const last = events[events.length - 1];
+  if (kind === Kind.Scrolled && last?.kind === kind && last.window === window) Object.assign(last, { a, b });
+  else events.push({ kind, window, a, b });
+  if (!repaintOnly(kind)) { setBusy(true); worked = true; }
   if (waiter) {
     const take = waiter;
     waiter = null;
     // Once the busy cursor has had a chance to show, the program runs.
-    afterPaint(() => take(events.shift()));
+    if (repaintOnly(kind)) take(events.shift());
+    else afterPaint(() => take(events.shift()));
   }
 }
 

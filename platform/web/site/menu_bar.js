@@ -2,7 +2,6 @@
 // Titles are menuitems of the menubar, each opening its menu; arrows move,
 // Enter and Space choose, Escape closes; F10 brings the focus to the bar.
 import { Kind, queue, whenIdle } from './input.js';
-import { commandChosen } from './feedback.js';
 import { element, theMainWindow, windows } from './window.js';
 
 export function menuPopup(handle, text) {
@@ -39,11 +38,19 @@ export function menuSeparator(handle) {
   w.titles[w.titles.length - 1].menu.append(element('div', { role: 'separator', class: 'separator' }));
 }
 
+// Told the text of each item chosen in the main window's menu bar, before
+// its command runs.
+const choiceHandlers = [];
+export const whenCommandChosen = (handler) => choiceHandlers.push(handler);
+
 // As on the desktop, choosing gives the focus back to the window; F10
 // brings it to the menu bar again.
 function choose(w, handle, id) {
   closeMenus(w, false);
-  if (w === theMainWindow()) commandChosen(w.titles.flatMap((t) => t.items).find((i) => i.id === id).item.textContent);
+  if (w === theMainWindow()) {
+    const text = w.titles.flatMap((t) => t.items).find((i) => i.id === id).item.textContent;
+    for (const handler of choiceHandlers) handler(text);
+  }
   document.activeElement?.blur();
   queue(Kind.Command, handle, id);
 }

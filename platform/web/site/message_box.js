@@ -1,7 +1,6 @@
 // Message boxes (partner of platform/web/message_box.cpp): a modal
 // alertdialog with its caption, text, icon and OK.
 import { keepFocusIn } from './dialog.js';
-import { boxShown } from './feedback.js';
 import { Kind, queue } from './input.js';
 import { centreInView, element } from './window.js';
 
@@ -32,6 +31,10 @@ export function showAlertBox({ className, captionId, textId, caption, text, warn
   return box;
 }
 
+// Told the caption and text of each message box the program shows.
+const shownHandlers = [];
+export const whenBoxShown = (handler) => shownHandlers.push(handler);
+
 export function showMessageBox(token, caption, text, warning) {
   const ok = element('button', { type: 'button', class: 'default' }, 'OK');
   let answered = false;
@@ -44,7 +47,7 @@ export function showMessageBox(token, caption, text, warning) {
   });
   box.addEventListener('cancel', (e) => e.preventDefault());
   boxes.set(token, box);
-  boxShown(caption, text);
+  for (const handler of shownHandlers) handler(caption, text);
   ok.focus();
 }
 

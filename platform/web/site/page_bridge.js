@@ -1,13 +1,11 @@
-// What platform/web/page_bridge.cpp (and app/web/histogram_description.cpp,
-// app/web/inspector_panel.cpp)
-// calls: the page's modules under one name, a global the module's EM_JS code
-// finds.
+// What platform/web/page_bridge.cpp calls: the page's modules under one
+// name, a global the module's EM_JS code finds. The application's scripts
+// (app/web/site/) add their own calls with addApplicationCalls: storing the
+// files a command wrote (storeWrittenFiles, which the platform calls as each
+// command ends) and whatever app/web's C++ calls.
 import { dialogFontMetrics, createDialog, dialogControl, showDialog, destroyDialog, setControlText,
          controlText } from './dialog.js';
-import { storeWrittenFiles } from './drive_panel.js';
 import { renderText, textSize } from './drawing.js';
-import { describeHistogram } from './histogram_text.js';
-import { inspectorShow } from './inspector_panel.js';
 import { nextEvent } from './input.js';
 import { latin1, toLatin1 } from './latin1.js';
 import { programEnded } from './main.js';
@@ -18,6 +16,7 @@ import { clientSize, createWindow, destroyWindow, present, setDisabled, showWind
 globalThis.ColorOpPage = {
   nextEvent, latin1, toLatin1, createWindow, clientSize, showWindow, destroyWindow, setDisabled, present,
   menuPopup, menuItem, menuSeparator, textSize, renderText, dialogFontMetrics, createDialog, dialogControl,
-  showDialog, destroyDialog, setControlText, controlText, showMessageBox, closeMessageBox, storeWrittenFiles,
-  programEnded, describeHistogram, inspectorShow,
+  showDialog, destroyDialog, setControlText, controlText, showMessageBox, closeMessageBox, programEnded,
 };
+
+export const addApplicationCalls = (calls) => Object.assign(globalThis.ColorOpPage, calls);

@@ -38,15 +38,18 @@ export function createWindow(handle, title, main, x, y, width, height) {
   // The client area scrolls what is larger than it, under fixed title and
   // menu bars; its scroll bars are the window's.
   const client = element('div', { class: 'client', role: 'group', 'aria-label': `${title}: client area`, tabindex: '0' });
+  // The canvas is what the client area shows, kept in view while the extent
+  // scrolls: the program paints it anew from where it is scrolled to.
   const canvas = element('canvas', { role: 'img', 'aria-label': title });
-  // What the client area scrolls over: the canvas rounded up to whole CSS
-  // pixels, or its last device pixels could never be scrolled to.
+  // What the client area scrolls over: what the program drew, rounded up to
+  // whole CSS pixels, or its last device pixels could never be scrolled to.
   const extent = element('div', { class: 'extent', 'aria-hidden': 'true' });
   if (main) canvas.setAttribute('aria-describedby', 'canvas-description');
   client.append(extent, canvas);
   frame.append(bar, menubar, client);
-  const w = { element: frame, client, canvas, extent, menubar, titles: [] };
+  const w = { element: frame, client, canvas, extent, menubar, titles: [], scrolled: { left: 0, top: 0 } };
   windows.set(handle, w);
+  client.addEventListener('scroll', () => tellScrolled(handle, w));
   if (main) {
     frame.id = 'main-window';
     mainWindow = w;
@@ -130,6 +133,19 @@ function movableBy(handle, frame) {
   });
 }
 
+// The device pixel of what the client area scrolls over that its top-left
+// pixel shows; the program is told when it changes.
+export function scrolledTo(client) {
+  return { left: Math.round(client.scrollLeft * dpr), top: Math.round(client.scrollTop * dpr) };
+}
+
+function tellScrolled(handle, w) {
+  const at = scrolledTo(w.client);
+  if (at.left === w.scrolled.left && at.top === w.scrolled.top) return;
+  w.scrolled = at;
+  queue(Kind.Scrolled, handle, at.left, at.top);
+}
+
 // In device pixels: one canvas pixel per screen pixel; without the scroll bars.
 export function clientSize(handle) {
   const w = windows.get(handle);
@@ -162,7 +178,10 @@ export function setDisabled(handle, disabled) {
   if (w) w.element.inert = disabled;
 }
 
-export function present(handle, rgba, width, height) {
+// The pixels the client area shows where it is scrolled to, and how far it
+// scrolls (device pixels). A smaller extent may scroll it back: the program
+// is told at once, and paints again.
+export function present(handle, rgba, width, height, extentWidth, extentHeight) {
   const w = windows.get(handle);
   if (!w || width <= 0 || height <= 0) return;
   const canvas = w.canvas;
@@ -171,8 +190,9 @@ export function present(handle, rgba, width, height) {
     canvas.height = height;
     canvas.style.width = css(width);
     canvas.style.height = css(height);
-    w.extent.style.width = `${Math.ceil(width / dpr)}px`;
-    w.extent.style.height = `${Math.ceil(height / dpr)}px`;
   }
+  w.extent.style.width = `${Math.ceil(extentWidth / dpr)}px`;
+  w.extent.style.height = `${Math.ceil(extentHeight / dpr)}px`;
   canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
+  tellScrolled(handle, w);
 }

@@ -61,7 +61,7 @@ TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
     const int32_t min = std::numeric_limits<int32_t>::min();
     const int32_t max = std::numeric_limits<int32_t>::max();
     const struct {
-        const char* (*Refusal)(const OperationParamsRecord&);
+        std::optional<Refusal> (*Check)(const OperationParamsRecord&);
         OperationParamsRecord Params;
         std::string Expected;  // empty: accepted
     } cases[] = {
@@ -83,8 +83,9 @@ TEST(ParamsRefusals, BoundariesAndWrappedSpans) {
         {PointParamsRefusal, Params(min, 0), ""},
     };
     for (const auto& c : cases) {
-        const char* refusal = c.Refusal(c.Params);
-        EXPECT_EQ(refusal ? std::string(refusal) : std::string(), c.Expected)
+        const std::optional<Refusal> refusal = c.Check(c.Params);
+        EXPECT_EQ(refusal ? refusal->Caption + ": " + refusal->Text : std::string(),
+                  c.Expected.empty() ? c.Expected : "Error Message: " + c.Expected)
             << c.Params.FirstPoint << " " << c.Params.SecondPoint << " " << c.Params.StretchRatio;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/device_pixels.h"
 #include "platform/core/gdi_objects.h"
+#include "platform/core/message_loop.h"
 #include "platform/core/top_window.h"
 #include "platform/core/window_handle.h"
 #include "platform/packed_blocks.h"
@@ -15,6 +16,7 @@
 // decodes in another order than the backend's shows.
 uint32_t DevicePixel(COLORREF color) { return 0xFF000000u | (color & 0x00FFFFFFu); }
 const DibPixelOrder kDevicePixelOrder = DibPixelOrder::Bgr;
+void BeforeLongWork() {}
 
 namespace {
 
@@ -39,6 +41,7 @@ class GrowingWindow : public TopWindow {
                          std::max(Surface().Height, int(std::min<int64_t>(bottom, GrowLimit))), kBackground);
     }
     void Drawn() override {}
+    void ScrollTo(POINT origin) { MoveSurfaceOrigin(origin); }
 
     int GrowLimit;
     std::vector<POINT> Asked;
@@ -97,6 +100,42 @@ TEST(CoreBitBlt, AsksTheWindowToGrowToTheClippedSourceThenClipsToWhatItGrew) {
         for (int y = 0; y < c.Height; ++y)
             for (int x = 0; x < c.Width; ++x) {
                 const int sx = x - c.X, sy = y - c.Y;
+                const bool inside = sx >= 0 && sy >= 0 && sx < 5 && sy < 4;
+                const uint32_t expected = inside ? DevicePixel(RGB(sx, sy, 7)) : kBackground;
+                ASSERT_EQ(window.Surface().Row(y)[x], expected) << "pixel " << x << "," << y;
+            }
+        DeleteDC(dc);
+        DeleteDC(source);
+        DeleteObject(bitmap);
+    }
+}
+
+// A surface that holds only the part of the client area scrolled into view
+// gets the blit's pixels that land there; growing is still asked for in the
+// client area's coordinates.
+TEST(CoreBitBlt, DrawsOnTheScrolledPartOfTheClientAreaOnly) {
+    struct Case {
+        int X, Y;
+        POINT Origin;
+    };
+    // A 5 x 4 bitmap into a 3 x 3 surface that cannot grow.
+    const Case cases[] = {{0, 0, {0, 0}}, {0, 0, {2, 1}}, {0, 0, {4, 3}}, {1, 0, {2, 2}}, {-2, 1, {0, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "at " << c.X << "," << c.Y << " from " << c.Origin.x << "," << c.Origin.y);
+        HBITMAP bitmap = nullptr;
+        HDC source = SourceContext(5, 4, bitmap);
+        ASSERT_NE(bitmap, nullptr);
+        GrowingWindow window(3, 3, 3);
+        window.ScrollTo(c.Origin);
+        HDC dc = NewDeviceContext(&window, false);
+        EXPECT_TRUE(BitBlt(dc, c.X, c.Y, 100, 100, source, 0, 0, SRCCOPY));
+        ASSERT_EQ(window.Asked.size(), 1u);
+        EXPECT_EQ(window.Asked[0].x, c.X + 5);
+        EXPECT_EQ(window.Asked[0].y, c.Y + 4);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const int sx = x + c.Origin.x - c.X, sy = y + c.Origin.y - c.Y;
                 const bool inside = sx >= 0 && sy >= 0 && sx < 5 && sy < 4;
                 const uint32_t expected = inside ? DevicePixel(RGB(sx, sy, 7)) : kBackground;
                 ASSERT_EQ(window.Surface().Row(y)[x], expected) << "pixel " << x << "," << y;

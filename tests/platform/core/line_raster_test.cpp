@@ -49,33 +49,40 @@ TEST(ForEachLinePixel, BresenhamFromTheStartToOneShortOfTheEnd) {
     }
 }
 
-// Within a surface: exactly the pixels of the whole line that fall inside
-// it, each once; a bar reaching 2^31 pixels out visits only those inside.
+// Within a surface, at the top-left of the line's coordinates or moved (a
+// window's scrolled view): exactly the pixels of the whole line that fall
+// inside it, each once, in the surface's coordinates; a bar reaching 2^31
+// pixels out visits only those inside.
 TEST(ForEachLinePixelWithin, TheLinesPixelsInsideTheSurfaceOnly) {
     struct Case {
         int X0, Y0, X1, Y1;
     };
     const Case cases[] = {{3, 5, 3, -40},  {3, -40, 3, 5}, {3, 2, 3, 60},   {-9, 4, 30, 4}, {30, 4, -9, 4},
                           {12, 2, 12, 50}, {2, 7, 2, 7},   {0, -5, 15, 30}, {-4, 9, 20, -3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.X0 << "," << c.Y0 << " to " << c.X1 << "," << c.Y1);
-        std::vector<Point> expected, visited;
-        ForEachLinePixel(c.X0, c.Y0, c.X1, c.Y1, [&](int x, int y) {
-            if (x >= 0 && y >= 0 && x < 10 && y < 8) expected.push_back({x, y});
-        });
-        ForEachLinePixelWithin(c.X0, c.Y0, c.X1, c.Y1, 10, 8, [&](int x, int y) {
-            visited.push_back({x, y});
-        });
-        const auto order = [](Point a, Point b) { return std::pair(a.Y, a.X) < std::pair(b.Y, b.X); };
-        std::sort(expected.begin(), expected.end(), order);
-        std::sort(visited.begin(), visited.end(), order);
-        EXPECT_EQ(visited, expected);
-    }
+    for (const Point origin : {Point{0, 0}, Point{4, 3}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.X0 << "," << c.Y0 << " to " << c.X1 << "," << c.Y1
+                                            << " from " << origin.X << "," << origin.Y);
+            std::vector<Point> expected, visited;
+            ForEachLinePixel(c.X0, c.Y0, c.X1, c.Y1, [&](int x, int y) {
+                const Point at{x - origin.X, y - origin.Y};
+                if (at.X >= 0 && at.Y >= 0 && at.X < 10 && at.Y < 8) expected.push_back(at);
+            });
+            ForEachLinePixelWithin(c.X0, c.Y0, c.X1, c.Y1, origin.X, origin.Y, 10, 8, [&](int x, int y) {
+                visited.push_back({x, y});
+            });
+            const auto order = [](Point a, Point b) { return std::pair(a.Y, a.X) < std::pair(b.Y, b.X); };
+            std::sort(expected.begin(), expected.end(), order);
+            std::sort(visited.begin(), visited.end(), order);
+            EXPECT_EQ(visited, expected);
+        }
     size_t visits = 0;
-    ForEachLinePixelWithin(3, 270, 3, std::numeric_limits<int>::max(), 10, 300, [&](int, int) { ++visits; });
+    ForEachLinePixelWithin(3, 270, 3, std::numeric_limits<int>::max(), 0, 0, 10, 300,
+                           [&](int, int) { ++visits; });
     EXPECT_EQ(visits, 30u);  // y 270 to 299
     visits = 0;
-    ForEachLinePixelWithin(3, 270, 3, std::numeric_limits<int>::min(), 10, 300, [&](int, int) { ++visits; });
+    ForEachLinePixelWithin(3, 270, 3, std::numeric_limits<int>::min(), 0, 0, 10, 300,
+                           [&](int, int) { ++visits; });
     EXPECT_EQ(visits, 271u);  // y 270 down to 0
 }
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "tests/support/test_window.h"
 
@@ -19,6 +20,7 @@ struct Received {
     HWND Window;
     UINT Message;
     WPARAM WParam;
+    LPARAM LParam;
 };
 std::vector<Received> Messages;
 bool EraseWasLeftToUs = true;
@@ -27,7 +29,7 @@ bool EraseWasLeftToUs = true;
 // DrawOnPaint is set.
 bool DrawOnPaint = false;
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Messages.push_back({window, message, wParam});
+    Messages.push_back({window, message, wParam, lParam});
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -43,8 +45,18 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A window that may not be made smaller than 300 x 200.
+LRESULT CALLBACK MinimumSizeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETMINMAXINFO) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {300, 200};
+        return 0;
+    }
+    return RecordingProc(window, message, wParam, lParam);
+}
+
 constexpr const char* kRecordingClass = "recording window";
 constexpr const char* kMenuClass = "recording window with menu";
+constexpr const char* kMinimumClass = "recording window with a minimum size";
 
 void RegisterOnce() {
     static const bool done = [] {
@@ -56,8 +68,12 @@ void RegisterOnce() {
         c.lpszClassName = kRecordingClass;
         EXPECT_NE(RegisterClassA(&c), 0);
         EXPECT_EQ(RegisterClassA(&c), 0);  // once per name
+        c.lpszClassName = kMinimumClass;
+        c.lpfnWndProc = MinimumSizeProc;
+        EXPECT_NE(RegisterClassA(&c), 0);
         c.lpszMenuName = "BMPMENU";
         c.lpszClassName = kMenuClass;
+        c.lpfnWndProc = RecordingProc;
         EXPECT_NE(RegisterClassA(&c), 0);
         return true;
     }();
@@ -107,10 +123,41 @@ TEST_F(Windows, UnknownClassMakesNoWindow) {
 
 TEST_F(Windows, ShowingAndUpdatingPaintsAtOnceErasedByTheClassBrush) {
     HWND window = Create(kRecordingClass);
-    EXPECT_EQ(MessagesTo(window), std::vector<UINT>{WM_PAINT});
+    // Asked its smallest size as it is made, told its client area's size,
+    // then painted once.
+    const std::vector<UINT> messages = MessagesTo(window);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), UINT(WM_GETMINMAXINFO));
+    EXPECT_EQ(messages.back(), UINT(WM_PAINT));
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), UINT(WM_PAINT)), 1);
+    EXPECT_EQ(size_t(std::count(messages.begin(), messages.end(), UINT(WM_SIZE))), messages.size() - 2);
     EXPECT_FALSE(EraseWasLeftToUs);
     EXPECT_EQ(WidgetOf(window)->windowTitle(), "Recorded");
     EXPECT_EQ(ClientWidgetOf(window)->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A resized client area: WM_SIZE with its new size, which GetClientRect
+// gives too; the window procedure's minimum holds.
+TEST_F(Windows, ResizingTellsTheClientSizeAboveTheMinimum) {
+    HWND window = Create(kMinimumClass);
+    for (const QSize asked : {QSize(640, 400), QSize(100, 50)}) {
+        Messages.clear();
+        WidgetOf(window)->resize(asked);
+        const QSize client = ClientWidgetOf(window)->size();
+        EXPECT_EQ(client, asked.expandedTo(QSize(300, 200)));
+        ASSERT_FALSE(Messages.empty());
+        EXPECT_EQ(Messages.back().Message, UINT(WM_SIZE));
+        EXPECT_EQ(Messages.back().WParam, WPARAM(SIZE_RESTORED));
+        EXPECT_EQ(Messages.back().LParam, MAKELPARAM(client.width(), client.height()));
+        RECT rect{-1, -1, -1, -1};
+        ASSERT_TRUE(GetClientRect(window, &rect));
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+        EXPECT_EQ(rect.right, client.width());
+        EXPECT_EQ(rect.bottom, client.height());
+    }
+    RECT rect;
+    EXPECT_FALSE(GetClientRect(nullptr, &rect));
 }
 
 TEST_F(Windows, QuitEndsTheLoopWithItsCodeAfterWhatWasPostedBefore) {

@@ -6,10 +6,16 @@
 
 #include "resources/resource.h"
 #include "tools/batch/batch_command.h"
+#include "tools/batch/batch_messages.h"
 
 namespace {
 
 ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+// The error as colorop-batch tells it, or "".
+std::string ErrorOf(const ParsedCommandLine& parsed) {
+    return parsed.Error ? RefusalText(*parsed.Error) : "";
+}
 
 TEST(BatchCommandLine, EveryOperationHasItsName) {
     const struct {
@@ -25,14 +31,14 @@ TEST(BatchCommandLine, EveryOperationHasItsName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const ParsedCommandLine parsed = Parse({c.Name, "in.bmp", "out.bmp"});
-        ASSERT_EQ(parsed.Error, "");
+        ASSERT_EQ(ErrorOf(parsed), "");
         EXPECT_FALSE(parsed.Help);
         EXPECT_EQ(parsed.Command.Operation->CommandId, c.Operation);
         EXPECT_EQ(parsed.Command.Input, "in.bmp");
         EXPECT_EQ(parsed.Command.Output, "out.bmp");
     }
     const ParsedCommandLine histogram = Parse({"histogram", "in.bmp"});
-    ASSERT_EQ(histogram.Error, "");
+    ASSERT_EQ(ErrorOf(histogram), "");
     EXPECT_EQ(histogram.Command.Operation->CommandId, IDM_HISTOGRAM);
     EXPECT_EQ(histogram.Command.Input, "in.bmp");
     EXPECT_EQ(histogram.Command.Output, "");
@@ -52,7 +58,7 @@ TEST(BatchCommandLine, OptionsGoToTheirFieldsWhereverTheyStand) {
     // repeated option counts.
     const ParsedCommandLine parsed = Parse({"sliceb", "--second", " 150x", "in.bmp", "--first", "-5",
                                             "out.bmp", "--ratio", "1", "--ratio", ".5", "--scale", ""});
-    ASSERT_EQ(parsed.Error, "");
+    ASSERT_EQ(ErrorOf(parsed), "");
     EXPECT_EQ(parsed.Command.Input, "in.bmp");
     EXPECT_EQ(parsed.Command.Output, "out.bmp");
     EXPECT_EQ(parsed.Command.Texts.FirstPoint, "-5");
@@ -71,7 +77,7 @@ TEST(BatchCommandLine, VersionWinsWhereverButHelpComesFirst) {
     EXPECT_TRUE(Parse({"--version"}).Version);
     const ParsedCommandLine amid = Parse({"stretch", "in.bmp", "--version", "--frist"});
     EXPECT_TRUE(amid.Version);
-    EXPECT_EQ(amid.Error, "");
+    EXPECT_EQ(ErrorOf(amid), "");
     const ParsedCommandLine both = Parse({"--version", "--help"});
     EXPECT_TRUE(both.Help);
     EXPECT_FALSE(both.Version);
@@ -81,7 +87,7 @@ TEST(BatchCommandLine, VersionWinsWhereverButHelpComesFirst) {
 TEST(BatchCommandLine, OutDirTakesEveryFileAndTheTextsWhereverTheyStand) {
     const ParsedCommandLine parsed =
         Parse({"stretch", "a.bmp", "--first", "50", "--out-dir", "out", "dir/b.bmp", "--second", "150"});
-    ASSERT_EQ(parsed.Error, "");
+    ASSERT_EQ(ErrorOf(parsed), "");
     ASSERT_TRUE(parsed.ManyFiles);
     EXPECT_EQ(parsed.Files.Each.Operation->CommandId, IDM_STRETCH);
     EXPECT_EQ(parsed.Files.Each.Texts.FirstPoint, "50");
@@ -97,15 +103,16 @@ TEST(BatchCommandLine, OutDirTakesEveryFileAndTheTextsWhereverTheyStand) {
 
 TEST(BatchCommandLine, ThreadsWhereverItStands) {
     EXPECT_EQ(Parse({"invert", "in.bmp", "out.bmp"}).Threads, 0u);
-    EXPECT_EQ(Parse({"--threads", "1", "invert", "in.bmp", "out.bmp"}).Error, "unknown operation --threads");
+    EXPECT_EQ(ErrorOf(Parse({"--threads", "1", "invert", "in.bmp", "out.bmp"})),
+              "colorop-batch: unknown operation --threads");
     const ParsedCommandLine single = Parse({"invert", "--threads", "1", "in.bmp", "out.bmp"});
-    EXPECT_EQ(single.Error, "");
+    EXPECT_EQ(ErrorOf(single), "");
     EXPECT_EQ(single.Threads, 1u);
     EXPECT_EQ(single.Command.Output, "out.bmp");
     EXPECT_EQ(Parse({"histogram", "in.bmp", "--threads", "256"}).Threads, 256u);
     const ParsedCommandLine files =
         Parse({"equalize", "--out-dir", "out", "a.bmp", "--threads", "3", "--scale", "9"});
-    EXPECT_EQ(files.Error, "");
+    EXPECT_EQ(ErrorOf(files), "");
     EXPECT_EQ(files.Files.Threads, 3u);
     EXPECT_EQ(files.Files.Each.Texts.NewScale, "9");
 }
@@ -145,13 +152,15 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         const ParsedCommandLine parsed = Parse(args);
         EXPECT_FALSE(parsed.Help);
         EXPECT_FALSE(parsed.Version);
-        EXPECT_NE(parsed.Error, "");
+        EXPECT_NE(ErrorOf(parsed), "");
     }
 }
 
 TEST(BatchCommandLine, AnEmptyOutDirNeedsAFolder) {
-    EXPECT_EQ(Parse({"invert", "--out-dir", "", "in.bmp"}).Error, "--out-dir needs a folder");
-    EXPECT_EQ(Parse({"invert", "in.bmp", "--out-dir", ""}).Error, "--out-dir needs a folder");
+    EXPECT_EQ(ErrorOf(Parse({"invert", "--out-dir", "", "in.bmp"})),
+              "colorop-batch: --out-dir needs a folder");
+    EXPECT_EQ(ErrorOf(Parse({"invert", "in.bmp", "--out-dir", ""})),
+              "colorop-batch: --out-dir needs a folder");
 }
 
 }  // namespace

@@ -4,19 +4,19 @@
 // then dropped from the module's memory): a tab never stores a file it did
 // not write in that command. The panel lists the files as stored, says what
 // is being saved, what could not be kept, how much the drive holds and how
-// long the browser keeps it, and puts a picture there as c:\test.bmp (the
-// page's half of app/web/put_picture.cpp). Tabs share the drive and tell one
+// long the browser keeps it (put_picture.js puts a picture there as
+// c:\test.bmp). Tabs share the drive and tell one
 // another when they have changed it. Each result has a small preview that
 // opens larger and a button that makes it the next c:\test.bmp.
 import { ask } from './ask.js';
 import { keepFocusIn } from './dialog.js';
 import { openDrive } from './drive_store.js';
-import { commandFiles, hideBusySign, showBusySign } from './feedback.js';
-import { latin1 } from './latin1.js';
+import { commandFiles } from './feedback.js';
+import { DRIVE } from './main.js';
+import { withdrawFitOffer } from './put_picture.js';
 import { element } from './window.js';
 
-export const DRIVE = '/c';
-const store = openDrive();
+export const store = openDrive();
 const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('colorop-drive-c') : null;
 let listed = [];            // the stored entries the panel lists
 const unkept = new Map();   // name -> { blob, key, over }: written here, not stored (over: the stored stamp then)
@@ -37,7 +37,7 @@ function formatSize(bytes) {
 
 // ---- what the panel says --------------------------------------------------
 
-function status(text, refused = false) {
+export function status(text, refused = false) {
   const line = $('drive-status');
   line.textContent = text;
   line.classList.toggle('refused', refused);
@@ -50,16 +50,16 @@ function showWarnings() {
   $('drive-warning').hidden = !warnings.size;
 }
 
-function warn(name, text) {
+export function warn(name, text) {
   warnings.set(name, text);
   showWarnings();
 }
 
-function unwarn(name) {
+export function unwarn(name) {
   if (warnings.delete(name)) showWarnings();
 }
 
-const trouble = (error) => (error?.name === 'QuotaExceededError' ? 'its storage is full'
+export const trouble = (error) => (error?.name === 'QuotaExceededError' ? 'its storage is full'
   : `its storage failed (${error?.message || error?.name || error})`);
 
 // body[data-drive] is "saving" while anything is being stored, "saved" once
@@ -71,7 +71,7 @@ function showBusy() {
   document.body.dataset.drive = busy.length ? 'saving' : 'saved';
 }
 
-async function whileBusy(label, work) {
+export async function whileBusy(label, work) {
   busy.push(label);
   showBusy();
   try {
@@ -244,6 +244,7 @@ async function useAsTest(name) {
       return;
     }
     unwarn('test.bmp');
+    withdrawFitOffer();
     status(`${name} is now c:\\test.bmp. Now choose File > Open.`);
   });
 }
@@ -314,87 +315,11 @@ async function keepResult(name, bytes) {
 }
 
 // start: when the file began to be made into what is stored.
-async function write(drive, name, blob, start) {
+export async function write(drive, name, blob, start) {
   await drive.write(name, blob);
   performance.measure(`store ${name}`, { start });
   channel?.postMessage('changed');
   askToPersist(drive);
-}
-
-// ---- putting a picture as c:\test.bmp -------------------------------------
-
-// A BMP is a file that starts with its signature "BM": whatever its header
-// says, it is stored byte for byte and "Open" judges it as on the desktop.
-// Any other file is made into test.bmp by the module's own copy of
-// colorop-batch prepare, or refused in colorop-batch's words.
-async function isBmp(file) {
-  const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
-  return head.length === 2 && head[0] === 0x42 && head[1] === 0x4D;
-}
-
-function refused(file, reason) {
-  status(`${file.name}: ${reason}. Drive c: is as it was.`, true);
-}
-
-// The BMP the module makes of the picture, as a Blob; null when refused.
-async function prepare(file) {
-  const block = Module._colorop_picture_block(file.size);
-  if (!block) return null;
-  let bytes;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-  } catch (error) {
-    Module._free(block);
-    throw error;
-  }
-  HEAPU8.set(bytes, block);
-  const parts = Module._colorop_prepare_picture(block, bytes.length);
-  if (!parts) return null;
-  try {
-    const [header, headerLength, image, imageLength] = HEAPU32.subarray(parts >> 2, (parts >> 2) + 4);
-    return new Blob([HEAPU8.subarray(header, header + headerLength), HEAPU8.subarray(image, image + imageLength)]);
-  } finally {
-    Module._colorop_release_prepared();
-  }
-}
-
-function refusal() {
-  const text = Module._colorop_picture_refusal();
-  return latin1(HEAPU8, text, HEAPU8.indexOf(0, text) - text);
-}
-
-// A BMP goes to the store as the file itself, unread here.
-// The busy sign is painted before the work starts: a large photo takes seconds.
-async function putPicture(file) {
-  const start = performance.now();
-  let stored = file, made = false;
-  try {
-    const bmp = await isBmp(file);
-    await showBusySign(bmp ? `Putting ${file.name} as c:\\test.bmp…` : `Making ${file.name} into c:\\test.bmp…`);
-    if (!bmp) {
-      if (!(stored = await prepare(file))) return refused(file, refusal());
-      made = true;
-    }
-  } catch (error) {
-    return refused(file, error instanceof DOMException ? 'cannot be read' : error.message);
-  } finally {
-    hideBusySign();
-  }
-  const drive = await store;
-  const size = stored.size.toLocaleString('en');
-  await whileBusy('Saving test.bmp\u2026', async () => {
-    try {
-      await write(drive, 'test.bmp', stored, start);
-    } catch (error) {
-      status('');
-      warn('test.bmp', `${file.name} could not be kept as c:\\test.bmp in this browser: ${trouble(error)}. ` +
-        'Drive c: is as it was; empty it to make room.');
-      return;
-    }
-    unwarn('test.bmp');
-    status(`${made ? `${file.name} is made into c:\\test.bmp, 24-bit true color (${size} bytes).`
-      : `${file.name} is now c:\\test.bmp (${size} bytes).`} Now choose File > Open.`);
-  });
 }
 
 // Removes the files the panel lists; one another tab wrote meanwhile stays.
@@ -420,32 +345,11 @@ async function emptyDrive() {
 
 // ---- start ----------------------------------------------------------------
 
-// Once the module runs: pictures can be made into test.bmp.
+// Once the program runs, the drive can be emptied.
 export function driveReady() {
-  const input = $('put-picture');
-  input.disabled = false;
-  input.addEventListener('change', () => { if (input.files[0]) putPicture(input.files[0]); input.value = ''; });
   const empty = $('empty-drive');
   empty.disabled = false;
   empty.addEventListener('click', emptyDrive);
-  // While a file is dragged over the page, the page says where it goes.
-  let dragging = 0;
-  const dragged = (on) => document.body.classList.toggle('dragging', on);
-  document.addEventListener('dragenter', () => dragged(++dragging > 0));
-  document.addEventListener('dragleave', () => dragged(--dragging > 0));
-  document.addEventListener('dragover', (e) => e.preventDefault());
-  document.addEventListener('drop', (e) => {
-    e.preventDefault();
-    dragging = 0;
-    dragged(false);
-    const files = e.dataTransfer?.files;
-    if (!files?.length) return;
-    if (files.length > 1) {
-      status(`${files.length} files were dropped; drive c: takes one picture at a time as test.bmp. Drop one file.`, true);
-      return;
-    }
-    putPicture(files[0]);
-  });
 }
 
 // Leaving while a file is being stored would lose it, as it would lose one

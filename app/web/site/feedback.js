@@ -3,6 +3,8 @@
 // a live region for screen readers, the picture the canvas shows (as its
 // description and in the page's title).
 import { afterPaint, whenIdle } from './input.js';
+import { whenCommandChosen } from './menu_bar.js';
+import { whenBoxShown } from './message_box.js';
 import { theMainWindow } from './window.js';
 
 const TITLE = 'Color Operation';
@@ -41,16 +43,16 @@ export function commandFiles(list) {
   if (chosen) files = list.map(({ name, bytes, written }) => ({ name, written, shape: bmpShape(bytes) }));
 }
 
-export function commandChosen(item) {
+whenCommandChosen((item) => {
   chosen = item;
   refusal = null;
   files = [];
   showBusySign(item === 'Open' ? 'Opening c:\\test.bmp…' : `${item.replace(/\.\.\.$/, '')}…`);
-}
+});
 
-export function boxShown(caption, text) {
+whenBoxShown((caption, text) => {
   if (chosen) refusal = `${caption}: ${text}`;
-}
+});
 
 function shows(name, shape, after) {
   const description = document.getElementById('canvas-description');
