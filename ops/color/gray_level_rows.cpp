@@ -1,16 +1,16 @@
 #include "ops/color/gray_level_rows.h"
 
-#include "ops/vector_target.h"
+#include "ops/color/vector_target.h"
 
 namespace {
 
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
 
 constexpr int32_t kChunk = 32;
 
 // The 24 bytes of 8 pixels (none read past them): pixels 0-3 at byte 0 of
 // the low half, 4-7 at byte 4 of the high half.
-COLOROP_AVX2 inline __m256i BytesOf8(const uint8_t* bgr) {
+COLOROP_PIXEL_VECTORS inline __m256i BytesOf8(const uint8_t* bgr) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 8));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
@@ -18,7 +18,7 @@ COLOROP_AVX2 inline __m256i BytesOf8(const uint8_t* bgr) {
 
 // One component of each of 8 pixels as 32-bit lanes, pixels 0-3 in the low
 // half, 4-7 in the high half: offset 0 blue, 1 green, 2 red.
-COLOROP_AVX2 inline __m256i ComponentOf8(__m256i bytes, char offset) {
+COLOROP_PIXEL_VECTORS inline __m256i ComponentOf8(__m256i bytes, char offset) {
     const char o = offset;
     return _mm256_shuffle_epi8(
         bytes, _mm256_setr_epi8(o, -1, -1, -1, char(o + 3), -1, -1, -1, char(o + 6), -1, -1, -1, char(o + 9),
@@ -27,7 +27,7 @@ COLOROP_AVX2 inline __m256i ComponentOf8(__m256i bytes, char offset) {
 }
 
 // q = 299 R + 587 G + 114 B of 8 pixels, in ComponentOf8's lanes.
-COLOROP_AVX2 inline __m256i WeightedOf8(const uint8_t* bgr) {
+COLOROP_PIXEL_VECTORS inline __m256i WeightedOf8(const uint8_t* bgr) {
     const __m256i bytes = BytesOf8(bgr);
     // Blue and green as the two 16-bit halves of a lane, for one multiply-add.
     const __m256i blueGreen = _mm256_shuffle_epi8(
@@ -39,7 +39,7 @@ COLOROP_AVX2 inline __m256i WeightedOf8(const uint8_t* bgr) {
 
 // GrayLevel of 4 pixels from their components, by its own double-precision
 // products and sums in its order.
-COLOROP_AVX2 inline __m128i ExactLevelsOf4(__m128i red, __m128i green, __m128i blue) {
+COLOROP_PIXEL_VECTORS inline __m128i ExactLevelsOf4(__m128i red, __m128i green, __m128i blue) {
     __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(red), _mm256_set1_pd(kRedWeight));
     s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(blue), _mm256_set1_pd(kBlueWeight)));
     s = _mm256_add_pd(s, _mm256_mul_pd(_mm256_cvtepi32_pd(green), _mm256_set1_pd(kGreenWeight)));
@@ -47,7 +47,7 @@ COLOROP_AVX2 inline __m128i ExactLevelsOf4(__m128i red, __m128i green, __m128i b
 }
 
 // GrayLevel of 8 pixels, in ComponentOf8's lanes.
-COLOROP_AVX2 inline __m256i ExactLevelsOf8(const uint8_t* bgr) {
+COLOROP_PIXEL_VECTORS inline __m256i ExactLevelsOf8(const uint8_t* bgr) {
     const __m256i bytes = BytesOf8(bgr);
     const __m256i blue = ComponentOf8(bytes, 0), green = ComponentOf8(bytes, 1), red = ComponentOf8(bytes, 2);
     const __m128i low = ExactLevelsOf4(_mm256_castsi256_si128(red), _mm256_castsi256_si128(green),
@@ -58,7 +58,7 @@ COLOROP_AVX2 inline __m256i ExactLevelsOf8(const uint8_t* bgr) {
 }
 
 // GrayLevel of 16 pixels as 16-bit lanes, in the order LevelsOf16 gives.
-COLOROP_AVX2 inline __m256i ExactLevelsOf16(const uint8_t* bgr) {
+COLOROP_PIXEL_VECTORS inline __m256i ExactLevelsOf16(const uint8_t* bgr) {
     return _mm256_packus_epi32(ExactLevelsOf8(bgr), ExactLevelsOf8(bgr + 24));
 }
 
@@ -66,7 +66,7 @@ COLOROP_AVX2 inline __m256i ExactLevelsOf16(const uint8_t* bgr) {
 // half), 4-7, 12-15 (high half), and all ones in the lanes whose q is a
 // non-zero multiple of 1000. q / 8 fits 16 bits, and below 59,000 its
 // quotient by 125 is (q / 8 * 33555) >> 22.
-COLOROP_AVX2 inline __m256i LevelsOf16(const uint8_t* bgr, __m256i& whole) {
+COLOROP_PIXEL_VECTORS inline __m256i LevelsOf16(const uint8_t* bgr, __m256i& whole) {
     const __m256i q0 = WeightedOf8(bgr), q1 = WeightedOf8(bgr + 24);
     const __m256i zero = _mm256_setzero_si256(), seven = _mm256_set1_epi32(7);
     const __m256i eighths = _mm256_packus_epi32(_mm256_srli_epi32(q0, 3), _mm256_srli_epi32(q1, 3));
@@ -82,7 +82,7 @@ COLOROP_AVX2 inline __m256i LevelsOf16(const uint8_t* bgr, __m256i& whole) {
 // The whole chunks of a row; returns how many pixels they took. A chunk
 // with a whole level in it (about one in thirty of a photo's, every one of a
 // gray picture stored as true color) is done again by the doubles.
-COLOROP_AVX2 int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, int32_t width) {
+COLOROP_PIXEL_VECTORS int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, int32_t width) {
     // Packed, the bytes hold groups of 4 pixels in the order 0, 8, 16, 24
     // (low half), 4, 12, 20, 28 (high half).
     const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
@@ -109,7 +109,7 @@ GrayLevelRows::GrayLevelRows() : vectors_(HasPixelVectors()) {}
 
 void GrayLevelRows::operator()(const uint8_t* bgr, uint8_t* gray, int32_t width) const {
     int32_t x = 0;
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
     if (vectors_) x = ConvertChunks(bgr, gray, width);
 #endif
     for (bgr += 3 * x; x < width; ++x, bgr += 3) gray[x] = table_(bgr[2], bgr[1], bgr[0]);

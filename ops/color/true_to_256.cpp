@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/row_passes.h"
-#include "ops/vector_target.h"
+#include "ops/color/vector_target.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ constexpr int32_t kFarther = 1000000000;  // starts the running minimum of the n
 
 int32_t ResultRowBytes(const LoadedImage& image) { return RowBytesFor(image.Width, kResultBits); }
 
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
 
 // The color keys of 8 pixels (24 bytes, none read past them), one 32-bit
 // lane each: pixels 0-3 in the low half, 4-7 in the high half.
-COLOROP_AVX2 inline __m256i KeysOf8(const uint8_t* pixel) {
+COLOROP_PIXEL_VECTORS inline __m256i KeysOf8(const uint8_t* pixel) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));       // pixels 0-3 at 0
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + 8));  // pixels 4-7 at 4
     const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
@@ -33,14 +33,14 @@ COLOROP_AVX2 inline __m256i KeysOf8(const uint8_t* pixel) {
 }
 
 // The keys of 16 pixels (48 bytes) in 16-bit lanes, in pixel order.
-COLOROP_AVX2 inline __m256i KeysOf16(const uint8_t* pixel) {
+COLOROP_PIXEL_VECTORS inline __m256i KeysOf16(const uint8_t* pixel) {
     // Packed, the quarters hold pixels 0-3, 8-11, 4-7, 12-15.
     const __m256i packed = _mm256_packus_epi32(KeysOf8(pixel), KeysOf8(pixel + 24));
     return _mm256_permute4x64_epi64(packed, 0xD8);
 }
 
 // Four keys each, taken by shifts: extracting them one by one costs more.
-COLOROP_AVX2 inline void CountFourKeys(uint64_t keys, Tallies<kColorKeyCount>& tallies) {
+COLOROP_PIXEL_VECTORS inline void CountFourKeys(uint64_t keys, Tallies<kColorKeyCount>& tallies) {
     ++tallies[0][keys & 0xFFFF];
     ++tallies[1][keys >> 16 & 0xFFFF];
     ++tallies[2][keys >> 32 & 0xFFFF];
@@ -49,8 +49,8 @@ COLOROP_AVX2 inline void CountFourKeys(uint64_t keys, Tallies<kColorKeyCount>& t
 
 // The whole chunks of 16 pixels of a row of width pixels counted; returns
 // how many pixels they took.
-COLOROP_AVX2 int32_t CountKeysOfChunks(const uint8_t* pixel, int32_t width,
-                                       Tallies<kColorKeyCount>& tallies) {
+COLOROP_PIXEL_VECTORS int32_t CountKeysOfChunks(const uint8_t* pixel, int32_t width,
+                                                Tallies<kColorKeyCount>& tallies) {
     int32_t x = 0;
     for (; x + 16 <= width; x += 16, pixel += 48) {
         const __m256i keys = KeysOf16(pixel);
@@ -66,8 +66,8 @@ COLOROP_AVX2 int32_t CountKeysOfChunks(const uint8_t* pixel, int32_t width,
 // The whole chunks of 32 pixels of a row of width pixels mapped, by lookups
 // of 8 at a time in indexOfKey widened to 32 bits; returns how many pixels
 // they took.
-COLOROP_AVX2 int32_t MapChunks(const uint8_t* pixel, uint8_t* target, int32_t width,
-                               const uint32_t* indexOfKey) {
+COLOROP_PIXEL_VECTORS int32_t MapChunks(const uint8_t* pixel, uint8_t* target, int32_t width,
+                                        const uint32_t* indexOfKey) {
     // Packed, the bytes hold groups of 4 pixels in the order 0, 8, 16, 24
     // (low half), 4, 12, 20, 28 (high half).
     const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
@@ -93,7 +93,7 @@ void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCo
     for (int32_t row = band.Last; row-- > band.First;) {  // in memory order
         const uint8_t* pixel = image.Row(row);
         int32_t x = 0;
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
         if (vectors) x = CountKeysOfChunks(pixel, image.Width, tallies);
 #endif
         pixel += 3 * size_t(x);
@@ -112,7 +112,7 @@ void CountKeysOfRows(const LoadedImage& image, RowBand band, Tallies<kColorKeyCo
 void MapRow(const uint8_t* pixel, uint8_t* target, int32_t width, const KeyIndexTable& indexOfKey,
             [[maybe_unused]] const uint32_t* wideIndex) {
     int32_t x = 0;
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
     if (wideIndex != nullptr) x = MapChunks(pixel, target, width, wideIndex);
 #endif
     for (pixel += 3 * size_t(x); x < width; ++x, pixel += 3)
@@ -221,7 +221,7 @@ void MapTrueTo256Pixels(const LoadedImage& image, const KeyIndexTable& indexOfKe
     // The vector path's lookups take 32-bit entries.
     [[maybe_unused]] std::array<uint32_t, kColorKeyCount> wideIndex;
     const uint32_t* wide = nullptr;
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
     if (HasPixelVectors()) {
         std::copy(indexOfKey.begin(), indexOfKey.end(), wideIndex.begin());
         wide = wideIndex.data();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/row_passes.h"
-#include "ops/vector_target.h"
+#include "ops/color/vector_target.h"
 
 namespace {
 
@@ -13,11 +13,12 @@ constexpr uint32_t kLevels = 256;
 // whose pixel bits follow the table at once.
 constexpr size_t kHeaderPart = kInfoHeaderSize + kTableEntrySize * kLevels;
 
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
 
 // The first whole 32 bytes of count through the table, by 16 lookups of 16
 // entries each, one per high nibble; returns how many bytes they took.
-COLOROP_AVX2 size_t RemapVectors(const uint8_t* table, const uint8_t* source, uint8_t* target, size_t count) {
+COLOROP_PIXEL_VECTORS size_t RemapVectors(const uint8_t* table, const uint8_t* source, uint8_t* target,
+                                          size_t count) {
     __m256i sixteenths[16];  // entries 16 k to 16 k + 15, in both halves
     for (size_t k = 0; k < 16; ++k)
         sixteenths[k] =
@@ -45,7 +46,7 @@ COLOROP_AVX2 size_t RemapVectors(const uint8_t* table, const uint8_t* source, ui
 void RemapRow(const uint8_t* table, const uint8_t* source, uint8_t* target, size_t count,
               [[maybe_unused]] bool vectors) {
     size_t i = 0;
-#if COLOROP_PIXEL_VECTORS
+#if COLOROP_AVX2_LOOPS
     if (vectors) i = RemapVectors(table, source, target, count);
 #endif
     for (; i < count; ++i) target[i] = table[source[i]];
