@@ -48,8 +48,9 @@ void BM_GrayLevelRows(benchmark::State& state) {
     const GrayLevelRows rows;
     const LoadedImage& image = LoadedPhoto();
     for (auto _ : state) {
-        for (int32_t row = 0; row < image.Height; ++row)
-            rows(image.Row(row), target.data() + size_t(row) * size_t(image.Width), image.Width);
+        for (int32_t row = image.Height; row-- > 0;)  // bottom-up, in memory order, as the operation
+            rows(image.Row(row), target.data() + size_t(image.Height - 1 - row) * size_t(image.Width),
+                 image.Width);
         benchmark::DoNotOptimize(target.data());
     }
     SetPixelsProcessed(state);

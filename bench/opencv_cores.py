@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The peer of cores_bench: OpenCV's cvtColor to gray on PHOTO.bmp and
 equalizeHist on GRAY.bmp (and its table lookup, LUT, on its own), into
-arrays made beforehand, on all the threads it takes by default and on one.
-Prints "NAME THREADS MEDIAN_MS" lines, medians of RUNS.
+arrays made beforehand, on all the threads it takes by default, on each
+THREADS given and on one. Prints "NAME THREADS MEDIAN_MS" lines, medians of
+RUNS.
 
-    opencv_cores.py PHOTO.bmp GRAY.bmp RUNS"""
+    opencv_cores.py PHOTO.bmp GRAY.bmp RUNS [THREADS ...]"""
 import sys
 import time
 
@@ -29,7 +30,8 @@ def main():
     gray_out = numpy.empty(photo.shape[:2], numpy.uint8)
     equalized = numpy.empty_like(gray)
     table = numpy.arange(255, -1, -1, dtype=numpy.uint8)
-    for threads in (cv2.getNumThreads(), 1):
+    counts = [cv2.getNumThreads()] + [int(t) for t in sys.argv[4:]] + [1]
+    for threads in dict.fromkeys(counts):  # each once, in this order
         cv2.setNumThreads(threads)
         cases = {
             "cvtColor": lambda: cv2.cvtColor(photo, cv2.COLOR_BGR2GRAY, dst=gray_out),

@@ -117,11 +117,13 @@ void SetBandThreads(size_t threads) {
     bandThreads.store(std::max<size_t>(threads, 1), std::memory_order_relaxed);
 }
 
-size_t RowBandCount(int32_t rows, size_t rowBytes) {
+size_t RowBandCount(int32_t rows, size_t rowBytes, size_t perThread) {
     if (rows <= 0) return 1;
+    // One thread has no other to share its bands with.
     const size_t threads = BandThreads();
+    const size_t bands = threads == 1 ? 1 : threads * std::max<size_t>(perThread, 1);
     const uint64_t bytes = uint64_t(rows) * rowBytes;
-    const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, threads));
+    const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, bands));
     return std::min(byBytes, size_t(rows));
 }
 
@@ -146,7 +148,7 @@ void CopyInBands(uint8_t* target, const uint8_t* source, size_t count) {
         return;
     }
     const int32_t rows = int32_t(pieces);
-    ForEachRowBand(rows, RowBandCount(rows, kPiece), [&](RowBand band, size_t) {
+    ForEachRowBand(rows, RowBandCount(rows, kPiece, kBandsPerThread), [&](RowBand band, size_t) {
         const size_t from = size_t(band.First) * kPiece;
         const size_t to = band.Last == rows ? count : size_t(band.Last) * kPiece;
         std::memcpy(target + from, source + from, to - from);

@@ -15,7 +15,8 @@
 // Runs passRows(band) over the image's pixel rows, band by band.
 template <class PassRows>
 void ForEachRowBandOf(const LoadedImage& image, const PassRows& passRows) {
-    ForEachRowBand(image.PixelRows(), RowBandCount(image.PixelRows(), size_t(image.RowBytes)),
+    ForEachRowBand(image.PixelRows(),
+                   RowBandCount(image.PixelRows(), size_t(image.RowBytes), kBandsPerThread),
                    [&](RowBand band, size_t) { passRows(band); });
 }
 
@@ -30,7 +31,11 @@ void ForEachSourceAndResultRow(const LoadedImage& image, ResultImage& result, in
     uint8_t* packed = result.PackedImage.data();
     const size_t length = result.PackedImage.size();
     ForEachRowBandOf(image, [&](RowBand band) {
-        for (int32_t row = band.First; row < band.Last; ++row)
+        // Bottom row first: in memory order, as the rows are stored
+        // bottom-up. Walked the other way, every row starts a stream the
+        // processor's prefetching has to find again, which halved the speed
+        // of a pass on one thread.
+        for (int32_t row = band.Last; row-- > band.First;)
             passRow(image.Row(row), packed + RowOffset(length, resultRowBytes, row));
     });
 }

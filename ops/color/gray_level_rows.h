@@ -2,7 +2,6 @@
 // processor has the vectors for it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "ops/color/gray_level.h"
@@ -10,9 +9,9 @@
 // Writes GrayLevel(red, green, blue) of each of width pixels (blue, green,
 // red bytes from bgr) to gray, bit-identical to it. With q = 299 R + 587 G +
 // 114 B, GrayLevel is q / 1000, except for 1,259 colors whose q is a multiple
-// of 1000 and whose double sum falls just short of it: there it is one less.
-// Of the colors with a given red and green at most one has such a q, so those
-// exceptions are one bit per red and green.
+// of 1000 and whose double sum falls just short of it. The vector path
+// computes q / 1000 by integers, and where a q is a whole level, GrayLevel's
+// own double products and sums, 4 at a time.
 class GrayLevelRows {
   public:
     GrayLevelRows();
@@ -20,6 +19,5 @@ class GrayLevelRows {
 
   private:
     GrayLevelTable table_;
-    std::array<uint32_t, 65536 / 32> shortOfQuotient_{};  // bit red * 256 + green
     bool vectors_ = false;
 };

@@ -47,7 +47,8 @@ int32_t TruncateToInt32(float value) {
 
 HistogramStatsRecord CountHistogram(const LoadedImage& image) {
     const LevelTally tally = CountInRowBands<256>(image, [&](RowBand band, LevelTallies& tallies) {
-        for (int32_t i = band.First; i < band.Last; ++i) CountRow(image, image.Row(i), tallies);
+        for (int32_t i = band.Last; i-- > band.First;)  // bottom row first: in memory order
+            CountRow(image, image.Row(i), tallies);
     });
 
     return HistogramOfCounts(tally);

@@ -45,6 +45,19 @@ TEST(RowBandCount, OneBandPerMebibyteUpToEightAndTheThreads) {
             << c.Rows << " rows of " << c.RowBytes;
 }
 
+TEST(RowBandCount, BandsPerThreadRaiseTheCapByTheThreads) {
+    const size_t before = BandThreads();
+    SetBandThreads(3);
+    EXPECT_EQ(RowBandCount(4000, 18000, 4), 12u);  // 72 MB: 68 bands' worth
+    EXPECT_EQ(RowBandCount(4000, 6000, 4), 12u);   // 24 MB: 22 bands' worth
+    EXPECT_EQ(RowBandCount(2048, 1024, 4), 2u);    // one per whole MiB still
+    EXPECT_EQ(RowBandCount(5, 100 << 20, 4), 5u);  // and no more than the rows
+    EXPECT_EQ(RowBandCount(4000, 18000, 0), 3u);   // 0 counts as 1
+    SetBandThreads(1);                             // no workers to share the bands with: one band
+    EXPECT_EQ(RowBandCount(4000, 18000, 4), 1u);
+    SetBandThreads(before);
+}
+
 // Every row is visited once, band k covering the k-th slice in order, and
 // every band runs whether or not a thread was had for it.
 TEST(ForEachRowBand, BandsCoverTheRowsOnceInOrder) {

@@ -52,7 +52,7 @@ TEST(GrayLevelRows, RowsOfAnyWidth) {
 }
 
 // A gray picture stored as true color: a whole level at every pixel, the
-// nine exceptions among them, the row going on by the tables part way.
+// nine exceptions among them, every chunk done again by the doubles.
 TEST(GrayLevelRows, RowsOfPureGrays) {
     const GrayLevelRows rows;
     constexpr int32_t kWidth = 2000;

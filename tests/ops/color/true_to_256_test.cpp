@@ -218,9 +218,9 @@ TEST(TrueTo256, ImageInBandsCountsAndMapsAsOnePass) {
     const int32_t width = 1001, height = 1500;  // rows of 3003 + 1 fill bytes, 4.5 MB
     std::mt19937 random(7);
     std::vector<Bgr> pixels(size_t(width) * size_t(height));
-    // Runs of equal colors as well as single ones, over a quarter of the keys.
+    // Runs of equal colors as well as single ones, of every key.
     for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = i % 5 == 0 || i == 0 ? Bgr{uint8_t(random() & 0x3F), uint8_t(random()), uint8_t(random())}
+        pixels[i] = i % 5 == 0 || i == 0 ? Bgr{uint8_t(random()), uint8_t(random()), uint8_t(random())}
                                          : pixels[i - 1];
     const LoadedImage image = LoadFixture(TrueColorFile(width, height, pixels));
     if (RowBandCount(image.PixelRows(), size_t(image.RowBytes)) < 2) GTEST_SKIP() << "one hardware thread";

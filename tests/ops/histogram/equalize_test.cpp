@@ -253,13 +253,13 @@ TEST(Equalize, ImageInBandsCountsAndRemapsAsOnePass) {
     EXPECT_EQ(CountLevels(image), expected);
 
     LevelMapTable levelMap;
-    for (int k = 0; k < 256; ++k) levelMap[size_t(k)] = 255 - k;
+    for (int32_t& level : levelMap) level = int32_t(random() % 256);
     ResultImage result = PlanEqualization(image, 256).Result;
     RemapPixels(image, levelMap, result);
     const std::vector<uint8_t> written = PixelRows(result);
     for (size_t row = 0; row < size_t(height); ++row) {
         for (size_t x = 0; x < size_t(width); ++x)
-            ASSERT_EQ(written[row * rowBytes + x], 255 - rows[row * rowBytes + x]) << x << ", " << row;
+            ASSERT_EQ(written[row * rowBytes + x], levelMap[rows[row * rowBytes + x]]) << x << ", " << row;
         for (size_t x = size_t(width); x < rowBytes; ++x) ASSERT_EQ(written[row * rowBytes + x], 0) << row;
     }
 }
