@@ -21,42 +21,6 @@ bool WriteBytes(HFILE file, const uint8_t* bytes, UINT count) {
     return _lwrite(file, reinterpret_cast<LPCCH>(bytes), count) == count;
 }
 
-bool WriteStaged(HFILE file, const uint8_t* header, const uint8_t* packed, size_t length, uint8_t* staging) {
-    std::copy_n(header, kFileHeaderSize, staging);
-    size_t filled = kFileHeaderSize;
-    while (true) {
-        const size_t take = std::min(length, kStagingBytes - filled);
-        std::copy_n(packed, take, staging + filled);
-        packed += take;
-        length -= take;
-        if (!WriteBytes(file, staging, UINT(filled + take))) return false;
-        if (length == 0) return true;
-        filled = 0;
-    }
-}
-
-// Writes the header and the packed image to a new file at path, with flush on
-// the disk before it is closed: renamed over the output name before its bytes
-// reach the disk, a crash of the machine could leave that name holding an
-// empty or partial file. Without flush the caller puts it on the disk.
-bool WriteWholeFile(const char* path, const ResultImage& result, bool flush) {
-    HFILE file = _lcreat(path, 0);
-    if (file == HFILE_ERROR) return false;
-    uint8_t header[kFileHeaderSize];
-    StoreFileHeader(result.OutputHeader, header);
-    const uint8_t* packed = result.PackedImage.data();
-    const UINT length = result.PackedLength();
-    bool complete;
-    if (const std::unique_ptr<uint8_t[]> staging{new (std::nothrow) uint8_t[kStagingBytes]}) {
-        complete = WriteStaged(file, header, packed, length, staging.get());
-    } else {  // slower, but written all the same
-        complete = WriteBytes(file, header, kFileHeaderSize);
-        complete = WriteBytes(file, packed, length) && complete;
-    }
-    complete = complete && (!flush || FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file))));
-    return _lclose(file) != HFILE_ERROR && complete;
-}
-
 // Whether the name may get a new file: it is free, or a regular file that is
 // not read-only (as before, when it was rewritten in place, a read-only file
 // is refused). A folder is left alone, and a FIFO or a device is refused at
@@ -70,22 +34,13 @@ bool MayReplace(const char* path) {
 }
 
 bool WriteTemporary(const ResultImage& result, bool flush, PendingResultFile& pending) {
-    const std::string path = result.OutputPath;
-    if (!MayReplace(path.c_str())) return false;
-    const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 for a bare name
-    const std::string folder = nameStart == 0 ? "." : path.substr(0, nameStart);
-    // The temporary name is the folder, the first three characters of the
-    // output's name, four hex digits and ".TMP".
-    std::string temporary(std::max<size_t>(MAX_PATH, folder.size() + 16), '\0');
-    if (GetTempFileNameA(folder.c_str(), path.c_str() + nameStart, 0, temporary.data()) == 0) return false;
-    temporary.resize(std::strlen(temporary.c_str()));
-    if (!WriteWholeFile(temporary.c_str(), result, flush)) {
-        DeleteFileA(temporary.c_str());
-        return false;
-    }
-    pending.Temporary = std::move(temporary);
-    pending.Output = path;
-    return true;
+    ResultFileWriter writer;
+    if (!writer.Open(result.OutputPath)) return false;
+    uint8_t header[kFileHeaderSize];
+    StoreFileHeader(result.OutputHeader, header);
+    writer.Write(header, kFileHeaderSize);
+    writer.Write(result.PackedImage.data(), result.PackedLength());
+    return writer.Finish(flush, pending);
 }
 
 }  // namespace
@@ -118,6 +73,75 @@ bool CommitResultFile(const PendingResultFile& pending) {
 }
 
 void DiscardResultFile(const PendingResultFile& pending) { DeleteFileA(pending.Temporary.c_str()); }
+
+ResultFileWriter::~ResultFileWriter() {
+    if (file_ == HFILE_ERROR) return;
+    _lclose(file_);
+    DeleteFileA(temporary_.c_str());
+}
+
+bool ResultFileWriter::Open(const char* outputPath) {
+    const std::string path = outputPath;
+    if (!MayReplace(path.c_str())) return false;
+    const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 for a bare name
+    const std::string folder = nameStart == 0 ? "." : path.substr(0, nameStart);
+    // The temporary name is the folder, the first three characters of the
+    // output's name, four hex digits and ".TMP".
+    std::string temporary(std::max<size_t>(MAX_PATH, folder.size() + 16), '\0');
+    if (GetTempFileNameA(folder.c_str(), path.c_str() + nameStart, 0, temporary.data()) == 0) return false;
+    temporary.resize(std::strlen(temporary.c_str()));
+    file_ = _lcreat(temporary.c_str(), 0);
+    if (file_ == HFILE_ERROR) {
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    temporary_ = std::move(temporary);
+    output_ = path;
+    staging_.reset(new (std::nothrow) uint8_t[kStagingBytes]);
+    filled_ = 0;
+    complete_ = true;
+    return true;
+}
+
+void ResultFileWriter::Write(const uint8_t* bytes, size_t count) {
+    if (!staging_) {  // slower, but written all the same
+        complete_ = WriteBytes(file_, bytes, UINT(count)) && complete_;
+        return;
+    }
+    while (count != 0 && complete_) {
+        const size_t take = std::min(count, kStagingBytes - filled_);
+        std::copy_n(bytes, take, staging_.get() + filled_);
+        bytes += take;
+        count -= take;
+        filled_ += take;
+        if (filled_ == kStagingBytes) WriteStaged();
+    }
+}
+
+bool ResultFileWriter::Written() const { return complete_; }
+
+void ResultFileWriter::WriteStaged() {
+    complete_ = complete_ && WriteBytes(file_, staging_.get(), UINT(filled_));
+    filled_ = 0;
+}
+
+// Flushed on the disk before it is closed: renamed over the output name
+// before its bytes reach the disk, a crash of the machine could leave that
+// name holding an empty or partial file. Without flush the caller puts it on
+// the disk.
+bool ResultFileWriter::Finish(bool flush, PendingResultFile& pending) {
+    if (filled_ != 0) WriteStaged();
+    bool complete = complete_ && (!flush || FlushFileBuffers(reinterpret_cast<HANDLE>(INT_PTR(file_))));
+    complete = _lclose(file_) != HFILE_ERROR && complete;
+    file_ = HFILE_ERROR;
+    if (!complete) {
+        DeleteFileA(temporary_.c_str());
+        return false;
+    }
+    pending.Temporary = std::move(temporary_);
+    pending.Output = std::move(output_);
+    return true;
+}
 
 Refusal WriteRefusal(std::string_view name) {
     return {kErrorCaption, "Cannot write " + std::string(name) + "!"};

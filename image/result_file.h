@@ -1,6 +1,9 @@
 // Writing a result to its output file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,40 @@ bool WriteResultTemporary(const ResultImage& result, PendingResultFile& pending)
 // False, the temporary file removed, when it cannot replace the output name.
 bool CommitResultFile(const PendingResultFile& pending);
 void DiscardResultFile(const PendingResultFile& pending);
+
+// A result file written piece by piece, as WriteResultTemporary writes a
+// whole one: to a temporary file next to the output name, through the same
+// staging buffer, so that a result made in bands never has to be whole in
+// memory. The file goes with the object unless Finish gave it to the caller.
+class ResultFileWriter {
+  public:
+    ResultFileWriter() = default;
+    ~ResultFileWriter();
+    ResultFileWriter(const ResultFileWriter&) = delete;
+    ResultFileWriter& operator=(const ResultFileWriter&) = delete;
+
+    // False, nothing left behind, when outputPath may not be replaced (as
+    // WriteResultFile) or no temporary file can be made.
+    bool Open(const char* outputPath);
+    // The next count bytes of the file. Once a write fails, no more is written.
+    void Write(const uint8_t* bytes, size_t count);
+    // Whether every byte so far reached the file.
+    bool Written() const;
+    // Writes what is staged, puts it on the disk with flush, and closes it:
+    // pending is then the file for CommitResultFile. False, the file
+    // removed, when not every byte was written.
+    bool Finish(bool flush, PendingResultFile& pending);
+
+  private:
+    void WriteStaged();
+
+    int file_ = -1;  // the HFILE written to; HFILE_ERROR (-1) when none is open
+    std::string temporary_;
+    std::string output_;
+    std::unique_ptr<uint8_t[]> staging_;
+    size_t filled_ = 0;
+    bool complete_ = true;
+};
 
 // What the user is told when a result cannot be written to the file shown
 // as name: "Cannot write NAME!".

@@ -147,7 +147,11 @@ ResultImage OpenTrueTo256Result(const LoadedImage& image) {
 }
 
 KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& result) {
-    RankTable table = CompactKeys(CountColorKeys(image));
+    return BuildTrueTo256PaletteOf(CountColorKeys(image), result);
+}
+
+KeyIndexTable BuildTrueTo256PaletteOf(const KeyCounts& counts, ResultImage& result) {
+    RankTable table = CompactKeys(counts);
     RankByCount(table);
     result.PaletteEntries = AssignPalette(table);
     AssignNearestEntries(table, result.PaletteEntries);

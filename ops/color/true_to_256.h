@@ -80,6 +80,8 @@ ResultImage OpenTrueTo256Result(const LoadedImage& image);
 // Counting to nearest entries: writes the color table and PaletteEntries of
 // result and returns the index of each key for the pixel pass.
 KeyIndexTable BuildTrueTo256Palette(const LoadedImage& image, ResultImage& result);
+// The same from the key counts of the whole picture, counted beforehand.
+KeyIndexTable BuildTrueTo256PaletteOf(const KeyCounts& counts, ResultImage& result);
 
 // The pixel pass: one palette index byte per pixel; the rest of each row
 // 0.

@@ -58,6 +58,11 @@ LevelMapTable BuildLevelMap(const ShareTable& cumulative, int32_t newScale) {
     return levelMap;
 }
 
+LevelMapTable EqualizationLevelMap(const LevelCounts& counts, int32_t width, int32_t height,
+                                   int32_t newScale) {
+    return BuildLevelMap(CumulativeShares(counts, width, height), newScale);
+}
+
 EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
     // Unwritten: the header part is copied here, and RemapPixels writes every
     // byte of every row.
@@ -65,8 +70,7 @@ EqualizePlan PlanEqualization(const LoadedImage& image, int32_t newScale) {
     ResultImage& result = plan.Result;
     std::copy_n(image.DibMemory.begin(), kHeaderPart, result.PackedImage.begin());
 
-    const ShareTable cumulative = CumulativeShares(CountLevels(image), image.Width, image.Height);
-    plan.LevelMap = BuildLevelMap(cumulative, newScale);
+    plan.LevelMap = EqualizationLevelMap(CountLevels(image), image.Width, image.Height, newScale);
 
     // Entries from newScale on stay black in the palette and keep the loaded
     // colors in the table: no output pixel refers to them.

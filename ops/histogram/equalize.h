@@ -34,6 +34,10 @@ ShareTable CumulativeShares(const LevelCounts& counts, int32_t width, int32_t he
 // zero. A newScale of 1 or less maps every level to 0.
 LevelMapTable BuildLevelMap(const ShareTable& cumulative, int32_t newScale);
 
+// The level map of a picture of width x height pixels with these counts.
+LevelMapTable EqualizationLevelMap(const LevelCounts& counts, int32_t width, int32_t height,
+                                   int32_t newScale);
+
 struct EqualizePlan {
     ResultImage Result;  // headers and color table set, pixel rows not yet written
     LevelMapTable LevelMap;

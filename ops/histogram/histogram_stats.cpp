@@ -50,8 +50,12 @@ HistogramStatsRecord CountHistogram(const LoadedImage& image) {
         for (int32_t i = band.First; i < band.Last; ++i) CountRow(image, image.Row(i), tallies);
     });
 
+    return HistogramOfCounts(tally);
+}
+
+HistogramStatsRecord HistogramOfCounts(const std::array<uint32_t, 256>& counts) {
     HistogramStatsRecord stats;
-    for (size_t v = 0; v < tally.size(); ++v) stats.Counts[v] = int32_t(tally[v]);
+    for (size_t v = 0; v < counts.size(); ++v) stats.Counts[v] = int32_t(counts[v]);
     FindExtremes(stats);
     return stats;
 }

@@ -19,6 +19,8 @@ struct HistogramStatsRecord {
 // 32 bits and wrap, as they would past 2^32 equal values of a huge 1-bit
 // image; they are compared as signed values.
 HistogramStatsRecord CountHistogram(const LoadedImage& image);
+// The record of counts taken beforehand (32-bit, wrapped as CountHistogram's).
+HistogramStatsRecord HistogramOfCounts(const std::array<uint32_t, 256>& counts);
 
 // Bar length = trunc(count * Scale + Offset): Scale = 265 / (MaxCount -
 // MinCount) and Offset = 270 - MaxCount * Scale, each computed in double

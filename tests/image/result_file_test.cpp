@@ -237,6 +237,41 @@ TEST(WriteResultFile, AReplacedFileKeepsItsModeAndGroupAndANewOneFollowsTheUmask
     }
 }
 
+// Written in pieces of any size, around the staging buffer's ends, the file
+// is the one the whole result makes; one not finished is removed, and the
+// output name keeps its earlier file.
+TEST(ResultFileWriter, PiecesMakeTheWholeResultsFileAndAnUnfinishedOneLeavesNothing) {
+    const TempFolder folder("result-writer");
+    const std::string path = folder.Path("out.bmp");
+    constexpr size_t kPiece = size_t(512) << 10;
+    const ResultImage result = PatternResult(5 * kPiece + 3);
+    const std::vector<uint8_t> whole = ResultFileBytes(result);
+    const std::vector<uint8_t> earlier(1000, 0x5A);
+    for (const size_t pieceBytes : {size_t(1) << 10, kPiece - 14, kPiece, 3 * kPiece + 1}) {
+        SCOPED_TRACE(pieceBytes);
+        WriteFileBytes(path, earlier);
+        {
+            ResultFileWriter writer;
+            ASSERT_TRUE(writer.Open(path.c_str()));
+            writer.Write(whole.data(), 2 * kPiece);
+            EXPECT_TRUE(writer.Written());
+        }
+        EXPECT_EQ(ReadFileBytes(path), earlier);
+        EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"out.bmp"});
+
+        ResultFileWriter writer;
+        ASSERT_TRUE(writer.Open(path.c_str()));
+        for (size_t offset = 0; offset < whole.size(); offset += pieceBytes)
+            writer.Write(whole.data() + offset, std::min(pieceBytes, whole.size() - offset));
+        PendingResultFile pending;
+        ASSERT_TRUE(writer.Finish(true, pending));
+        EXPECT_EQ(ReadFileBytes(path), earlier);
+        ASSERT_TRUE(CommitResultFile(pending));
+        EXPECT_EQ(ReadFileBytes(path), whole);
+        EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"out.bmp"});
+    }
+}
+
 // A file system of 256 KiB, mounted over a temporary folder: root only.
 class FullDisk : public ::testing::Test {
   protected:
@@ -272,6 +307,24 @@ TEST_F(FullDisk, AResultThatDoesNotFitLeavesTheEarlierFileAsItWas) {
     const std::string fresh = folder.Path("gray.bmp");
     larger.OutputPath = fresh.c_str();
     EXPECT_FALSE(WriteResultFile(larger));
+    EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"invert.bmp"});
+}
+
+// A result written in pieces that fills the disk part way: the write that
+// fails is told, nothing after it is written, and the earlier file stays.
+TEST_F(FullDisk, AResultWrittenInPiecesThatDoesNotFitLeavesTheEarlierFile) {
+    const std::string path = folder.Path("invert.bmp");
+    const std::vector<uint8_t> earlier(100 << 10, 0x5A);
+    WriteFileBytes(path, earlier);
+    const std::vector<uint8_t> larger = ResultFileBytes(PatternResult(3 << 19));  // three staging buffers
+    ResultFileWriter writer;
+    ASSERT_TRUE(writer.Open(path.c_str()));
+    for (size_t offset = 0; offset < larger.size(); offset += 4096)
+        writer.Write(larger.data() + offset, std::min<size_t>(4096, larger.size() - offset));
+    EXPECT_FALSE(writer.Written());
+    PendingResultFile pending;
+    EXPECT_FALSE(writer.Finish(true, pending));
+    EXPECT_EQ(ReadFileBytes(path), earlier);
     EXPECT_EQ(Names(folder.Folder()), std::set<std::string>{"invert.bmp"});
 }
 

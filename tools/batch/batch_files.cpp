@@ -26,6 +26,7 @@
 #include "tools/batch/batch_run.h"
 #include "tools/batch/helper_threads.h"
 #include "tools/batch/memory_budget.h"
+#include "tools/batch/result_bands.h"
 
 namespace {
 
@@ -220,14 +221,8 @@ class FilesRun {
         const uint64_t estimate = alone ? 0 : PictureMemoryEstimate(name);
         std::ostringstream warnings;
         Written pending{*input, {}};
-        std::optional<Refusal> refusal;
-        bool written;
         memory_.Acquire(estimate);
-        {
-            ResultImage result;
-            refusal = LoadBatchResult(each, result, warnings);
-            written = !refusal && WriteResultTemporary(result, pending.File);
-        }
+        const std::optional<Refusal> refusal = StreamBatchResult(each, false, pending.File, warnings, 0);
         memory_.Release(estimate);
         if (refusal && RefusedForMemory(*refusal) && !alone) {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -238,10 +233,9 @@ class FilesRun {
             Finish(*input, refusal, warnings.str());
             return true;
         }
-        if (written) batch.push_back(std::move(pending));
+        batch.push_back(std::move(pending));
         // A warning of the load is told now; the file's own outcome once it has its name.
         if (!warnings.str().empty()) Finish(*input, std::nullopt, warnings.str(), false);
-        if (!written) Finish(*input, CannotWrite(*input));
         return true;
     }
 

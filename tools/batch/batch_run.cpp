@@ -4,22 +4,24 @@
 #include <optional>
 #include <string>
 
-#include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "ops/histogram/histogram_stats.h"
 #include "ops/messages.h"
 #include "ops/operations.h"
+#include "tools/batch/band_reader.h"
 #include "tools/batch/batch_messages.h"
+#include "tools/batch/result_bands.h"
 
 namespace {
 
-// The dialog answered by the command's texts; the result, pixel pass
-// included, kept for the caller.
+// The dialog answered by the command's texts; the output, pixel pass
+// included, and the parameters kept for the caller.
 class BatchFrontEnd final : public OperationFrontEnd {
   public:
-    BatchFrontEnd(const DialogTexts& texts, ResultImage& result) : texts_(texts), result_(result) {}
+    BatchFrontEnd(const DialogTexts& texts, OperationOutput& output) : texts_(texts), output_(output) {}
 
     const std::optional<Refusal>& Refused() const { return refusal_; }
+    const OperationParamsRecord& Params() const { return params_; }
 
     int Refuse(const Refusal& refusal) override {
         refusal_ = refusal;
@@ -27,12 +29,13 @@ class BatchFrontEnd final : public OperationFrontEnd {
     }
 
     OperationParamsRecord AskParams() override {
-        return ParseParamsTexts(texts_.FirstPoint, texts_.SecondPoint, texts_.Ratio, texts_.NewScale);
+        params_ = ParseParamsTexts(texts_.FirstPoint, texts_.SecondPoint, texts_.Ratio, texts_.NewScale);
+        return params_;
     }
 
     int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) override {
         if (entry.Pass) entry.Pass(image, output.Table, output.Result);
-        result_ = std::move(output.Result);
+        output_ = std::move(output);
         return 0;
     }
 
@@ -40,7 +43,8 @@ class BatchFrontEnd final : public OperationFrontEnd {
 
   private:
     const DialogTexts& texts_;
-    ResultImage& result_;
+    OperationOutput& output_;
+    OperationParamsRecord params_;
     std::optional<Refusal> refusal_;
 };
 
@@ -48,8 +52,10 @@ class BatchFrontEnd final : public OperationFrontEnd {
 
 std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCommand& command,
                                         ResultImage& result) {
-    BatchFrontEnd frontEnd(command.Texts, result);
+    OperationOutput output;
+    BatchFrontEnd frontEnd(command.Texts, output);
     RunOperation(*command.Operation, image, frontEnd);
+    if (!frontEnd.Refused()) result = std::move(output.Result);
     return frontEnd.Refused();
 }
 
@@ -64,9 +70,10 @@ void PrintHistogram(const HistogramStatsRecord& stats, std::ostream& out) {
     out << text;
 }
 
-std::optional<Refusal> LoadInput(const BatchCommand& command, LoadedImage& image, std::ostream& warnings) {
+// Opens the input as "Open" loads it, its pixel rows left to be read band by band.
+std::optional<Refusal> OpenInput(const BatchCommand& command, BandReader& reader, std::ostream& warnings) {
     size_t missingBytes = 0;
-    const LoadStatus status = ReadBitmapFile(command.Input.c_str(), image, &missingBytes);
+    const LoadStatus status = reader.Open(command.Input.c_str(), &missingBytes);
     if (missingBytes != 0) warnings << InputLine(command.Input, ShortFileWarning(missingBytes));
     if (status == LoadStatus::Loaded) return std::nullopt;
     // What happened to the name given, where the workbench names c:\test.bmp.
@@ -74,19 +81,42 @@ std::optional<Refusal> LoadInput(const BatchCommand& command, LoadedImage& image
     return LoadRefusal(status);
 }
 
+// The histogram's counts, summed over the bands.
+std::optional<Refusal> CountInBands(const BatchCommand& command, HistogramStatsRecord& stats,
+                                    std::ostream& warnings) {
+    BandReader reader;
+    if (std::optional<Refusal> refusal = OpenInput(command, reader, warnings)) return refusal;
+    try {
+        stats = CountHistogramInBands(reader, BandBytesFor(reader.Headers(), reader.Height()));
+    } catch (const std::bad_alloc&) {
+        return LoadRefusal(LoadStatus::OutOfMemory);  // as a picture that cannot be loaded
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<Refusal> LoadBatchResult(const BatchCommand& command, ResultImage& result,
-                                       std::ostream& warnings) {
-    LoadedImage image;
-    if (std::optional<Refusal> refusal = LoadInput(command, image, warnings)) return refusal;
+std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush, PendingResultFile& pending,
+                                         std::ostream& warnings, size_t bandBytes) {
+    BandReader reader;
+    if (std::optional<Refusal> refusal = OpenInput(command, reader, warnings)) return refusal;
+    // The checks, the dialog and the result's headers, on the picture without its rows.
+    OperationOutput header;
+    BatchFrontEnd frontEnd(command.Texts, header);
+    RunOperation(*command.Operation, reader.Headers(), frontEnd);
+    if (const std::optional<Refusal>& refusal = frontEnd.Refused()) return refusal;
     try {
-        if (std::optional<Refusal> refusal = BuildBatchResult(image, command, result)) return refusal;
+        if (bandBytes == 0) bandBytes = BandBytesFor(reader.Headers(), reader.Height());
+        const ResultBands bands(*command.Operation, frontEnd.Params(), reader, header, bandBytes);
+        ResultFileWriter writer;
+        if (writer.Open(command.Output.c_str())) {
+            bands.WriteTo(writer);
+            if (writer.Finish(flush, pending)) return std::nullopt;
+        }
+        return WriteRefusal(QuotedName(command.Output));
     } catch (const std::bad_alloc&) {
         return Refusal{kErrorCaption, kAllocFailed};
     }
-    result.OutputPath = command.Output.c_str();
-    return std::nullopt;
 }
 
 bool RefusedForMemory(const Refusal& refusal) { return refusal.Text == kAllocFailed; }
@@ -94,13 +124,13 @@ bool RefusedForMemory(const Refusal& refusal) { return refusal.Text == kAllocFai
 int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err) {
     std::optional<Refusal> refusal;
     if (command.Operation->Kind == OperationKind::Histogram) {
-        LoadedImage image;
-        refusal = LoadInput(command, image, err);
-        if (!refusal) PrintHistogram(CountHistogram(image), out);
+        HistogramStatsRecord stats;
+        refusal = CountInBands(command, stats, err);
+        if (!refusal) PrintHistogram(stats, out);
     } else {
-        ResultImage result;
-        refusal = LoadBatchResult(command, result, err);
-        if (!refusal && !WriteResultFile(result)) refusal = WriteRefusal(QuotedName(command.Output));
+        PendingResultFile pending;
+        refusal = StreamBatchResult(command, true, pending, err, 0);
+        if (!refusal && !CommitResultFile(pending)) refusal = WriteRefusal(QuotedName(command.Output));
     }
     if (!refusal) return 0;
     err << InputLine(command.Input, RefusalText(*refusal));

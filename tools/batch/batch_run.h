@@ -2,11 +2,13 @@
 // operation cores and writer.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 
 #include "common/refusal.h"
 #include "image/loaded_image.h"
+#include "image/result_file.h"
 #include "image/result_image.h"
 #include "tools/batch/batch_command.h"
 
@@ -17,13 +19,18 @@
 std::optional<Refusal> BuildBatchResult(const LoadedImage& image, const BatchCommand& command,
                                         ResultImage& result);
 
-// Loads command.Input and builds its result as RunBatchCommand does, its
-// output path command.Output, the file not written. Returns the refusal
-// (none: result built): the workbench's, or for an input that cannot be
-// opened a reason without a caption ("not found"). The warning for a short
-// file goes to warnings as there.
-std::optional<Refusal> LoadBatchResult(const BatchCommand& command, ResultImage& result,
-                                       std::ostream& warnings);
+// Loads command.Input as "Open" does and runs the operation as its menu
+// command does, a band of rows of about bandBytes at a time (0: as many as
+// BandBytesFor the picture, tools/batch/result_bands.h), each band of the
+// result written as soon as it is made: to a temporary file beside
+// command.Output, put on the disk with flush, which pending then names
+// (CommitResultFile gives it the output's name). Returns the refusal (none:
+// written): the workbench's, for an input that cannot be opened a reason
+// without a caption ("not found"), or the writer's when the file cannot be
+// written, nothing left behind. The warning for a short file goes to
+// warnings. Not for the histogram.
+std::optional<Refusal> StreamBatchResult(const BatchCommand& command, bool flush, PendingResultFile& pending,
+                                         std::ostream& warnings, size_t bandBytes);
 
 // Refused with "Error alloc memory!", by the loader or the operation: it may
 // do with more memory.

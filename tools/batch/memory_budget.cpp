@@ -9,12 +9,16 @@
 
 #include "image/bmp_loader.h"
 #include "platform/win32.h"
+#include "tools/batch/result_bands.h"
 
 namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
 // A thread's stack, 8 MiB by default.
 constexpr uint64_t kThreadAllowance = 8 * kMiB;
+// How much longer a band's result may be than the band: a true-color
+// picture's result gets a table of 256 entries.
+constexpr uint64_t kResultHeaderGrowth = kTableEntrySize * 256;
 // The writer's staging buffer.
 constexpr uint64_t kStagingBytes = kMiB / 2;
 
@@ -61,7 +65,12 @@ uint64_t PictureMemoryEstimate(const std::string& input) {
     _lclose(file);
     LoadedImage image;
     if (ReadBitmapHeaders(headers, image) != LoadStatus::Loaded) return 0;
-    return 2 * BlockBytes(image.FileHeader.bfSize) + kStagingBytes;
+    // The headers' own table, as the band reader holds them.
+    const int32_t height = image.Height;
+    image.Height = 0;
+    image.DibMemory.resize(kInfoHeaderSize + kTableEntrySize * size_t(image.ColorCount));
+    const uint64_t band = LargestBandBytes(image, height, BandBytesFor(image, height));
+    return 2 * BlockBytes(band + kResultHeaderGrowth) + BlockBytes(band) + kStagingBytes;
 }
 
 void MemoryBudget::Acquire(uint64_t bytes) {

@@ -13,10 +13,11 @@
 // machine has available (MemAvailable, else all of it).
 uint64_t PictureMemoryBudget(size_t threads);
 
-// What a picture takes while its result is made, from its headers: the
-// packed image as loaded (short files are zero-filled to their declared
-// size) and its result, at most as large, and the writer's buffer. 0 when the
-// headers cannot be read or are refused: nothing is allocated for it.
+// What a picture takes while its result is made, from its headers: its
+// largest band as read, the band's result (at most a color table longer),
+// the loaded bytes Color to Grayscale copies into its fill bytes (at most a
+// band) and the writer's buffer. 0 when the headers cannot be read or are
+// refused: nothing is allocated for it.
 uint64_t PictureMemoryEstimate(const std::string& input);
 
 // Admits pictures while their estimates fit the budget together; one picture

@@ -94,6 +94,54 @@ TEST(BatchProgram, ThreadsChangeNoByte) {
     }
 }
 
+// The picture is read and its result written a band at a time: under an
+// address-space limit that leaves room for a few bands but not for the
+// picture, it is taken all the same, with the bytes it gets without a limit,
+// by the operations of one pass and of two (True to 256, equalization) and
+// by the histogram. (AddressSanitizer reserves terabytes of address space for
+// its shadow: no such limit can hold there.)
+TEST(BatchProgram, APictureLargerThanTheAddressSpaceLeftIsTaken) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "no address-space limit holds under AddressSanitizer";
+#endif
+    BatchFolder folder;
+    BmpFixture photo;  // 4000 x 4000 at 24 bits: 48 MB
+    photo.Width = 4000;
+    photo.Height = 4000;
+    photo.Rows.resize(size_t(12000) * 4000);
+    for (size_t i = 0; i < photo.Rows.size(); ++i) photo.Rows[i] = uint8_t(i % 251 + i / 12000);
+    folder.Write("large.bmp", BuildBmp(photo));
+    folder.Write("small.bmp", BuildBmp(Gray8(4, 4, std::vector<uint8_t>(16, 9))));
+    // The smallest limit, to 1 MiB, under which a picture of 16 pixels runs.
+    size_t fails = 16 << 10, runs = 4 << 20;
+    ASSERT_EQ(RunProgram(folder, "invert small.bmp out.bmp --threads 2", "stdout.txt", runs).Status, 0);
+    while (runs - fails > 1024) {
+        const size_t middle = (fails + runs) / 2;
+        const int status =
+            RunProgram(folder, "invert small.bmp out.bmp --threads 2", "stdout.txt", middle).Status;
+        (status == 0 ? runs : fails) = middle;
+    }
+    // Bands of 2 MiB on two threads: the band read, its result, the loaded
+    // bytes of Color to Grayscale's fill bytes, the writer's buffer, and the
+    // stack of the second thread (8 MiB), which a picture of one band does
+    // not start. The whole picture and its result would take 96 MB.
+    const size_t limit = runs + (32 << 10);
+    const std::string gray = "gray large.bmp gray.bmp";
+    ASSERT_EQ(RunProgram(folder, gray).Status, 0);
+    const std::vector<std::string> runsOf = {"invert large.bmp", "gray large.bmp", "true256 large.bmp",
+                                             "equalize gray.bmp"};
+    for (const std::string& run : runsOf) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunProgram(folder, run + " free.bmp --threads 2").Status, 0);
+        const ProgramRun limited = RunProgram(folder, run + " limited.bmp --threads 2", "stdout.txt", limit);
+        EXPECT_EQ(limited.Status, 0) << limited.Err << "under " << limit << " KiB";
+        EXPECT_TRUE(folder.Read("limited.bmp") == folder.Read("free.bmp"));
+    }
+    ASSERT_EQ(RunProgram(folder, "histogram large.bmp --threads 2", "free.txt").Status, 0);
+    EXPECT_EQ(RunProgram(folder, "histogram large.bmp --threads 2", "limited.txt", limit).Status, 0);
+    EXPECT_EQ(folder.Read("limited.txt"), folder.Read("free.txt"));
+}
+
 // Two files written as single runs write them, one refused on its own line
 // with its name, no progress line when standard error is a file, and exit 1.
 TEST(BatchProgram, OutDirWritesEachGoesOnAfterARefusalAndExitsOne) {

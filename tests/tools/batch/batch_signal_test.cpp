@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +269,69 @@ TEST(BatchSignal, ManyFilesLeaveOnlyWholeOutputsAndTellNothing) {
                         << "temporary files left";
                 }
             }
+        }
+    }
+}
+
+// A file size limit (RLIMIT_FSIZE: a disk that fills) reached in the middle
+// of the result, after bands of it are written: with SIGXFSZ ignored the
+// write fails and is told, at its default action the signal ends the
+// program; either way the output name keeps the earlier file and no
+// temporary file is left, for one file and for --out-dir.
+TEST(BatchSignal, AFileSizeLimitMidWayLeavesTheEarlierOutput) {
+    BatchFolder folder;
+    folder.Write("in.bmp", LargeInput());
+    fs::create_directory(folder.Folder() / "dir");
+    const std::vector<uint8_t> earlier(5000, 0x5A);
+    const std::string input = folder.Path("in.bmp"), errors = folder.Path("errors.txt");
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Output;
+    };
+    const std::vector<Case> cases = {
+        {{"invert", input, folder.Path("out.bmp"), "--threads", "1"}, "out.bmp"},
+        {{"invert", input, folder.Path("out.bmp")}, "out.bmp"},
+        {{"gray", input, folder.Path("out.bmp"), "--threads", "2"}, "out.bmp"},
+        {{"invert", "--out-dir", folder.Path("dir"), input, "--threads", "1"}, "dir/in.bmp"},
+    };
+    for (const Case& run : cases) {
+        for (const bool ignored : {true, false}) {
+            SCOPED_TRACE(::testing::Message()
+                         << run.Args[0] << " " << run.Args[1] << " " << run.Args.size()
+                         << " arguments, SIGXFSZ " << (ignored ? "ignored" : "at default"));
+            folder.Write("out.bmp", earlier);
+            folder.Write("dir/in.bmp", earlier);
+            const pid_t child = fork();
+            if (child == 0) {
+                const rlimit limit{8 << 20, 8 << 20};  // a quarter of the result
+                setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
+                const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(err, 2);
+                std::vector<std::string> args = run.Args;
+                std::vector<char*> argv = {const_cast<char*>(COLOROP_BATCH)};
+                for (std::string& arg : args) argv.push_back(arg.data());
+                argv.push_back(nullptr);
+                execv(COLOROP_BATCH, argv.data());
+                _exit(127);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            const std::vector<uint8_t> told = folder.Read("errors.txt");
+            if (ignored) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+                EXPECT_EQ(std::string(told.begin(), told.end()),
+                          input + ": Error Message: Cannot write " + folder.Path(run.Output) + "!\n");
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+            }
+            EXPECT_TRUE(folder.Read(run.Output) == earlier);
+            EXPECT_TRUE(HoldsOnly(folder, {"in.bmp", "out.bmp", "dir", "errors.txt"}));
+            size_t inDir = 0;
+            for ([[maybe_unused]] const fs::directory_entry& entry :
+                 fs::directory_iterator(folder.Folder() / "dir"))
+                ++inDir;
+            EXPECT_EQ(inDir, 1u);
         }
     }
 }
