@@ -1197,8 +1197,10 @@ function prepareReference(file, fit) {
 // apart: JPEG's and WebP's upsampling, HEIC's and AVIF's color conversion).
 const kJpegLevels = 3, kWebpLevels = 3, kHeifLevels = 3;
 // A picture with an embedded profile converted to sRGB: by skcms in the
-// browser, by lcms2 natively.
-const kProfileLevels = 3, kProfileJpegLevels = 3;
+// browser (in floating point), by lcms2 natively, up to 2 levels apart
+// over a grid of the whole gamut; the JPEGs decode to the same levels
+// before.
+const kProfileLevels = 2, kProfileJpegLevels = 2;
 
 const bmpSize = (bmp) => [bmp.readInt32LE(18), bmp.readInt32LE(22)];
 const kFitLevels = 2;
