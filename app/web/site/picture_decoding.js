@@ -230,17 +230,27 @@ async function throughModule(picture, fit) {
   if (!band) throw new Refused(refusal());
   // Rows are copied into the module's memory only after each wait: a
   // command the program runs meanwhile may grow it, which replaces HEAPU8.
-  const rows = new Uint8Array(width * 4 * bandRows);
+  // The next band is asked for before the module takes this one, in a
+  // second buffer, so that the browser copies it meanwhile.
+  const buffers = [new Uint8Array(width * 4 * bandRows), new Uint8Array(width * 4 * bandRows)];
+  const ask = (y) => {
+    const count = Math.min(bandRows, height - y);
+    const bytes = buffers[(y / bandRows) % 2].subarray(0, width * 4 * count);
+    return { count, bytes, written: picture.rows(bytes, y, count) };
+  };
+  let next = null;
   try {
     await picture.decode?.();
+    next = ask(0);
     for (let y = 0; y < height; y += bandRows) {
-      const count = Math.min(bandRows, height - y);
-      const bytes = rows.subarray(0, width * 4 * count);
-      await picture.rows(bytes, y, count);
+      const { count, bytes, written } = next;
+      await written;
+      next = y + bandRows < height ? ask(y + bandRows) : null;
       HEAPU8.set(bytes, band);
       Module._colorop_add_decoded_rows(count);
     }
   } catch (error) {
+    await Promise.resolve(next?.written).catch(() => {});
     Module._colorop_finish_decoded();
     throw error;
   }
