@@ -163,9 +163,14 @@ LRESULT CALLBACK InspectorWndProc(HWND window, UINT message, WPARAM wParam, LPAR
             return 0;
         }
         case WM_DESTROY:
-            // Closed, it keeps nothing.
+            // Closed, it keeps the loaded picture's counts only (a few
+            // kilobytes), so that opening it again does not count again.
             if (State.Panes) DeleteObject(State.Panes);
-            State = InspectorState();
+            {
+                std::optional<LoadedLevels> loaded = std::move(State.Loaded);
+                State = InspectorState();
+                State.Loaded = std::move(loaded);
+            }
             break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

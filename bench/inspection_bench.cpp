@@ -2,15 +2,19 @@
 // and statistics, the level map, equalization's shares; the loaded picture's
 // are counted once when it is loaded, CountLoaded) beside the
 // command's own: its core and pixel pass, and the same followed by writing
-// its file, as the window's command does. On the 24-megapixel photo and gray
-// images; throughput in pixels per second.
+// its file, as the window's command does; CountLoaded beside reading the
+// file, as "Open" does. On the 24-megapixel photo and gray images;
+// throughput in pixels per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <tuple>
 
 #include "bench/loaded_inputs.h"
+#include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "inspect/inspection.h"
 #include "resources/resource.h"
@@ -72,6 +76,24 @@ void BM_CountLoaded(benchmark::State& state, Input image) {
     SetPixelsProcessed(state);
 }
 
+// "Open"'s own reading of the file (from the page cache), for comparison
+// with CountLoaded.
+void BM_Open(benchmark::State& state, std::vector<uint8_t> (*makeFile)(int32_t, int32_t)) {
+    const std::string path = "/tmp/colorop-inspection-bench-input-" + std::to_string(getpid()) + ".bmp";
+    {
+        const std::vector<uint8_t> bytes = makeFile(kBenchWidth, kBenchHeight);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    for (auto _ : state) {
+        LoadedImage loaded;
+        if (ReadBitmapFile(path.c_str(), loaded) != LoadStatus::Loaded) state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(loaded.DibMemory.data());
+    }
+    std::remove(path.c_str());
+    SetPixelsProcessed(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,11 +122,15 @@ int main(int argc, char** argv) {
             if (function == &BM_Inspect) bench->Iterations(30);
         }
     }
-    for (const auto& [name, image] :
-         {std::pair{"CountLoaded/photo", &LoadedPhoto}, {"CountLoaded/gray", &LoadedGray}})
-        benchmark::RegisterBenchmark(name, BM_CountLoaded, image)
+    for (const auto& [name, image, makeFile] :
+         {std::tuple{"photo", &LoadedPhoto, &MakePhotoBmp}, {"gray", &LoadedGray, &MakeGrayBmp}}) {
+        benchmark::RegisterBenchmark(("Open/" + std::string(name)).c_str(), BM_Open, makeFile)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(("CountLoaded/" + std::string(name)).c_str(), BM_CountLoaded, image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

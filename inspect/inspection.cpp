@@ -48,8 +48,8 @@ std::vector<LevelMapPoint> BuildLevelMapPoints(const Inspection& inspection, con
 }
 
 // The result's CountPixelValues, moved from the loaded counts where its
-// pixels are the loaded ones, their bytes through the level map or their
-// negative.
+// pixels are the loaded ones, their bytes through the level map, their
+// negative or their GrayLevel.
 LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& image,
                             const LoadedLevels& loaded) {
     const int id = inspection.Entry->CommandId;
@@ -59,12 +59,6 @@ LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& ima
     if (image.ColorCount == 0 && image.InfoHeader.biBitCount == 24) {
         if (id == IDM_INVERT) return loaded.NegativeValues;
         if (id == IDM_GRAYSCALE) return loaded.GrayLevelValues;
-        if (id == IDM_TRUE_TO_256) {
-            const KeyIndexTable& indexOfKey = std::get<KeyIndexTable>(inspection.Table);
-            LevelHistogram moved{};
-            for (size_t key = 0; key < kColorKeyCount; ++key) moved[indexOfKey[key]] += loaded.ColorKeys[key];
-            return moved;
-        }
     }
     if (id == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
         const LevelMapTable& levelMap = std::get<LevelMapTable>(inspection.Table);
@@ -308,15 +302,10 @@ Lines Arithmetic(const Inspection& inspection, const LoadedImage& image, int32_t
 LoadedLevels CountLoaded(const LoadedImage& image) {
     LoadedLevels loaded;
     const PictureView view = ViewOf(image);
-    if (image.ColorCount == 0 && image.InfoHeader.biBitCount == 24) {
-        const ValuesWithResults counts = CountPixelValuesWithResults(view);
-        loaded.Values = counts.Values;
-        loaded.NegativeValues = counts.Negatives;
-        loaded.GrayLevelValues = counts.GrayLevels;
-        loaded.ColorKeys = CountColorKeys(image);
-    } else {
-        loaded.Values = CountPixelValues(view);
-    }
+    const ValuesWithResults counts = CountPixelValuesWithResults(view);
+    loaded.Values = counts.Values;
+    loaded.NegativeValues = counts.Negatives;
+    loaded.GrayLevelValues = counts.GrayLevels;
     loaded.Stats = StatsOf(LevelsOfValues(view, loaded.Values));
     return loaded;
 }

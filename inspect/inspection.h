@@ -48,12 +48,11 @@ struct Inspection {
 struct LoadedLevels {
     LevelHistogram Values{};
     LevelStats Stats;
-    // Of a true-color picture, counted in the same pass, what the results of
-    // Invert and Color to Grayscale hold (CountPixelValuesWithResults), and
-    // its color keys, which True to 256 maps to its indices (CountColorKeys).
+    // Of a true-color picture, counted in the same pass at about no cost,
+    // what the results of Invert and Color to Grayscale hold
+    // (CountPixelValuesWithResults).
     LevelHistogram NegativeValues{};
     LevelHistogram GrayLevelValues{};
-    KeyCounts ColorKeys{};
 };
 LoadedLevels CountLoaded(const LoadedImage& image);
 
@@ -62,10 +61,10 @@ LoadedLevels CountLoaded(const LoadedImage& image);
 // The result's pixels are counted, unless they are the loaded table
 // indices or colors (the point transforms, Invert and Color to Grayscale of
 // a picture with a table, which copy the rows and rewrite the table), those
-// bytes put through the level map (equalization at 8 bits), or follow from
-// what was counted of a true-color picture (Invert, Color to Grayscale, True
-// to 256): then their counts are the loaded ones, moved as the pixels moved. image must stay loaded while the
-// inspection is read.
+// bytes put through the level map (equalization at 8 bits), or the negative
+// or GrayLevel of each loaded pixel (Invert and Color to Grayscale of true
+// color): then their counts are the loaded ones, moved as the pixels moved. image must stay loaded
+// while the inspection is read.
 Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const LoadedLevels& loaded,
                    const OperationParamsRecord& params, OperationOutput&& output);
 

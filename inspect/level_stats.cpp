@@ -6,7 +6,6 @@
 
 #include "image/row_passes.h"
 #include "ops/color/gray_level.h"
-#include "ops/color/gray_level_rows.h"
 #include "ops/color/invert.h"
 #include "ops/color/vector_target.h"
 
@@ -22,50 +21,105 @@ std::array<uint8_t, 256> LevelsOfIndices(const PictureView& picture) {
     return levels;
 }
 
-// A gray pixel's level is its value, which GrayLevel falls one short of for a
-// few grays: put back over the levels of width pixels from x on.
-void KeepGrayValues(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width) {
-    for (; x < width; ++x)
-        if (const uint8_t* p = bgr + 3 * size_t(x); p[0] == p[1] && p[1] == p[2]) level[x] = p[0];
+// A true-color pixel's level without its double sum: the sum is s = N / 1000
+// with N = 299 R + 114 B + 587 G (the weights add up to 1), and where N is
+// no multiple of 1000, s lies at least 0.001 from a whole number, far more
+// than the double sum's rounding, so GrayLevel is N / 1000 rounded down, and
+// its negative's (N' = 255000 - N) 254 less that. Only the pixels of a whole
+// sum need GrayLevel itself (a gray's level is its value), and their own
+// count for the results.
+struct WholeSums {
+    std::array<uint32_t, 256> Grays{};           // gray pixels, by value
+    std::array<uint32_t, 256> Levels{};          // the others, by level
+    std::array<uint32_t, 256> NegativeLevels{};  // the same, by their negative's level
+};
+
+constexpr uint32_t kInverseOf125 = 0x26E978D5;  // 125 * it = 1 modulo 2^32
+constexpr uint32_t kMostMultipleOf125 = 0xFFFFFFFF / 125;
+
+// N as above, whether it is a multiple of 1000 (of 8 and of 125: times 125's
+// inverse, a multiple of 125 stays below 2^32 / 125) and N / 1000 (N / 8 /
+// 125, by a multiplication exact up to N = 255000), without a division, so
+// that they vectorize.
+inline uint32_t WeightedThousandths(uint8_t red, uint8_t green, uint8_t blue) {
+    return 299u * red + 114u * blue + 587u * green;
+}
+inline bool IsWholeSum(uint32_t n) { return ((n & 7) == 0) & (n * kInverseOf125 <= kMostMultipleOf125); }
+inline uint8_t LevelOfThousandths(uint32_t n) { return uint8_t(((n >> 3) * 33555) >> 22); }
+
+// The level of a non-gray pixel of a whole sum, and its counts.
+void LevelOfWholeSum(const uint8_t* p, uint8_t& level, WholeSums* sums) {
+    level = GrayLevel(p[2], p[1], p[0]);
+    if (!sums) return;
+    ++sums->Levels[level];
+    ++sums->NegativeLevels[GrayLevel(InvertByte(p[2]), InvertByte(p[1]), InvertByte(p[0]))];
 }
 
-// The same over whole chunks, without a branch (in a photo, whether the next
-// pixel is gray cannot be foretold): plain loops over fixed-size local arrays,
-// which the compiler turns into vector code. Returns how many pixels it took.
-COLOROP_PIXEL_VECTORS int32_t KeepGrayValuesByChunks(const uint8_t* bgr, uint8_t* level, int32_t width) {
+// The levels of width pixels from x on, one by one.
+void ColorLevelsFrom(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t width, WholeSums* sums) {
+    for (; x < width; ++x) {
+        const uint8_t* p = bgr + 3 * size_t(x);
+        const uint32_t n = WeightedThousandths(p[2], p[1], p[0]);
+        if (!IsWholeSum(n)) {
+            level[x] = LevelOfThousandths(n);
+        } else if (p[0] == p[1] && p[1] == p[2]) {
+            level[x] = p[0];
+            if (sums) ++sums->Grays[p[0]];
+        } else {
+            LevelOfWholeSum(p, level[x], sums);
+        }
+    }
+}
+
+// The same over whole chunks, without a branch (whether the next pixel is
+// gray or of a whole sum cannot be foretold): plain loops over fixed-size
+// local arrays, which the compiler turns into vector code. A chunk with a
+// gray pixel, or another of a whole sum (about one in a thousand in a
+// photo), is gone over again for those. Returns how many pixels it took.
+COLOROP_PIXEL_VECTORS int32_t ColorLevelsByChunks(const uint8_t* bgr, uint8_t* level, int32_t width,
+                                                  WholeSums* sums) {
     constexpr int32_t kChunk = 32;
     int32_t x = 0;
     for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, level += kChunk) {
-        uint8_t kept[kChunk];
+        uint8_t levels[kChunk];
+        uint8_t anyGray = 0, anyOtherWhole = 0;
         for (int32_t i = 0; i < kChunk; ++i) {
             const uint8_t blue = bgr[3 * i], green = bgr[3 * i + 1], red = bgr[3 * i + 2];
-            // A mask, not a choice: a choice between the two kept the loop from vectorizing.
+            const uint32_t n = WeightedThousandths(red, green, blue);
+            // Masks, not choices: a choice kept the loop from vectorizing.
             const uint8_t gray = uint8_t(-int32_t((blue == green) & (green == red)));
-            kept[i] = uint8_t((level[i] & ~gray) | (blue & gray));
+            levels[i] = uint8_t((LevelOfThousandths(n) & ~gray) | (blue & gray));
+            anyGray |= gray;
+            anyOtherWhole |= uint8_t(IsWholeSum(n) & ~gray & 1);
         }
-        std::memcpy(level, kept, kChunk);
+        std::memcpy(level, levels, kChunk);
+        if (sums && anyGray)
+            for (int32_t i = 0; i < kChunk; ++i)
+                if (bgr[3 * i] == bgr[3 * i + 1] && bgr[3 * i + 1] == bgr[3 * i + 2])
+                    ++sums->Grays[bgr[3 * i]];
+        if (anyOtherWhole)
+            for (int32_t i = 0; i < kChunk; ++i) {
+                const uint8_t* p = bgr + 3 * i;
+                if (IsWholeSum(WeightedThousandths(p[2], p[1], p[0])) && !(p[0] == p[1] && p[1] == p[2]))
+                    LevelOfWholeSum(p, level[i], sums);
+            }
     }
     return x;
 }
 
-// A true-color row's levels, by whole rows (vector code where the processor
-// has it), into level; where grays is given, each pixel's GrayLevel is
-// counted there first.
-void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, Tallies<256>* grays) {
-    static const GrayLevelRows gray;
+// A true-color row's levels, by whole chunks where the processor has vector
+// code, into level; where sums is given, its whole sums counted there.
+void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, WholeSums* sums) {
     static const bool vectors = HasPixelVectors();
-    gray(bgr, level, width);
-    if (grays) CountBytes(level, size_t(width), *grays);
-    KeepGrayValues(bgr, level, vectors ? KeepGrayValuesByChunks(bgr, level, width) : 0, width);
+    ColorLevelsFrom(bgr, level, vectors ? ColorLevelsByChunks(bgr, level, width, sums) : 0, width, sums);
 }
 
 // Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than
-// 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; the
-// results' for 24 bits where asked.
+// 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; for 24
+// bits, where asked, the whole sums.
 struct BandCounts {
     Tallies<256> Values{};
-    Tallies<256> Negatives{};
-    Tallies<256> GrayLevels{};
+    WholeSums Sums;
     LevelHistogram Wide{};
 };
 
@@ -77,6 +131,25 @@ LevelHistogram Sum(const std::vector<BandCounts>& bands, Tallies<256> BandCounts
     return sum;
 }
 
+// The results' counts from the levels' and the whole sums'. For GrayLevel, a
+// gray pixel moves from its value to GrayLevel of it. A pixel's negative has
+// level 254 less its level where the sum is not whole (never at level 255,
+// a whole sum), 255 less a gray's value, and was counted for the others.
+void AddResults(const std::vector<BandCounts>& bands, ValuesWithResults& counts) {
+    LevelHistogram notWhole = counts.Values;
+    counts.GrayLevels = counts.Values;
+    for (const BandCounts& band : bands)
+        for (size_t v = 0; v < 256; ++v) {
+            const WholeSums& sums = band.Sums;
+            counts.GrayLevels[v] -= sums.Grays[v];
+            counts.GrayLevels[GrayLevel(uint8_t(v), uint8_t(v), uint8_t(v))] += sums.Grays[v];
+            notWhole[v] -= sums.Grays[v] + uint64_t(sums.Levels[v]);
+            counts.Negatives[255 - v] += sums.Grays[v];
+            counts.Negatives[v] += sums.NegativeLevels[v];
+        }
+    for (size_t v = 0; v < 255; ++v) counts.Negatives[254 - v] += notWhole[v];
+}
+
 ValuesWithResults CountValues(const PictureView& picture, bool results) {
     if (!picture.Readable() || picture.RowBytes == 0) return {};
     results = results && picture.BitCount == 24;
@@ -86,7 +159,6 @@ ValuesWithResults CountValues(const PictureView& picture, bool results) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
-        std::vector<uint8_t> negative(results ? 3 * width : 0);
         for (int32_t y = band.First; y < band.Last; ++y) {
             const uint8_t* row = picture.Row(y);
             switch (picture.BitCount) {
@@ -94,19 +166,15 @@ ValuesWithResults CountValues(const PictureView& picture, bool results) {
                 case 4: CountNibbles(row, uint32_t(width), c.Wide); break;
                 case 8: CountBytes(row, width, c.Values); break;
                 default:
-                    ColorLevels(row, levels.data(), picture.Width, results ? &c.GrayLevels : nullptr);
+                    ColorLevels(row, levels.data(), picture.Width, results ? &c.Sums : nullptr);
                     CountBytes(levels.data(), width, c.Values);
-                    if (!results) break;
-                    for (size_t i = 0; i < 3 * width; ++i) negative[i] = InvertByte(row[i]);
-                    ColorLevels(negative.data(), levels.data(), picture.Width, nullptr);
-                    CountBytes(levels.data(), width, c.Negatives);
             }
         }
     });
-    ValuesWithResults sum{Sum(counts, &BandCounts::Values), Sum(counts, &BandCounts::Negatives),
-                          Sum(counts, &BandCounts::GrayLevels)};
+    ValuesWithResults sum{Sum(counts, &BandCounts::Values), {}, {}};
     for (const BandCounts& band : counts)
         for (size_t v = 0; v < 256; ++v) sum.Values[v] += band.Wide[v];
+    if (results) AddResults(counts, sum);
     return sum;
 }
 

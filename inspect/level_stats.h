@@ -21,10 +21,12 @@ using LevelHistogram = std::array<uint64_t, 256>;
 LevelHistogram CountPixelValues(const PictureView& picture);
 
 // CountPixelValues of a true-color picture with what two operations' results
-// hold, counted in the same pass: the values of its negative (each byte
-// inverted, as Invert writes it) and each pixel's GrayLevel (the index Color
-// to Grayscale gives it, one below a few grays' own value). For a table
-// picture the other two are all zeros.
+// hold: the values of its negative (each byte inverted, as Invert writes it)
+// and each pixel's GrayLevel (the index Color to Grayscale gives it, one below
+// a few grays' own value). Both follow from the levels' counts but for the
+// pixels whose weighted sum is a whole number, which the same pass counts
+// apart, at about the cost of CountPixelValues. For a table picture the
+// other two are all zeros.
 struct ValuesWithResults {
     LevelHistogram Values{};
     LevelHistogram Negatives{};

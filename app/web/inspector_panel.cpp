@@ -2,8 +2,8 @@
 // window (site/inspector_panel.js) instead of a window of the program, fed
 // by the same model as the desktop's (inspect/). Every number and every
 // chart it shows is made here: the page lays out the texts and puts the
-// canvases' pixels, nothing more. While the panel is hidden nothing is kept
-// or counted, as with the desktop's window closed.
+// canvases' pixels, nothing more. While the panel is hidden nothing is
+// counted, as with the desktop's window closed.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -177,8 +177,12 @@ void Rebuild() {
     colorop_inspector_show(text.Text().c_str(), int(text.Text().size()), &images);
 }
 
+// Hidden, it keeps the loaded picture's counts only (a few kilobytes), so
+// that showing it again does not count the picture again.
 void Close() {
+    std::optional<LoadedLevels> loaded = std::move(State.Loaded);
     State = PanelState();
+    State.Loaded = std::move(loaded);
     readoutText.clear();
 }
 

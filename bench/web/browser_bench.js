@@ -5,7 +5,10 @@
 // whole command: reading c:\test.bmp, the operation, writing its file, the
 // device bitmap and the canvas, storing the file written) and until the
 // frame with the new picture was painted; and the longest task (the page
-// unresponsive) during the command. Prints medians over RUNS fresh pages.
+// unresponsive) during the command; then the same commands again with the
+// inspector's panel shown (its counts and panes made as each command ends),
+// and how long showing the panel takes (F2 until the next frame). Prints
+// medians over RUNS fresh pages.
 //
 //   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR
 'use strict';
@@ -70,6 +73,7 @@ async function timeCommand(page, title, item) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
   const times = { ready: [] };
+  const showTimes = {};
   for (let run = 0; run < runs; ++run) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 860 });
@@ -82,9 +86,24 @@ async function timeCommand(page, title, item) {
       await page.waitForFunction(() => document.body.dataset.drive === 'saved' &&
         [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'), { timeout: 120000 });
     }
-    for (const [title, item] of [['File', 'Open'], ['Color Operation', 'Invert'],
-                                 ['Color Operation', 'Color to Grayscale'], ['Color Operation', 'True to 256']])
-      (times[item] ??= []).push(await timeCommand(page, title, item));
+    const commands = [['File', 'Open'], ['Color Operation', 'Invert'], ['Color Operation', 'Color to Grayscale'],
+                      ['Color Operation', 'True to 256']];
+    for (const [title, item] of commands) (times[item] ??= []).push(await timeCommand(page, title, item));
+    // The panel shown over the last result; from the picture alone after
+    // "Open".
+    for (const afterOpen of [false, true]) {
+      if (afterOpen) await timeCommand(page, 'File', 'Open');
+      const shown = await page.evaluate(() => {
+        const t0 = performance.now();
+        document.getElementById('inspector-toggle').click();
+        return new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now() - t0)));
+      });
+      (showTimes[afterOpen ? 'after Open' : 'after True to 256'] ??= []).push(shown);
+      if (!afterOpen) await page.evaluate(() => document.getElementById('inspector-toggle').click());
+    }
+    for (const [title, item] of commands)
+      (times[`${item}, inspector`] ??= []).push(await timeCommand(page, title, item));
+    await page.evaluate(() => document.getElementById('inspector-toggle').click());
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
     await page.close();
   }
@@ -97,4 +116,6 @@ async function timeCommand(page, title, item) {
     console.log(`${name.padEnd(20)} ${median(of('painted')).toFixed(0).padStart(6)} ${median(of('idle')).toFixed(0).padStart(6)} ` +
       `${median(of('longest')).toFixed(0).padStart(6)}   (${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
   }
+  for (const [when, runs] of Object.entries(showTimes))
+    console.log(`inspector shown ${when}: median ${median(runs).toFixed(0)} ms until the next frame (${runs.map((t) => t.toFixed(0)).join(', ')})`);
 })().catch((error) => { console.error(error); process.exit(1); });

@@ -74,7 +74,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, c
     input.BitsLength = PackedBlock::BytesFrom(bits);
     BeforeLongWork();
     try {
-        std::optional<DibPicture> decoded = DecodeDib(input, kDevicePixelOrder);
+        std::optional<DibPicture> decoded = DecodeDib(input, kDevicePixelOrder, BeforeLongWork);
         if (!decoded) return nullptr;
         auto bitmap = std::make_unique<Bitmap>();
         if (decoded->Width > 0 && decoded->Height > 0) {

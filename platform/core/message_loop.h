@@ -8,6 +8,7 @@
 void WaitForInput();
 
 // Defined by the backend: called before work that may take long (decoding
-// a picture into a device bitmap), which may let the toolkit take input and
-// show what was drawn meanwhile; nothing is delivered.
+// a picture into a device bitmap) and between its stretches, which may let
+// the toolkit take input and show what was drawn meanwhile; nothing is
+// delivered.
 void BeforeLongWork();

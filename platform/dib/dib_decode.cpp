@@ -67,6 +67,31 @@ void DecodeTrueColorRow(const uint8_t* row, int32_t width, uint32_t* out) {
     for (row += 3 * size_t(x); x < width; ++x, row += 3) out[x] = Pixel<kOrder>(row[2], row[1], row[0]);
 }
 
+// Rows [first, last) of the picture from the top; the top row is the last
+// one stored.
+void DecodeRows(const DibInput& input, DibPixelOrder order, const std::array<uint32_t, 256>& colors,
+                size_t rowBytes, int32_t first, int32_t last, uint32_t* pixels) {
+    const DibHeader& h = input.Header;
+    for (int32_t y = first; y < last; ++y) {
+        const uint8_t* row = input.Bits + size_t(h.Height - 1 - y) * rowBytes;
+        uint32_t* out = pixels + size_t(y) * size_t(h.Width);
+        switch (h.BitCount) {
+            case 1: DecodeIndexRow<1>(row, h.Width, colors, out); break;
+            case 4: DecodeIndexRow<4>(row, h.Width, colors, out); break;
+            case 8: DecodeIndexRow<8>(row, h.Width, colors, out); break;
+            default:
+                if (order == DibPixelOrder::Rgb)
+                    DecodeTrueColorRow<DibPixelOrder::Rgb>(row, h.Width, out);
+                else
+                    DecodeTrueColorRow<DibPixelOrder::Bgr>(row, h.Width, out);
+                break;
+        }
+    }
+}
+
+// A stretch between turns: a few milliseconds of decoding in the browser.
+constexpr size_t kStretchBytes = size_t(16) << 20;
+
 }  // namespace
 
 uint32_t DibTableCount(const DibHeader& header) {
@@ -90,7 +115,8 @@ std::optional<uint64_t> DibPixelBytes(const DibHeader& header) {
     return pixelBytes;
 }
 
-std::optional<DibPicture> DecodeDib(const DibInput& input, DibPixelOrder order) {
+std::optional<DibPicture> DecodeDib(const DibInput& input, DibPixelOrder order,
+                                    const std::function<void()>& turn) {
     const DibHeader& h = input.Header;
     const std::optional<uint64_t> pixelBytes = DibPixelBytes(h);
     if (!pixelBytes || input.BitsLength < *pixelBytes) return std::nullopt;
@@ -111,24 +137,17 @@ std::optional<DibPicture> DecodeDib(const DibInput& input, DibPixelOrder order) 
     const std::array<uint32_t, 256> colors = IndexColors(input, order);
     // In bands of rows on several threads: most of the time goes to first
     // touching the fresh picture (100 megapixels: 430 ms on one, 120 on eight).
+    // With turns, in stretches of rows, each in bands: the browser decodes on
+    // the page's one thread, 24 megapixels in some 80 ms.
     uint32_t* const pixels = picture.Pixels.get();
-    ForEachRowBand(h.Height, RowBandCount(h.Height, width * 4), [&](RowBand band, size_t) {
-        for (int32_t y = band.First; y < band.Last; ++y) {
-            // The top row is the last one stored.
-            const uint8_t* row = input.Bits + size_t(h.Height - 1 - y) * rowBytes;
-            uint32_t* out = pixels + size_t(y) * width;
-            switch (h.BitCount) {
-                case 1: DecodeIndexRow<1>(row, h.Width, colors, out); break;
-                case 4: DecodeIndexRow<4>(row, h.Width, colors, out); break;
-                case 8: DecodeIndexRow<8>(row, h.Width, colors, out); break;
-                default:
-                    if (order == DibPixelOrder::Rgb)
-                        DecodeTrueColorRow<DibPixelOrder::Rgb>(row, h.Width, out);
-                    else
-                        DecodeTrueColorRow<DibPixelOrder::Bgr>(row, h.Width, out);
-                    break;
-            }
-        }
-    });
+    const int32_t stretch =
+        turn ? int32_t(std::clamp<size_t>(kStretchBytes / (width * 4), 1, size_t(h.Height))) : h.Height;
+    for (int32_t first = 0; first < h.Height; first += stretch) {
+        if (first > 0) turn();
+        const int32_t rows = std::min(stretch, h.Height - first);
+        ForEachRowBand(rows, RowBandCount(rows, width * 4), [&](RowBand band, size_t) {
+            DecodeRows(input, order, colors, rowBytes, first + band.First, first + band.Last, pixels);
+        });
+    }
     return picture;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,4 +53,7 @@ std::optional<uint64_t> DibPixelBytes(const DibHeader& header);
 // The picture, or none when DibPixelBytes refuses the header or BitsLength is
 // shorter than the rows. Indices with no entry in the table (beyond
 // TableEntries, or beyond DibTableCount) are black; 24 bits ignores the table.
-std::optional<DibPicture> DecodeDib(const DibInput& input, DibPixelOrder order = DibPixelOrder::Rgb);
+// turn, if given, runs on the calling thread between stretches of about
+// 16 MiB of the picture (the browser's page gets a turn there).
+std::optional<DibPicture> DecodeDib(const DibInput& input, DibPixelOrder order = DibPixelOrder::Rgb,
+                                    const std::function<void()>& turn = {});

@@ -120,6 +120,27 @@ TEST(LevelStats, ResultCountsAndStatisticsEqualAPlainCountOfTheWrittenFile) {
     }
 }
 
+// Every color once, in rows of 4096 (whole chunks): the levels and the
+// results' counts, which follow from 299 R + 114 B + 587 G but where that is
+// a multiple of 1000, equal a plain count.
+TEST(LevelStats, EveryColorCountedAsByColorLevelAndGrayLevel) {
+    std::vector<Color> colors(size_t(1) << 24);
+    LevelHistogram plain{}, negatives{}, grayLevels{};
+    for (uint32_t i = 0; i < colors.size(); ++i) {
+        const Color c{uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
+        colors[i] = c;
+        ++plain[ColorLevel(c.Red, c.Green, c.Blue)];
+        ++negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
+        ++grayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
+    }
+    const LoadedImage image = TrueColorPicture(4096, 4096, colors);
+    const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
+    EXPECT_EQ(counts.Values, plain);
+    EXPECT_EQ(counts.Negatives, negatives);
+    EXPECT_EQ(counts.GrayLevels, grayLevels);
+    EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
+}
+
 // Every gray, every color whose weighted sum is a whole level (where the
 // double sum may fall short of it) and some others, in rows wide enough for
 // whole chunks and a rest; counted straight from ColorLevel and GrayLevel.

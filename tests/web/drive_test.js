@@ -192,6 +192,31 @@ async function twoTabs(browser) {
     sizes.join(' against '));
 }
 
+// A tab holds the test.bmp it put or opened in memory; a newer test.bmp
+// stored by another writer wins even before this tab hears of it (here
+// written to the store directly: no tab tells the others).
+async function writtenUnheard(browser) {
+  const page = await newPage(browser);
+  await put(page, photo);
+  await open(page);
+  await command(page, 'Invert');
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('colorop-drive-c');
+    request.onsuccess = () => {
+      const t = request.result.transaction(['entries', 'contents'], 'readwrite');
+      t.objectStore('entries').put({ name: 'test.bmp', size: bytes.length, stamp: 'written elsewhere' });
+      t.objectStore('contents').put(new Blob([new Uint8Array(bytes)]), 'test.bmp');
+      t.oncomplete = () => resolve();
+      t.onabort = () => reject(t.error);
+    };
+    request.onerror = () => reject(request.error);
+  }), [...picture(gray)]);
+  await open(page);
+  await command(page, 'Invert');
+  await storedAs(browser, 'test.bmp written unheard', { 'test.bmp': picture(gray),
+    'invert.bmp': reference('invert', gray) });
+}
+
 // A reload the moment a result's link appears finds it stored; the panel said
 // "Saving" before, and leaving while it saves asks first.
 async function reloadAtOnce(browser) {
@@ -388,7 +413,7 @@ async function offline(browser) {
 
 (async () => {
   fs.mkdirSync(downloads, { recursive: true });
-  for (const scenario of [twoTabs, reloadAtOnce, fullQuota, storageRefused, earlierDrive, offline]) {
+  for (const scenario of [twoTabs, writtenUnheard, reloadAtOnce, fullQuota, storageRefused, earlierDrive, offline]) {
     if (process.env.ONLY && process.env.ONLY !== scenario.name) continue;
     console.log(`Drive c: ${scenario.name}`);
     try {

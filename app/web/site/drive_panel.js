@@ -1,8 +1,8 @@
 // Drive c: on the page. For the program, the module's file system holds only
 // what the running command reads (fetched from the store when the program
-// opens it) and writes (stored when the command ends, each file on its own,
-// then dropped from the module's memory): a tab never stores a file it did
-// not write in that command. The panel lists the files as stored, says what
+// opens it, or from the bytes this tab holds of it) and writes (stored when
+// the command ends, each file on its own, then dropped from the module's
+// memory): a tab never stores a file it did not write in that command. The panel lists the files as stored, says what
 // is being saved, what could not be kept, how much the drive holds and how
 // long the browser keeps it (put_picture.js puts a picture there as
 // c:\test.bmp). Tabs share the drive and tell one
@@ -11,6 +11,7 @@
 import { ask } from './ask.js';
 import { keepFocusIn } from './dialog.js';
 import { openDrive } from './drive_store.js';
+import { drop, dropOutdated, heldFile, hold, readInPieces } from './held_files.js';
 import { commandFiles } from './feedback.js';
 import { DRIVE } from './main.js';
 import { withdrawFitOffer } from './put_picture.js';
@@ -26,6 +27,10 @@ const busy = [];            // what is being stored, as the panel says it
 let unkeptCount = 0;
 const warnings = new Map(); // name -> what the warning box says of it
 let askedToPersist = false;
+// The names the program opens in this tab (File > Open reads test.bmp): their
+// latest bytes are held in memory (held_files.js).
+const opened = new Set(['test.bmp']);
+let readingAhead = false;   // once the program runs
 
 const $ = (id) => document.getElementById(id);
 
@@ -131,7 +136,9 @@ function relist() {
       unkept.delete(name);
       unwarn(name);
     }
+    dropOutdated(new Map(listed.map((entry) => [entry.name, entry.stamp])));
     showFiles();
+    readAhead();
     await showUsage(drive);
   });
   return listing;
@@ -259,10 +266,20 @@ export async function fetchStoredFile(path) {
   if (!name || FS.cwd() !== DRIVE) return;
   const target = `${DRIVE}/${name}`;
   if (FS.analyzePath(target).exists && !fetched.has(name)) return;
+  opened.add(name);
   let bytes = null;
   try {
-    const file = await (await store).read(name);
-    if (file) bytes = new Uint8Array(await file.blob.arrayBuffer());
+    const drive = await store;
+    const mine = heldFile(name);
+    let file = await drive.read(name, mine?.stamp);
+    if (file && !file.blob) {
+      bytes = await mine.bytes;
+      if (!bytes) file = await drive.read(name);  // held bytes that could not be read
+    }
+    if (file?.blob) {
+      bytes = await readInPieces(file.blob);
+      hold(name, file.entry.stamp, bytes);
+    }
   } catch (error) {
     warn(`read ${name}`, `c:\\${name} could not be read from this browser's storage: ${trouble(error)}.`);
     return;
@@ -287,6 +304,9 @@ export async function storeWrittenFiles() {
     const copy = fetched.get(name);
     const bytes = MEMFS.getFileDataAsTypedArray(node);
     const wrote = !copy || copy.node !== node || copy.timestamp !== node.timestamp;
+    // The file system shared the held bytes: written in place, they are no
+    // longer what is stored.
+    if (wrote) drop(name);
     if (wrote) written.push({ name, bytes });
     files.push({ name, bytes, written: wrote });
     FS.unlink(path);
@@ -303,7 +323,7 @@ async function keepResult(name, bytes) {
     const start = performance.now();
     const blob = new Blob([bytes]);
     try {
-      await write(drive, name, blob, start);
+      await write(drive, name, blob, start, bytes);
       unkept.delete(name);
       unwarn(name);
     } catch (error) {
@@ -314,9 +334,11 @@ async function keepResult(name, bytes) {
   });
 }
 
-// start: when the file began to be made into what is stored.
-export async function write(drive, name, blob, start) {
-  await drive.write(name, blob);
+// start: when the file began to be made into what is stored; bytes: the
+// blob's, where the caller has them and leaves them as they are.
+export async function write(drive, name, blob, start, bytes) {
+  const entry = await drive.write(name, blob);
+  if (opened.has(name)) hold(name, entry.stamp, bytes || blob);
   performance.measure(`store ${name}`, { start });
   channel?.postMessage('changed');
   askToPersist(drive);
@@ -345,8 +367,23 @@ async function emptyDrive() {
 
 // ---- start ----------------------------------------------------------------
 
+// The files the program opens, read into memory while the page is idle, in
+// a tab the user sees, once the program runs (a fresh page's File > Open
+// then reads no storage).
+async function readAhead() {
+  if (!readingAhead || document.hidden) return;
+  const drive = await store;
+  for (const entry of listed) {
+    if (!opened.has(entry.name) || heldFile(entry.name)?.stamp === entry.stamp) continue;
+    const file = await drive.read(entry.name).catch(() => null);
+    if (file && heldFile(entry.name)?.stamp !== file.entry.stamp) hold(entry.name, file.entry.stamp, file.blob);
+  }
+}
+
 // Once the program runs, the drive can be emptied.
 export function driveReady() {
+  readingAhead = true;
+  (globalThis.requestIdleCallback || setTimeout)(readAhead);
   const empty = $('empty-drive');
   empty.disabled = false;
   empty.addEventListener('click', emptyDrive);

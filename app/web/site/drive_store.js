@@ -115,12 +115,16 @@ function browserDrive(first) {
       return entries.sort(byName);
     },
 
-    // The entry and the file (a Blob) as one transaction saw them, or null.
-    async read(name) {
+    // The entry and the file (a Blob) as one transaction saw them, or null;
+    // the entry alone (blob null) when its stamp is heldStamp, the file the
+    // caller holds already.
+    async read(name, heldStamp) {
       const t = await transaction([ENTRIES, CONTENTS], 'readonly');
-      const [entry, blob] = await Promise.all([settled(t.objectStore(ENTRIES).get(name)),
-                                               settled(t.objectStore(CONTENTS).get(name))]);
-      return entry && blob ? { entry, blob } : null;
+      const entry = await settled(t.objectStore(ENTRIES).get(name));
+      if (!entry) return null;
+      if (heldStamp !== undefined && entry.stamp === heldStamp) return { entry, blob: null };
+      const blob = await settled(t.objectStore(CONTENTS).get(name));
+      return blob ? { entry, blob } : null;
     },
 
     // Settles once the file (a Blob) is stored whole (strict: on the disk,
@@ -158,7 +162,10 @@ function memoryDrive(reason) {
     sessionOnly: true,
     reason,
     async list() { return [...files.values()].map((f) => f.entry).sort(byName); },
-    async read(name) { return files.get(name) || null; },
+    async read(name, heldStamp) {
+      const file = files.get(name);
+      return file && heldStamp !== undefined && file.entry.stamp === heldStamp ? { entry: file.entry, blob: null } : file || null;
+    },
     async write(name, blob) {
       const entry = { name, size: blob.size, stamp: newStamp() };
       files.set(name, { entry, blob });

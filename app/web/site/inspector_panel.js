@@ -171,7 +171,8 @@ function onKey(e) {
   readPoint(Where.Picture, from.x + dx, from.y + dy, true, true);
 }
 
-// Hidden, the panel listens to nothing and the program keeps nothing for it.
+// Hidden, the panel listens to nothing and the program keeps only the loaded
+// picture's counts for it.
 function setShown(show) {
   if (show === shown || (show && !ready)) return;
   shown = show;

@@ -2,8 +2,9 @@
 // indices with no table entry.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "common/row_bands.h"
@@ -16,9 +17,10 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr DibTableEntry kRed = {0, 0, 255, 0}, kGreen = {0, 255, 0, 0}, kBlue = {255, 0, 0, 0};
 
 std::vector<uint32_t> Decode(DibHeader header, const std::vector<DibTableEntry>& table,
-                             const std::vector<uint8_t>& bits, DibPixelOrder order = DibPixelOrder::Rgb) {
+                             const std::vector<uint8_t>& bits, DibPixelOrder order = DibPixelOrder::Rgb,
+                             const std::function<void()>& turn = {}) {
     DibInput input{header, table.data(), uint32_t(table.size()), bits.data(), bits.size()};
-    std::optional<DibPicture> picture = DecodeDib(input, order);
+    std::optional<DibPicture> picture = DecodeDib(input, order, turn);
     if (!picture) return {};
     EXPECT_EQ(picture->Width, header.Width);
     EXPECT_EQ(picture->Height, header.Height);
@@ -195,6 +197,24 @@ TEST(DecodeDib, LargePicturesDecodedInBandsEqualThePlainReading) {
             }
         }
         EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// Decoded with turns, a picture of over 16 MiB is decoded in two stretches
+// of rows, with one turn between them, to the same pixels.
+TEST(DecodeDib, TurnsBetweenStretchesLeaveEveryPixelAsWithout) {
+    constexpr int32_t kWidth = 1027, kHeight = 4300;
+    const std::vector<DibTableEntry> table = {kRed, kGreen, kBlue};
+    for (const uint16_t bits : std::initializer_list<uint16_t>{1, 8, 24}) {
+        SCOPED_TRACE(bits);
+        const DibHeader header{kWidth, kHeight, bits, 0};
+        std::vector<uint8_t> packed(size_t(*DibPixelBytes(header)));
+        for (size_t i = 0; i < packed.size(); ++i) packed[i] = uint8_t(i * 2654435761u >> 13);
+        int turns = 0;
+        const std::vector<uint32_t> withTurns =
+            Decode(header, table, packed, DibPixelOrder::Bgr, [&] { ++turns; });
+        EXPECT_EQ(turns, 1);
+        EXPECT_TRUE(withTurns == Decode(header, table, packed, DibPixelOrder::Bgr));
     }
 }
 
