@@ -1,5 +1,5 @@
 // libFuzzer target: raw picture bytes through prepare's decoding (libvips,
-// stb_image for BMP, our run-length BMP and PNM readers), turned upright,
+// stb_image for BMP, our HEIF box, run-length BMP and PNM readers), turned upright,
 // and the BMP it makes, both colors, at full size and fitted into a small
 // box. Besides the sanitizers' checks, every file made must be one the
 // loader takes with the size the header promised.

@@ -53,11 +53,11 @@ void AreaAverage::SumAcross(const uint8_t* row, int channels) {
     const uint32_t columnLength = uint32_t(to_.Width);
     for (int32_t x = 0; x < from_.Width; ++x, row += channels) {
         const Span span = columns_[size_t(x)];
-        uint64_t* first = rowSums_.data() + size_t(span.First) * channels;
+        uint32_t* first = rowSums_.data() + size_t(span.First) * channels;
         const uint32_t rest = columnLength - span.Weight;
         for (int c = 0; c < channels; ++c) {
-            first[c] += uint64_t(row[c]) * span.Weight;
-            first[channels + c] += uint64_t(row[c]) * rest;
+            first[c] += row[c] * span.Weight;
+            first[channels + c] += row[c] * rest;
         }
     }
 }
@@ -73,8 +73,8 @@ void AreaAverage::AddRow(const uint8_t* row, const Emit& emit) {
     // The row starts inside output row next_: the one before it ended there,
     // or completed the row before and so was its last.
     for (size_t i = 0; i < out_.size(); ++i) {
-        sums_[0][i] += rowSums_[i] * span.Weight;
-        if (rest) sums_[1][i] += rowSums_[i] * rest;
+        sums_[0][i] += uint64_t(rowSums_[i]) * span.Weight;
+        if (rest) sums_[1][i] += uint64_t(rowSums_[i]) * rest;
     }
     // next_ is complete when this row reaches past it or the next starts beyond.
     const bool lastOfNext = rest > 0 || sourceRow_ == from_.Height || rows_[size_t(sourceRow_)].First > next_;

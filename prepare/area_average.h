@@ -45,7 +45,9 @@ class AreaAverage {
     PictureSize from_, to_;
     int channels_;
     std::vector<Span> columns_, rows_;
-    std::vector<uint64_t> rowSums_;  // the current source row, summed across
+    // The current source row, summed across: at most 255 x from.Width, below
+    // 2^32 as a side is at most 2^24.
+    std::vector<uint32_t> rowSums_;
     std::vector<uint64_t> sums_[2];  // output rows next_ and next_ + 1
     std::vector<uint8_t> out_;
     int32_t sourceRow_ = 0, next_ = 0;

@@ -1,8 +1,12 @@
 // The browser's build, which has no libvips: the page decodes these formats
 // with the browser's own decoders (app/web/site/put_picture.js) and hands
 // the module rows, so a file of them that reaches prepare's decoding here is
-// refused. They are listed for the messages that name what is read.
+// refused. They are listed for the messages that name what is read. A HEIF
+// or AVIF file's size is read from its boxes, for the page to judge before
+// it decodes one.
 #include "prepare/picture_library.h"
+
+#include "prepare/iso_media_size.h"
 
 namespace {
 
@@ -17,8 +21,10 @@ bool DecodedByThePage(std::string& reason) {
 
 const std::span<const std::string_view> kLibraryFormats = kFormats;
 
-bool ReadLibraryPictureInfo(std::span<const uint8_t>, PictureInfo&, std::string& reason) {
-    return DecodedByThePage(reason);
+bool ReadLibraryPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason) {
+    if (ReadIsoMediaInfo(file, info)) return true;
+    reason = "no size for its primary image in its header";
+    return false;
 }
 
 bool DecodeLibraryPicture(std::span<const uint8_t>, int, PictureRows&, std::string& reason) {

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "prepare/binary_pnm.h"
+#include "prepare/iso_media_size.h"
 #include "prepare/picture_library.h"
+#include "prepare/prepare_picture.h"
 #include "prepare/run_length_bmp.h"
 #include "prepare/stb_pictures.h"
 
@@ -106,7 +108,14 @@ bool ReadPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::stri
     }
     if (IsBinaryPnm(file)) return ReadBinaryPnmInfo(file, info, reason);
     if (IsBmp(file)) return ReadStbPictureInfo(file, info, reason);
-    if (ReadByLibrary(file)) return ReadLibraryPictureInfo(file, info, reason);
+    if (ReadByLibrary(file)) {
+        // A HEIF or AVIF claiming too large a size is refused on our own
+        // reading of its boxes, before any library parses it: the page's
+        // decoder has no way to read the size without decoding.
+        if (PictureInfo claimed; IsoMediaFormat(file) && ReadIsoMediaInfo(file, claimed))
+            if (reason = DecodingRefusal(claimed.Size); !reason.empty()) return false;
+        return ReadLibraryPictureInfo(file, info, reason);
+    }
     reason = NotRead(file);
     return false;
 }

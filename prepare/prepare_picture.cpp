@@ -120,11 +120,20 @@ class PreparedRows : public PictureRows {
     }
 
     void Row(const uint8_t* rgba) override {
-        // Most pixels are opaque: taken as they are (OverWhite(c, 255) is c).
-        for (size_t i = 0, o = 0; o < rgb_.size(); i += 4, o += 3) {
-            const uint8_t alpha = rgba[i + 3];
-            for (int c = 0; c < 3; ++c)
-                rgb_[o + c] = alpha == 255 ? rgba[i + c] : OverWhite(rgba[i + c], alpha);
+        // Most rows are opaque: taken as they are (OverWhite(c, 255) is c),
+        // in loops without a test per pixel.
+        const size_t pixels = rgb_.size() / 3;
+        uint8_t opacity = 255;
+        for (size_t i = 0; i < pixels; ++i) opacity &= rgba[4 * i + 3];
+        if (opacity == 255) {
+            for (size_t i = 0; i < pixels; ++i)
+                for (int c = 0; c < 3; ++c) rgb_[3 * i + c] = rgba[4 * i + c];
+        } else {
+            for (size_t i = 0; i < pixels; ++i) {
+                const uint8_t alpha = rgba[4 * i + 3];
+                for (int c = 0; c < 3; ++c)
+                    rgb_[3 * i + c] = alpha == 255 ? rgba[4 * i + c] : OverWhite(rgba[4 * i + c], alpha);
+            }
         }
         if (scaling_)
             scaling_->AddRow(rgb_.data(), [this](int32_t y, const uint8_t* row) { Place(y, row); });

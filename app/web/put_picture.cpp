@@ -95,12 +95,13 @@ EMSCRIPTEN_KEEPALIVE const PictureSize* colorop_fit_within(int32_t width, int32_
 }
 
 // The upright size of the size bytes in block, as a width x height
-// picture's header says; null when prepare does not read it (making it then
-// says why).
+// picture's header says; null when prepare does not read it or refuses the
+// size (colorop_picture_refusal says why). For a HEIC or AVIF, which the
+// page decodes, the size its boxes claim.
 EMSCRIPTEN_KEEPALIVE const PictureSize* colorop_picture_size(const uint8_t* block, double size) {
+    refusal.clear();
     PictureInfo info;
-    std::string reason;
-    if (!ReadPictureInfo({block, size_t(size)}, info, reason)) return nullptr;
+    if (!ReadPictureInfo({block, size_t(size)}, info, refusal)) return nullptr;
     fitted = info.Orientation >= 5 ? PictureSize{info.Size.Height, info.Size.Width} : info.Size;
     return &fitted;
 }

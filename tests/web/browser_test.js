@@ -1196,6 +1196,11 @@ function prepareReference(file, fit) {
 // lossy ones within these levels (the same libraries, built and set up
 // apart: JPEG's and WebP's upsampling, HEIC's and AVIF's color conversion).
 const kJpegLevels = 3, kWebpLevels = 3, kHeifLevels = 3;
+// A picture with an embedded profile converted to sRGB: by skcms in the
+// browser (in floating point), by lcms2 natively, up to 2 levels apart
+// over a grid of the whole gamut; the JPEGs decode to the same levels
+// before.
+const kProfileLevels = 2, kProfileJpegLevels = 2;
 
 const bmpSize = (bmp) => [bmp.readInt32LE(18), bmp.readInt32LE(22)];
 const kFitLevels = 2;
@@ -1229,7 +1234,9 @@ async function everydayPictures() {
     ['photo.jpg', 'input', kJpegLevels], ...[3, 5, 6, 8].map((turn) => [`turned${turn}.jpg`, 'drop', kJpegLevels]),
     ['plasma.gif', 'drop', 0],
     ['lossless.webp', 'input', 0], ['photo.webp', 'drop', kWebpLevels], ['photo.heic', 'input', kHeifLevels],
-    ['photo.avif', 'drop', kHeifLevels]]) {
+    ['photo.avif', 'drop', kHeifLevels],
+    ...['adobe', 'p3'].flatMap((tag) => [[`${tag}.png`, 'input', kProfileLevels], [`${tag}-grid.png`, 'drop', kProfileLevels],
+      [`${tag}.jpg`, 'drop', kProfileJpegLevels]])]) {
     const file = path.join(work, name);
     const ref = prepareReference(file);
     if (!ref.bytes) { fail(`${name}: colorop-batch prepare wrote no file: ${ref.message}`); continue; }
@@ -1268,13 +1275,16 @@ async function everydayPictures() {
 
   // huge.ppm's header claims 40000 x 40000 pixels: a BMP the loader would
   // refuse, in colorop-batch's words; huge.png's 20000 x 20000, more than
-  // prepare decodes, with a tenth of its rows. A TIFF is not read here.
+  // prepare decodes, with a tenth of its rows, and huge.heic's and
+  // huge.avif's (their ispe boxes), before libheif or the browser decodes
+  // them. A TIFF is not read here.
   fs.writeFileSync(path.join(work, 'huge.ppm'), 'P6\n40000 40000\n255\n');
   fs.writeFileSync(path.join(work, 'photo.tif'), Buffer.from('II*\0\x08\0\0\0', 'latin1'));
   for (const [name, how, own] of [
     ['truncated.png', 'input', 'a PNG picture this browser cannot decode'],
     ['truncated.jpg', 'drop', 'a JPEG picture this browser cannot decode'],
-    ['huge.png', 'drop', '20000 x 20000 pixels, more than the 268435456 pixels decoded here'],
+    ...['huge.png', 'huge.heic', 'huge.avif'].map((name, i) =>
+      [name, i % 2 ? 'input' : 'drop', '20000 x 20000 pixels, more than the 268435456 pixels decoded here']),
     ['photo.tif', 'drop', 'a TIFF picture: not read here'], ['huge.ppm', 'input', null]]) {
     const file = path.join(work, name);
     let reason = own;

@@ -59,10 +59,32 @@ Image.fromarray(rng.integers(0, 256, (1000, 1500, 3), dtype=np.uint8), "RGB").sa
 # neither side applies), a JPEG, a GIF, lossless and lossy WebP, a HEIC, an
 # AVIF (4:4:4: the browser's AV1 decoder and libheif upsample 4:2:0 chroma
 # apart, up to 61 levels at a sharp edge), JPEGs turned by their EXIF
-# orientations 3, 5, 6 and 8, a PNG of every color level at every alpha, and 4000 x 3000
-# pictures larger than the window; a truncated PNG and JPEG and a PNG whose
-# header claims 20000 x 20000 pixels, which are refused.
+# orientations 3, 5, 6 and 8, a PNG and a JPEG tagged with each of the
+# Adobe RGB and Display P3 profiles and a PNG of 64 levels of each component
+# in every combination tagged with each, a PNG of every color level at every alpha, and 4000 x 3000
+# pictures larger than the window; a truncated PNG and JPEG, and a PNG, a
+# HEIC and an AVIF whose headers claim 20000 x 20000 pixels, which are
+# refused.
 convert=convert-im6.q16
+cp /usr/share/color/icc/colord/AdobeRGB1998.icc "$work/adobe.icc" || setup_failed "colord-data's Adobe RGB profile"
+# A Display P3 profile, as prepare's own tests make it (no Debian package
+# holds one): ICC v2, the P3 primaries adapted to D50, the sRGB tone curve.
+/usr/bin/python3 -c 'import struct, sys
+fixed = lambda *values: b"".join(struct.pack(">i", round(v * 65536)) for v in values)
+desc = b"desc" + bytes(4) + struct.pack(">I", 11) + b"Display P3\0" + bytes(78)
+xyz = [b"XYZ " + bytes(4) + fixed(*v) for v in ((0.9642, 1.0, 0.8249), (0.5151, 0.2412, -0.0011),
+                                                (0.2920, 0.6922, 0.0419), (0.1571, 0.0666, 0.7841))]
+curve = b"para" + bytes(4) + struct.pack(">I", 3 << 16) + fixed(2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045)
+body, table, start = b"", [], 128 + 4 + 8 * 12
+for name, element in zip(["desc", "wtpt", "rXYZ", "gXYZ", "bXYZ"], [desc] + xyz):
+    table.append((name, start + len(body), len(element)))
+    body += element + bytes(-len(element) % 4)
+table += [(name, start + len(body), len(curve)) for name in ("rTRC", "gTRC", "bTRC")]
+body += curve
+header = (struct.pack(">I", start + len(body)) + bytes(4) + struct.pack(">I", 0x02100000) + b"mntrRGB XYZ "
+          + bytes(12) + b"acsp" + bytes(28) + fixed(0.9642, 1.0, 0.8249) + bytes(48))
+tags = struct.pack(">I", len(table)) + b"".join(n.encode() + struct.pack(">II", at, size) for n, at, size in table)
+open(sys.argv[1], "wb").write(header + tags + body)' "$work/p3.icc" || setup_failed "writing p3.icc failed"
 (cd "$work" &&
     $convert -seed 7 -size 211x97 plasma: \( -size 97x211 gradient:white-black -rotate 90 \) \
         -alpha off -compose CopyOpacity -composite PNG32:alpha.png &&
@@ -80,6 +102,14 @@ convert=convert-im6.q16
     done &&
     $convert big.bmp big.png && $convert big.bmp -quality 90 big.jpg &&
     /usr/bin/python3 -c 'import numpy as np; from PIL import Image
+steps = np.linspace(0, 255, 64).round().astype(np.uint8)
+rgb = np.stack(np.meshgrid(steps, steps, steps, indexing="ij"), -1).reshape(512, 512, 3)
+Image.fromarray(rgb, "RGB").save("grid.png")' &&
+    for profile in adobe p3; do
+        $convert photo.bmp -profile $profile.icc $profile.png && $convert grid.png -profile $profile.icc $profile-grid.png &&
+            $convert photo.bmp -profile $profile.icc -quality 90 $profile.jpg || exit 1
+    done &&
+    /usr/bin/python3 -c 'import numpy as np; from PIL import Image
 levels = np.arange(256, dtype=np.uint8)
 rgba = np.zeros((256, 256, 4), np.uint8)
 rgba[..., 0] = levels[None, :]; rgba[..., 1] = 255 - levels[None, :]; rgba[..., 2] = 77; rgba[..., 3] = levels[:, None]
@@ -90,7 +120,15 @@ row = b"\0" + b"\0" * 3 * 20000
 idat = zlib.compressobj(9)
 body = b"".join(idat.compress(row) for _ in range(2000)) + idat.flush()
 open("huge.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 8, 2, 0, 0, 0))
-    + chunk(b"IDAT", body) + chunk(b"IEND", b""))') ||
+    + chunk(b"IDAT", body) + chunk(b"IEND", b""))' &&
+    /usr/bin/python3 -c 'import struct, sys
+for name in sys.argv[1:]:
+    data = bytearray(open(name, "rb").read())
+    at = data.find(b"ispe")
+    while at >= 0:
+        data[at + 8:at + 16] = struct.pack(">II", 20000, 20000)
+        at = data.find(b"ispe", at + 4)
+    open("huge." + name.split(".")[1], "wb").write(data)' photo.heic photo.avif) ||
     setup_failed "the encoders could not write the pictures"
 
 

@@ -6,8 +6,7 @@
 // prepare, which names what it does not read. Decoded pixels reach the
 // module in bands of rows, after the module has accepted the picture's size:
 // nothing as large as the picture is allocated for a size it refuses, and
-// the size a JPEG, PNG, GIF or WebP header claims is judged before the
-// browser decodes it.
+// the size a picture's header claims is judged before it is decoded.
 import { latin1 } from './latin1.js';
 
 const BAND_BYTES = 1 << 22;  // a band of rows, about 4 MB
@@ -121,6 +120,7 @@ export function fitWithin(size, bounds) {
 // promising to).
 async function browserPicture(file, format) {
   // A picture bomb is refused on its header, before the browser decodes it.
+  if (format === 'AVIF') await judgedIsoMedia(file);
   const claimed = await claimedSize(file, format);
   if (claimed && !Module._colorop_may_decode(claimed.width, claimed.height)) throw new Refused(refusal());
   const options = { imageOrientation: 'from-image', premultiplyAlpha: 'none',
@@ -180,12 +180,27 @@ function libheif() {
   return heifLibrary;
 }
 
+// A HEIC's or AVIF's bytes, once the module has read the size its boxes
+// claim for the primary image: one claiming more pixels than prepare
+// decodes, or none, is refused before it is decoded.
+async function judgedIsoMedia(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const block = Module._colorop_picture_block(bytes.length);
+  if (!block) throw new Refused(refusal());
+  HEAPU8.set(bytes, block);
+  const sized = Module._colorop_picture_size(block, bytes.length);
+  Module._free(block);
+  if (!sized) throw new Refused(refusal());
+  return bytes;
+}
+
 // The primary image of a HEIC, turned and mirrored as it says (libheif does
 // that while decoding).
 async function heifPicture(file) {
+  const bytes = await judgedIsoMedia(file);
   const library = await libheif();
   const decoder = new library.HeifDecoder();
-  const images = decoder.decode(new Uint8Array(await file.arrayBuffer()));
+  const images = decoder.decode(bytes);
   if (!images.length) throw new Refused('a HEIC picture that cannot be decoded');
   const image = images.find((candidate) => candidate.is_primary()) ?? images[0];
   const width = image.get_width(), height = image.get_height();
@@ -215,17 +230,27 @@ async function throughModule(picture, fit) {
   if (!band) throw new Refused(refusal());
   // Rows are copied into the module's memory only after each wait: a
   // command the program runs meanwhile may grow it, which replaces HEAPU8.
-  const rows = new Uint8Array(width * 4 * bandRows);
+  // The next band is asked for before the module takes this one, in a
+  // second buffer, so that the browser copies it meanwhile.
+  const buffers = [new Uint8Array(width * 4 * bandRows), new Uint8Array(width * 4 * bandRows)];
+  const ask = (y) => {
+    const count = Math.min(bandRows, height - y);
+    const bytes = buffers[(y / bandRows) % 2].subarray(0, width * 4 * count);
+    return { count, bytes, written: picture.rows(bytes, y, count) };
+  };
+  let next = null;
   try {
     await picture.decode?.();
+    next = ask(0);
     for (let y = 0; y < height; y += bandRows) {
-      const count = Math.min(bandRows, height - y);
-      const bytes = rows.subarray(0, width * 4 * count);
-      await picture.rows(bytes, y, count);
+      const { count, bytes, written } = next;
+      await written;
+      next = y + bandRows < height ? ask(y + bandRows) : null;
       HEAPU8.set(bytes, band);
       Module._colorop_add_decoded_rows(count);
     }
   } catch (error) {
+    await Promise.resolve(next?.written).catch(() => {});
     Module._colorop_finish_decoded();
     throw error;
   }
