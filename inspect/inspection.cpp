@@ -339,6 +339,15 @@ Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const 
     return inspection;
 }
 
+void InspectCommand(const OperationEntry& entry, const LoadedImage& image,
+                    std::optional<LoadedLevels>& loaded, std::optional<Inspection>& last,
+                    const OperationParamsRecord& params, OperationOutput&& output) {
+    if (!loaded) loaded = CountLoaded(image);
+    last.reset();
+    last = Inspect(entry, image, *loaded, entry.AsksForParams ? params : OperationParamsRecord{},
+                   std::move(output));
+}
+
 std::vector<std::string> StatsLines(const LevelStats& stats) {
     char line[3][160];
     std::snprintf(line[0], sizeof line[0], "pixels %llu, mean %.2f, standard deviation %.2f",

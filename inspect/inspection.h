@@ -68,6 +68,14 @@ LoadedLevels CountLoaded(const LoadedImage& image);
 Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const LoadedLevels& loaded,
                    const OperationParamsRecord& params, OperationOutput&& output);
 
+// What the inspector does when a command ends: counts image into loaded
+// unless it holds its counts already, and replaces last by the command's
+// inspection (with params only if the operation asks for them). last goes
+// before the next is counted, so that one result at most is held.
+void InspectCommand(const OperationEntry& entry, const LoadedImage& image,
+                    std::optional<LoadedLevels>& loaded, std::optional<Inspection>& last,
+                    const OperationParamsRecord& params, OperationOutput&& output);
+
 // The statistics as a teacher quotes them, in three lines.
 std::vector<std::string> StatsLines(const LevelStats& stats);
 

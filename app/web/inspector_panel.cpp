@@ -212,10 +212,7 @@ void InspectorPictureLoaded() {
 void InspectorCommandEnded(const OperationEntry& entry, const OperationParamsRecord& params,
                            OperationOutput& output) {
     if (!State.Open) return;
-    if (!State.Loaded) State.Loaded = CountLoaded(Document);
-    State.Last.reset();  // the last result goes before the next is counted
-    State.Last = Inspect(entry, Document, *State.Loaded,
-                         entry.AsksForParams ? params : OperationParamsRecord{}, std::move(output));
+    InspectCommand(entry, Document, State.Loaded, State.Last, params, std::move(output));
     Rebuild();
 }
 
