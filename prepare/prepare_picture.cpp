@@ -211,10 +211,17 @@ PreparedPicture Refused(std::string reason) {
     return prepared;
 }
 
-// The sizes PreparePicture refuses on a picture's header, or "".
-std::string SizeRefusal(PictureSize decoded, PictureSize wanted, Layout layout) {
-    if (std::string refusal = OutputRefusal(wanted, layout); !refusal.empty()) return refusal;
-    return DecodingRefusal(decoded);
+// The size to decode a picture to, in its stored orientation, so that it
+// stands upright within fit (or at its own size for kNoFit); reason is set to
+// why PreparePicture refuses the picture's header, or "".
+PictureSize DecodingTarget(PictureSize stored, int orientation, PictureSize fit, Layout layout,
+                           std::string& reason) {
+    const bool turned = Turned(orientation);
+    const PictureSize upright = Transposed(stored, turned);
+    const PictureSize wanted = fit == kNoFit ? upright : FitWithin(upright, fit);
+    reason = OutputRefusal(wanted, layout);
+    if (reason.empty()) reason = DecodingRefusal(stored);
+    return Transposed(wanted, turned);
 }
 
 }  // namespace
@@ -237,12 +244,9 @@ UprightRows::~UprightRows() = default;
 
 bool UprightRows::Start(PictureSize stored, int orientation, std::string& reason) {
     const Layout layout = LayoutOf(colors_);
-    const bool turned = Turned(orientation);
-    const PictureSize upright = Transposed(stored, turned);
-    const PictureSize wanted = fit_ == kNoFit ? upright : FitWithin(upright, fit_);
-    if (reason = SizeRefusal(stored, wanted, layout); !reason.empty()) return false;
-    rows_ = std::make_unique<Rows>(layout, fit_ == kNoFit ? kNoFit : Transposed(wanted, turned), orientation,
-                                   prepared_);
+    const PictureSize target = DecodingTarget(stored, orientation, fit_, layout, reason);
+    if (!reason.empty()) return false;
+    rows_ = std::make_unique<Rows>(layout, fit_ == kNoFit ? kNoFit : target, orientation, prepared_);
     return rows_->Start(stored, reason);
 }
 
@@ -261,17 +265,13 @@ PreparedPicture PreparePicture(std::span<const uint8_t> picture, PreparedColors 
     PictureInfo info;
     if (!ReadPictureInfo(picture, info, reason)) return Refused(reason);
     // Before decoding, so that a refused size allocates nothing.
-    const bool turned = Turned(info.Orientation);
-    const PictureSize upright = Transposed(info.Size, turned);
-    const PictureSize wanted = fit == kNoFit ? upright : FitWithin(upright, fit);
-    if (std::string refusal = SizeRefusal(info.Size, wanted, layout); !refusal.empty())
-        return Refused(refusal);
+    const PictureSize target = DecodingTarget(info.Size, info.Orientation, fit, layout, reason);
+    if (!reason.empty()) return Refused(reason);
 
     try {
         PreparedPicture prepared;
-        const PictureSize stored = Transposed(wanted, turned);
-        PreparedRows rows(layout, fit == kNoFit ? kNoFit : stored, info.Orientation, prepared);
-        if (!DecodePicture(picture, ShrinkFor(info.Size, stored), rows, reason) || !rows.Finish(reason))
+        PreparedRows rows(layout, fit == kNoFit ? kNoFit : target, info.Orientation, prepared);
+        if (!DecodePicture(picture, ShrinkFor(info.Size, target), rows, reason) || !rows.Finish(reason))
             return Refused(reason);
         return prepared;
     } catch (const std::bad_alloc&) {

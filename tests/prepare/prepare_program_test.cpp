@@ -599,8 +599,7 @@ TEST_F(PrepareProgram, RefusalsNameTheFileWriteNothingAndKeepAnEarlierOutput) {
     claim("rgb.png", 16, true, 100000, 100000, "huge.png");
     {  // its header's checksum made right again, so that only the size is wrong
         std::vector<uint8_t> bytes = ReadFileBytes(folder.Path("huge.png"));
-        const uint32_t crc = Crc32(bytes.data() + 12, 17);
-        for (int i = 0; i < 4; ++i) bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
+        PutU32(bytes.data() + 29, Crc32(bytes.data() + 12, 17));
         write("huge.png", bytes);
     }
     std::vector<uint8_t> badChunk = png;  // the compressed pixels overwritten
