@@ -8,14 +8,6 @@ namespace {
 
 constexpr int32_t kChunk = 32;
 
-// The 24 bytes of 8 pixels (none read past them): pixels 0-3 at byte 0 of
-// the low half, 4-7 at byte 4 of the high half.
-COLOROP_PIXEL_VECTORS inline __m256i BytesOf8(const uint8_t* bgr) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 8));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-}
-
 // One component of each of 8 pixels as 32-bit lanes, pixels 0-3 in the low
 // half, 4-7 in the high half: offset 0 blue, 1 green, 2 red.
 COLOROP_PIXEL_VECTORS inline __m256i ComponentOf8(__m256i bytes, char offset) {

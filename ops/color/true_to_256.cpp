@@ -19,10 +19,7 @@ int32_t ResultRowBytes(const LoadedImage& image) { return RowBytesFor(image.Widt
 // The color keys of 8 pixels (24 bytes, none read past them), one 32-bit
 // lane each: pixels 0-3 in the low half, 4-7 in the high half.
 COLOROP_PIXEL_VECTORS inline __m256i KeysOf8(const uint8_t* pixel) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));       // pixels 0-3 at 0
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel + 8));  // pixels 4-7 at 4
-    const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-    const __m256i nibbles = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
+    const __m256i nibbles = _mm256_and_si256(_mm256_srli_epi16(BytesOf8(pixel), 4), _mm256_set1_epi8(0x0F));
     // Per pixel the top nibbles of red, green, a zero and blue; then red +
     // 16 green and blue as 16-bit halves, and their sum with blue * 256.
     const __m256i placed = _mm256_shuffle_epi8(

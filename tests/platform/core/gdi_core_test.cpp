@@ -71,6 +71,18 @@ HDC SourceContext(int width, int height, HBITMAP& bitmap) {
     return dc;
 }
 
+// Every pixel of the window's surface: the 5 x 4 SourceContext bitmap with
+// its top left corner at (left, top), the background elsewhere.
+void ExpectSourceAt(GrowingWindow& window, int left, int top) {
+    for (int y = 0; y < window.Surface().Height; ++y)
+        for (int x = 0; x < window.Surface().Width; ++x) {
+            const int sx = x - left, sy = y - top;
+            const bool inside = sx >= 0 && sy >= 0 && sx < 5 && sy < 4;
+            const uint32_t expected = inside ? DevicePixel(RGB(sx, sy, 7)) : kBackground;
+            ASSERT_EQ(window.Surface().Row(y)[x], expected) << "pixel " << x << "," << y;
+        }
+}
+
 TEST(CoreBitBlt, AsksTheWindowToGrowToTheClippedSourceThenClipsToWhatItGrew) {
     struct Case {
         int X, Y, Limit;
@@ -97,13 +109,7 @@ TEST(CoreBitBlt, AsksTheWindowToGrowToTheClippedSourceThenClipsToWhatItGrew) {
         EXPECT_EQ(window.Asked[0].y, c.Asked.y);
         ASSERT_EQ(window.Surface().Width, c.Width);
         ASSERT_EQ(window.Surface().Height, c.Height);
-        for (int y = 0; y < c.Height; ++y)
-            for (int x = 0; x < c.Width; ++x) {
-                const int sx = x - c.X, sy = y - c.Y;
-                const bool inside = sx >= 0 && sy >= 0 && sx < 5 && sy < 4;
-                const uint32_t expected = inside ? DevicePixel(RGB(sx, sy, 7)) : kBackground;
-                ASSERT_EQ(window.Surface().Row(y)[x], expected) << "pixel " << x << "," << y;
-            }
+        ExpectSourceAt(window, c.X, c.Y);
         DeleteDC(dc);
         DeleteDC(source);
         DeleteObject(bitmap);
@@ -133,13 +139,9 @@ TEST(CoreBitBlt, DrawsOnTheScrolledPartOfTheClientAreaOnly) {
         ASSERT_EQ(window.Asked.size(), 1u);
         EXPECT_EQ(window.Asked[0].x, c.X + 5);
         EXPECT_EQ(window.Asked[0].y, c.Y + 4);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x) {
-                const int sx = x + c.Origin.x - c.X, sy = y + c.Origin.y - c.Y;
-                const bool inside = sx >= 0 && sy >= 0 && sx < 5 && sy < 4;
-                const uint32_t expected = inside ? DevicePixel(RGB(sx, sy, 7)) : kBackground;
-                ASSERT_EQ(window.Surface().Row(y)[x], expected) << "pixel " << x << "," << y;
-            }
+        ASSERT_EQ(window.Surface().Width, 3);
+        ASSERT_EQ(window.Surface().Height, 3);
+        ExpectSourceAt(window, c.X - c.Origin.x, c.Y - c.Origin.y);
         DeleteDC(dc);
         DeleteDC(source);
         DeleteObject(bitmap);
