@@ -1207,10 +1207,13 @@ const kProfileLevels = 2, kProfileJpegLevels = 2;
 const bmpSize = (bmp) => [bmp.readInt32LE(18), bmp.readInt32LE(22)];
 const kFitLevels = 2;
 
+// Whether two BMPs are the same length with the same 54 header bytes.
+const sameHeaders = (a, b) => a.length === b.length && a.length >= 54 && a.subarray(0, 54).equals(b.subarray(0, 54));
+
 // The mean difference of two BMPs' pixel bytes, or Infinity when their
 // headers differ.
 function meanLevelsApart(a, b) {
-  if (a.length !== b.length || a.length < 54 || !a.subarray(0, 54).equals(b.subarray(0, 54))) return Infinity;
+  if (!sameHeaders(a, b)) return Infinity;
   let sum = 0;
   for (let i = 54; i < a.length; ++i) sum += Math.abs(a[i] - b[i]);
   return sum / (a.length - 54);
@@ -1219,7 +1222,7 @@ function meanLevelsApart(a, b) {
 // The largest difference of two BMPs' pixel bytes, or Infinity when their
 // headers differ.
 function levelsApart(a, b) {
-  if (a.length !== b.length || a.length < 54 || !a.subarray(0, 54).equals(b.subarray(0, 54))) return Infinity;
+  if (!sameHeaders(a, b)) return Infinity;
   let most = 0;
   for (let i = 54; i < a.length; ++i) most = Math.max(most, Math.abs(a[i] - b[i]));
   return most;
