@@ -1152,6 +1152,13 @@ async function inspectorTable() {
 
 // ---- everyday pictures ------------------------------------------------------
 
+// The files ({ name, bytes }) dropped on the page together.
+const drop = (files) => page.evaluate((list) => {
+  const transfer = new DataTransfer();
+  for (const { name, bytes } of list) transfer.items.add(new File([new Uint8Array(bytes)], name));
+  document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+}, files);
+
 // The file put through the file input, or dropped on the page; the status
 // line once it speaks of this file.
 async function putEveryday(file, how) {
@@ -1163,12 +1170,7 @@ async function putEveryday(file, how) {
       .observe(sign, { attributes: true, childList: true });
   });
   if (how === 'drop') {
-    const bytes = [...fs.readFileSync(file)];
-    await page.evaluate((n, b) => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array(b)], n));
-      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, name, bytes);
+    await drop([{ name, bytes: [...fs.readFileSync(file)] }]);
   } else {
     await (await page.$('input[type="file"]')).uploadFile(file);
   }
@@ -1205,10 +1207,13 @@ const kProfileLevels = 2, kProfileJpegLevels = 2;
 const bmpSize = (bmp) => [bmp.readInt32LE(18), bmp.readInt32LE(22)];
 const kFitLevels = 2;
 
+// Whether two BMPs are the same length with the same 54 header bytes.
+const sameHeaders = (a, b) => a.length === b.length && a.length >= 54 && a.subarray(0, 54).equals(b.subarray(0, 54));
+
 // The mean difference of two BMPs' pixel bytes, or Infinity when their
 // headers differ.
 function meanLevelsApart(a, b) {
-  if (a.length !== b.length || a.length < 54 || !a.subarray(0, 54).equals(b.subarray(0, 54))) return Infinity;
+  if (!sameHeaders(a, b)) return Infinity;
   let sum = 0;
   for (let i = 54; i < a.length; ++i) sum += Math.abs(a[i] - b[i]);
   return sum / (a.length - 54);
@@ -1217,7 +1222,7 @@ function meanLevelsApart(a, b) {
 // The largest difference of two BMPs' pixel bytes, or Infinity when their
 // headers differ.
 function levelsApart(a, b) {
-  if (a.length !== b.length || a.length < 54 || !a.subarray(0, 54).equals(b.subarray(0, 54))) return Infinity;
+  if (!sameHeaders(a, b)) return Infinity;
   let most = 0;
   for (let i = 54; i < a.length; ++i) most = Math.max(most, Math.abs(a[i] - b[i]));
   return most;
@@ -1263,11 +1268,7 @@ async function everydayPictures() {
   {
     // Two files dropped at once: neither is put, and the page says why.
     const before = await driveListing();
-    await page.evaluate(() => {
-      const transfer = new DataTransfer();
-      for (const n of ['one.bmp', 'two.bmp']) transfer.items.add(new File([new Uint8Array([0x42, 0x4D])], n));
-      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    });
+    await drop(['one.bmp', 'two.bmp'].map((name) => ({ name, bytes: [0x42, 0x4D] })));
     const said = await page.$eval('#drive [role="status"]', (p) => p.textContent);
     said.startsWith('2 files were dropped') && JSON.stringify(await driveListing()) === JSON.stringify(before)
       ? pass(`two files dropped: "${said}", drive c: as it was`) : fail(`two files dropped: the page says "${said}"`);

@@ -180,15 +180,22 @@ function libheif() {
   return heifLibrary;
 }
 
-// A HEIC's or AVIF's bytes, once the module has read the size its boxes
-// claim for the primary image: one claiming more pixels than prepare
-// decodes, or none, is refused before it is decoded.
-async function judgedIsoMedia(file) {
+// The file's bytes, copied into a block of the module's memory, and what
+// the module's size reader returned for them (0 when it found no size it
+// takes; else where in HEAP32 the width and height are).
+async function inModule(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const block = Module._colorop_picture_block(bytes.length);
   if (!block) throw new Refused(refusal());
   HEAPU8.set(bytes, block);
-  const sized = Module._colorop_picture_size(block, bytes.length);
+  return { bytes, block, sized: Module._colorop_picture_size(block, bytes.length) };
+}
+
+// A HEIC's or AVIF's bytes, once the module has read the size its boxes
+// claim for the primary image: one claiming more pixels than prepare
+// decodes, or none, is refused before it is decoded.
+async function judgedIsoMedia(file) {
+  const { bytes, block, sized } = await inModule(file);
   Module._free(block);
   if (!sized) throw new Refused(refusal());
   return bytes;
@@ -259,11 +266,8 @@ async function throughModule(picture, fit) {
 
 // A file the module decodes itself, whole.
 async function moduleFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  const block = Module._colorop_picture_block(bytes.length);
-  if (!block) throw new Refused(refusal());
-  HEAPU8.set(bytes, block);
-  const at = Module._colorop_picture_size(block, bytes.length) >> 2;
+  const { bytes, block, sized } = await inModule(file);
+  const at = sized >> 2;
   let held = true;  // until the module has released it
   return {
     width: at ? HEAP32[at] : 0,
