@@ -40,6 +40,14 @@ void DiscardResultFile(const PendingResultFile& pending);
 // memory. The file goes with the object unless Finish gave it to the caller.
 class ResultFileWriter {
   public:
+    // The file header is 14 bytes, so written straight from the packed
+    // image every byte lands 14 bytes off its source's alignment, and the
+    // system's copy into the file's pages ran at less than half speed (24 MB:
+    // 20 ms against 9 ms). Through a staging buffer of this size, header
+    // first, both sides of that copy are aligned; smaller buffers cost more
+    // calls, larger ones fall out of the cache (measured from 256 KiB to 4 MiB).
+    static constexpr size_t kStagingBytes = size_t(512) << 10;
+
     ResultFileWriter() = default;
     ~ResultFileWriter();
     ResultFileWriter(const ResultFileWriter&) = delete;

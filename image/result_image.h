@@ -17,7 +17,9 @@ struct ResultImage {
     const char* OutputPath = "";
 
     uint32_t PackedLength() const { return uint32_t(PackedImage.size()); }
-    uint8_t* Pixels() { return PackedImage.data() + kInfoHeaderSize + 4 * size_t(TableCount); }
+    // Where the pixel rows start: past the info header and the color table.
+    size_t PixelOffset() const { return kInfoHeaderSize + kTableEntrySize * size_t(TableCount); }
+    uint8_t* Pixels() { return PackedImage.data() + PixelOffset(); }
 
     // Entry i of the color table (blue, green, red, 0) and the palette entry
     // of the same color, written together. PaletteEntries must hold entry i.

@@ -47,7 +47,7 @@ std::set<std::string> Names(const fs::path& folder) {
 TEST(WriteResultFile, WritesTheHeaderThenEveryPackedByte) {
     const TempFolder folder("result-file");
     const std::string path = folder.Path("out.bmp");
-    constexpr size_t kPiece = size_t(512) << 10;
+    constexpr size_t kPiece = ResultFileWriter::kStagingBytes;
     for (const size_t length : {3 * kPiece + 7, size_t(9) << 20, size_t(0), size_t(1), kPiece - 15,
                                 kPiece - 14, kPiece - 13, kPiece}) {
         SCOPED_TRACE(length);
@@ -243,7 +243,7 @@ TEST(WriteResultFile, AReplacedFileKeepsItsModeAndGroupAndANewOneFollowsTheUmask
 TEST(ResultFileWriter, PiecesMakeTheWholeResultsFileAndAnUnfinishedOneLeavesNothing) {
     const TempFolder folder("result-writer");
     const std::string path = folder.Path("out.bmp");
-    constexpr size_t kPiece = size_t(512) << 10;
+    constexpr size_t kPiece = ResultFileWriter::kStagingBytes;
     const ResultImage result = PatternResult(5 * kPiece + 3);
     const std::vector<uint8_t> whole = ResultFileBytes(result);
     const std::vector<uint8_t> earlier(1000, 0x5A);
@@ -316,7 +316,7 @@ TEST_F(FullDisk, AResultWrittenInPiecesThatDoesNotFitLeavesTheEarlierFile) {
     const std::string path = folder.Path("invert.bmp");
     const std::vector<uint8_t> earlier(100 << 10, 0x5A);
     WriteFileBytes(path, earlier);
-    const std::vector<uint8_t> larger = ResultFileBytes(PatternResult(3 << 19));  // three staging buffers
+    const std::vector<uint8_t> larger = ResultFileBytes(PatternResult(3 * ResultFileWriter::kStagingBytes));
     ResultFileWriter writer;
     ASSERT_TRUE(writer.Open(path.c_str()));
     for (size_t offset = 0; offset < larger.size(); offset += 4096)

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "image/bmp_loader.h"
+#include "image/result_file.h"
 #include "platform/win32.h"
 #include "tools/batch/result_bands.h"
 
@@ -19,8 +20,6 @@ constexpr uint64_t kThreadAllowance = 8 * kMiB;
 // How much longer a band's result may be than the band: a true-color
 // picture's result gets a table of 256 entries.
 constexpr uint64_t kResultHeaderGrowth = kTableEntrySize * 256;
-// The writer's staging buffer.
-constexpr uint64_t kStagingBytes = kMiB / 2;
 
 // A pixel block of bytes as allocated: a large one (4 MiB or more) is aligned
 // to 2 MiB.
@@ -70,7 +69,7 @@ uint64_t PictureMemoryEstimate(const std::string& input) {
     image.Height = 0;
     image.DibMemory.resize(kInfoHeaderSize + kTableEntrySize * size_t(image.ColorCount));
     const uint64_t band = LargestBandBytes(image, height, BandBytesFor(image, height));
-    return 2 * BlockBytes(band + kResultHeaderGrowth) + BlockBytes(band) + kStagingBytes;
+    return 2 * BlockBytes(band + kResultHeaderGrowth) + BlockBytes(band) + ResultFileWriter::kStagingBytes;
 }
 
 void MemoryBudget::Acquire(uint64_t bytes) {

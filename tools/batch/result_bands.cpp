@@ -47,11 +47,7 @@ Counts CountBands(const BandReader& reader, int32_t bandRows, const Count& count
     return sum;
 }
 
-size_t HeaderPart(const ResultImage& result) {
-    return kInfoHeaderSize + kTableEntrySize * size_t(result.TableCount);
-}
-
-size_t RowsLength(const ResultImage& result) { return result.PackedLength() - HeaderPart(result); }
+size_t RowsLength(const ResultImage& result) { return result.PackedLength() - result.PixelOffset(); }
 
 // A band's result passed from the thread that makes it to the one that
 // writes it, one at a time.
@@ -178,7 +174,7 @@ ResultImage ResultBands::BuildBand(const LoadedImage& band) const {
 // their fill bytes are the loaded packed image's at the same offset of the
 // whole result (ConvertPixelsToGray): bytes of other rows than the band's.
 void ResultBands::PutCopiedFillBytes(int32_t first, int32_t rows, ResultImage& band) const {
-    const size_t headerPart = HeaderPart(band);
+    const size_t headerPart = band.PixelOffset();
     const size_t rowsLength = band.PackedLength() - headerPart;
     const size_t rowBytes = rowsLength / size_t(rows);
     const size_t width = size_t(reader_.Headers().Width);
@@ -213,7 +209,7 @@ void ResultBands::WriteTo(ResultFileWriter& writer, bool overlapped) const {
         return result;
     };
     const auto writeRows = [&](const ResultImage& result) {
-        writer.Write(result.PackedImage.data() + HeaderPart(result), RowsLength(result));
+        writer.Write(result.PackedImage.data() + result.PixelOffset(), RowsLength(result));
     };
     if (!overlapped || BandThreads() == 1) {
         ForEachBand(reader_.Height(), bandRows_, [&](int32_t first, int32_t rows) {
