@@ -159,7 +159,8 @@ ValuesWithResults CountValues(const PictureView& picture, bool results) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
-        for (int32_t y = band.First; y < band.Last; ++y) {
+        // Bottom row first: in memory order (see ForEachSourceAndResultRow).
+        for (int32_t y = band.Last; y-- > band.First;) {
             const uint8_t* row = picture.Row(y);
             switch (picture.BitCount) {
                 case 1: CountBits(row, uint32_t(width), c.Wide); break;

@@ -68,11 +68,13 @@ void DecodeTrueColorRow(const uint8_t* row, int32_t width, uint32_t* out) {
 }
 
 // Rows [first, last) of the picture from the top; the top row is the last
-// one stored.
+// one stored. Bottom row first, in the order the rows are stored: walked the
+// other way, every row starts a stream the processor's prefetching has to
+// find again.
 void DecodeRows(const DibInput& input, DibPixelOrder order, const std::array<uint32_t, 256>& colors,
                 size_t rowBytes, int32_t first, int32_t last, uint32_t* pixels) {
     const DibHeader& h = input.Header;
-    for (int32_t y = first; y < last; ++y) {
+    for (int32_t y = last; y-- > first;) {
         const uint8_t* row = input.Bits + size_t(h.Height - 1 - y) * rowBytes;
         uint32_t* out = pixels + size_t(y) * size_t(h.Width);
         switch (h.BitCount) {
