@@ -150,7 +150,10 @@ void AddResults(const std::vector<BandCounts>& bands, ValuesWithResults& counts)
 ValuesWithResults CountValues(const PictureView& picture, bool results) {
     if (!picture.Readable() || picture.RowBytes == 0) return {};
     results = results && picture.BitCount == 24;
-    const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes));
+    // Several bands a thread, each with counts of its own (some 9 KB): on a
+    // busy machine the threads that finish first take the bands of one held
+    // up.
+    const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes), kBandsPerThread);
     std::vector<BandCounts> counts(bands);
     ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
         BandCounts& c = counts[k];
