@@ -127,6 +127,13 @@ void BM_OpenAndCount(benchmark::State& state, std::vector<uint8_t> (*makeFile)(i
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
+    // Once untimed: the first run's fresh pages would outweigh the rest.
+    {
+        LoadedImage loaded;
+        ReadBitmapFile(path.c_str(), loaded);
+        DecodeLoaded(loaded);
+        CountLoaded(loaded);
+    }
     double read = 0, decode = 0, count = 0;
     for (auto _ : state) {
         LoadedImage loaded;
