@@ -56,7 +56,8 @@ void GrayscalePixels(const LoadedImage& image, const PassTable&, ResultImage& re
 
 OperationOutput TrueTo256(const LoadedImage& image, const OperationParamsRecord&) {
     OperationOutput output{OpenTrueTo256Result(image)};
-    output.Table = BuildTrueTo256Palette(image, output.Result);
+    output.CountedKeys = std::make_unique<const KeyCounts>(CountColorKeys(image));
+    output.Table = BuildTrueTo256PaletteOf(*output.CountedKeys, output.Result);
     return output;
 }
 void TrueTo256Pixels(const LoadedImage& image, const PassTable& table, ResultImage& result) {

@@ -3,6 +3,7 @@
 // the one order in which a front end runs it. No platform calls.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -22,6 +23,11 @@ using PassTable = std::variant<std::monostate, KeyIndexTable, LevelMapTable>;
 struct OperationOutput {
     ResultImage Result;
     PassTable Table;
+    // True to 256's count of every color key, made for its palette and handed
+    // on so that the result's index counts follow from it and Table without
+    // a pass over the pixels; null for every other operation. On the heap: a
+    // browser's stack is small.
+    std::unique_ptr<const KeyCounts> CountedKeys;
 };
 
 // A result image shown and written, or the histogram's counts shown (no
