@@ -127,6 +127,7 @@ int RunOperation(const OperationEntry& entry, const LoadedImage& image, Operatio
             if (const std::optional<Refusal> refusal = entry.CheckParams(params))
                 return frontEnd.Refuse(*refusal);
     }
+    frontEnd.ResultComing();
     OperationOutput output;
     try {
         output = entry.Build(image, params);
