@@ -139,9 +139,10 @@ async function timeCommand(page, title, item, texts) {
     for (const shown of [false, true]) {
       const suffix = shown ? ', inspector' : '';
       if (shown) await page.evaluate(() => document.getElementById('inspector-toggle').click());
-      (times[`Open gray${suffix}`] ??= []).push(await timeCommand(page, 'File', 'Open'));
-      (times[`Equalization${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
-      (times[`Equalization again${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
+      // Named apart from the photo's lines, which browser_bench.sh reads.
+      (times[`gray: Open${suffix}`] ??= []).push(await timeCommand(page, 'File', 'Open'));
+      (times[`gray: Equalization${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
+      (times[`gray: Equalization again${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
     }
     await page.evaluate(() => document.getElementById('inspector-toggle').click());
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
