@@ -1,0 +1,48 @@
+// The module's memory that opening a held picture writes to, touched while
+// the page is idle before the first command. Fresh WebAssembly memory costs
+// a page fault on first touch: a fresh page's first File > Open of a
+// 24-megapixel photo spent some 100 of its 170 ms on them, against 50 ms
+// for the same Open again. Only the size Open itself would use, and only
+// while nothing else is in memory: the memory the tab takes with the picture
+// open stays what it was. Each step allocates, touches and frees again, so
+// that no block is held while anything else runs.
+import { commandGiven, programWaits } from './input.js';
+
+const STEP = 8 << 20;  // a few milliseconds of first touches
+const PAGE = 4096;
+let stopped = false;
+
+// Bytes "Open" allocates for bmp (a file's bytes): the packed picture and
+// its device bitmap; 0 when its headers are not a picture Open decodes.
+function openBytes(bmp) {
+  if (bmp.length < 54 || bmp[0] !== 0x42 || bmp[1] !== 0x4d) return 0;
+  const view = new DataView(bmp.buffer, bmp.byteOffset, bmp.length);
+  const width = view.getInt32(18, true), height = view.getInt32(22, true), bits = view.getUint16(28, true);
+  if (width <= 0 || height <= 0 || ![1, 4, 8, 24].includes(bits)) return 0;
+  const rowBytes = Math.ceil(width * bits / 32) * 4;
+  if (rowBytes * height > bmp.length) return 0;
+  return bmp.length + width * height * 4;
+}
+
+// Stops for good: the module is in use, by a command or a picture being put.
+export function stopOpenRoom() {
+  stopped = true;
+}
+
+const nextStep = (step) => (globalThis.requestIdleCallback || setTimeout)(step);
+
+export function makeOpenRoom(bmp) {
+  const total = openBytes(bmp);
+  let size = 0;
+  const step = () => {
+    if (stopped || commandGiven()) return;
+    if (!programWaits()) return nextStep(step);  // still starting, or repainting
+    size = Math.min(size + STEP, total);
+    const block = Module._malloc(size) >>> 0;
+    if (!block) return;
+    for (let at = block; at < block + size; at += PAGE) HEAPU8[at] = 0;
+    Module._free(block);
+    if (size < total) nextStep(step);
+  };
+  if (total) nextStep(step);
+}
