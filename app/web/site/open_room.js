@@ -31,18 +31,24 @@ export function stopOpenRoom() {
 
 const nextStep = (step) => (globalThis.requestIdleCallback || setTimeout)(step);
 
+// Each step's block is the last one grown by a step: only the new part is
+// touched. A block elsewhere ends it (fresh memory once more: no step touches
+// more than STEP).
 export function makeOpenRoom(bmp) {
   const total = openBytes(bmp);
-  let size = 0;
+  let size = 0, first = 0;
   const step = () => {
     if (stopped || commandGiven()) return;
     if (!programWaits()) return nextStep(step);  // still starting, or repainting
+    const touched = size;
     size = Math.min(size + STEP, total);
     const block = Module._malloc(size) >>> 0;
-    if (!block) return;
-    for (let at = block; at < block + size; at += PAGE) HEAPU8[at] = 0;
-    Module._free(block);
-    if (size < total) nextStep(step);
+    if (block && (!first || block === first)) {
+      first = block;
+      for (let at = block + touched; at < block + size; at += PAGE) HEAPU8[at] = 0;
+    }
+    if (block) Module._free(block);
+    if (block === first && size < total) nextStep(step);
   };
   if (total) nextStep(step);
 }
