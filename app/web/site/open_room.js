@@ -1,12 +1,11 @@
 // The module's memory that opening a held picture writes to, touched while
-// the page is idle before the first command. Fresh WebAssembly memory costs
-// a page fault on first touch: a fresh page's first File > Open of a
-// 24-megapixel photo spent some 100 of its 170 ms on them, against 50 ms
-// for the same Open again. Only the size Open itself would use, and only
-// while nothing else is in memory: the memory the tab takes with the picture
-// open stays what it was. Each step allocates, touches and frees again, so
-// that no block is held while anything else runs.
-import { commandGiven, programWaits } from './input.js';
+// the page is idle, until the program first opens a file. Fresh WebAssembly
+// memory costs a page fault on first touch: a fresh page's first File > Open
+// of a 24-megapixel photo spent some 100 of its 170 ms on them, against 50
+// ms for the same Open again. Only the size Open itself allocates, and only
+// while the program holds no picture: the memory the tab takes with the
+// picture open stays what it was. Each step allocates, touches and frees
+// again: no block outlives a step.
 
 const STEP = 8 << 20;  // a few milliseconds of first touches
 const PAGE = 4096;
@@ -24,7 +23,8 @@ function openBytes(bmp) {
   return bmp.length + width * height * 4;
 }
 
-// Stops for good: the module is in use, by a command or a picture being put.
+// Stops for good: the module is in use, by a command opening a file or a
+// picture being put.
 export function stopOpenRoom() {
   stopped = true;
 }
@@ -38,8 +38,7 @@ export function makeOpenRoom(bmp) {
   const total = openBytes(bmp);
   let size = 0, first = 0;
   const step = () => {
-    if (stopped || commandGiven()) return;
-    if (!programWaits()) return nextStep(step);  // still starting, or repainting
+    if (stopped) return;
     const touched = size;
     size = Math.min(size + STEP, total);
     const block = Module._malloc(size) >>> 0;

@@ -5,13 +5,10 @@ import { mainWindowFrame } from './window.js';
 const events = [];
 let waiter = null;
 let worked = false;  // input other than a resize came since the program last waited
-let commanded = false;  // input other than a resize came since the program started
 const idleHandlers = [];
 
 // Called when the program has done what it was asked and waits again.
 export const whenIdle = (handler) => idleHandlers.push(handler);
-export const programWaits = () => waiter !== null;
-export const commandGiven = () => commanded;
 
 export const Kind = { Command: 1, Close: 2, DialogCommand: 3, BoxAnswered: 4, Resized: 5, Scrolled: 6 };
 // The page's own changes to a window, not the user's work: no busy sign, and
@@ -36,7 +33,7 @@ export function queue(kind, window, a = 0, b = 0) {
   const last = events[events.length - 1];
   if (kind === Kind.Scrolled && last?.kind === kind && last.window === window) Object.assign(last, { a, b });
   else events.push({ kind, window, a, b });
-  if (!repaintOnly(kind)) { setBusy(true); worked = true; commanded = true; }
+  if (!repaintOnly(kind)) { setBusy(true); worked = true; }
   if (waiter) {
     const take = waiter;
     waiter = null;
