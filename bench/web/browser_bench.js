@@ -7,10 +7,11 @@
 // frame with the new picture was painted; and the longest task (the page
 // unresponsive) during the command; then the same commands again with the
 // inspector's panel shown (its counts and panes made as each command ends),
-// and how long showing the panel takes (F2 until the next frame). With
-// GRAY.bmp, then Histogram Equalization of it (timed from the dialog's OK),
-// twice with the panel hidden and twice shown (the second over the first's
-// result). Prints medians over RUNS fresh pages.
+// and how long showing the panel takes (F2 until the next frame); then Open
+// in a fresh page left idle for 2 s first. With GRAY.bmp, then Histogram
+// Equalization of it (timed from the dialog's OK), twice with the panel
+// hidden and twice shown (the second over the first's result). Prints
+// medians over RUNS fresh pages.
 //
 //   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR [GRAY.bmp]
 'use strict';
@@ -19,6 +20,7 @@ const puppeteer = require('puppeteer-core');
 
 const [url, photo, runsText, profile, gray] = process.argv.slice(2);
 const runs = Number(runsText) || 5;
+const SETTLE_MS = 2000;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Records when the main window's aria-busy changes, from the start; when a
@@ -122,6 +124,16 @@ async function timeCommand(page, title, item, texts) {
     await page.evaluate(() => document.getElementById('inspector-toggle').click());
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
     await page.close();
+    // Open in a fresh page left idle for a while first, as a user reaching
+    // the menu does: the page has read test.bmp ahead and made room for it.
+    const settled = await browser.newPage();
+    await settled.setViewport({ width: 1280, height: 860 });
+    await settled.evaluateOnNewDocument(watchBusy);
+    await settled.goto(url);
+    await settled.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+    (times[`Open, ${SETTLE_MS / 1000} s idle first`] ??= []).push(await timeCommand(settled, 'File', 'Open'));
+    await settled.close();
   }
   // The gray picture in place of the photo, stored once; each page opens it.
   const equalize = ['Color Operation', 'Histogram Equalization', ['0', '0', '2.0', '128']];

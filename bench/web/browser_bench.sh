@@ -86,6 +86,10 @@ awk -v window="$work/window.txt" '
     ($1 == "Open" || $1 == "Invert") && $1 in native {
         printf "%-7s chromium %5.0f ms until painted, native window %5.1f ms: %.1fx; longest task %.0f ms\n",
             $1, $2, native[$1], $2 / native[$1], $4
+    }
+    /^Open, [0-9]+ s idle first/ && "Open" in native {
+        printf "Open    chromium %5.0f ms until painted, native window %5.1f ms: %.1fx; longest task %.0f ms (%s %s idle first)\n",
+            $6, native["Open"], $6 / native["Open"], $8, $2, $3
     }' "$work/chromium.txt"
 echo "== Drive c: storing a 36 MB result; a fresh page with 280 MB stored ($runs runs)"
 "$build/tools/colorop-sample" "$work/twelve.bmp" 4000 3000
