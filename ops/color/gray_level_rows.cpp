@@ -12,9 +12,12 @@ namespace {
 COLOROP_PIXEL_VECTORS int32_t ConvertChunks(const uint8_t* bgr, uint8_t* gray, int32_t width) {
     int32_t x = 0;
     for (; x + kLevelChunk <= width; x += kLevelChunk, bgr += 3 * kLevelChunk, gray += kLevelChunk) {
-        const LevelsOf32 chunk = ThousandthsOf32(bgr);
-        const __m256i levels =
-            _mm256_testz_si256(chunk.Whole, chunk.Whole) ? chunk.Levels : ExactLevelsOf32(bgr);
+        // The whole levels tested as they come, not put in pixel order first.
+        const LevelsOf16 first = ThousandthsOf16(bgr), second = ThousandthsOf16(bgr + 48);
+        const __m256i whole = _mm256_or_si256(first.Whole, second.Whole);
+        const __m256i levels = _mm256_testz_si256(whole, whole)
+                                   ? InPixelOrder(_mm256_packus_epi16(first.Levels, second.Levels))
+                                   : ExactLevelsOf32(bgr);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(gray), levels);
     }
     return x;
