@@ -64,9 +64,9 @@ std::optional<Refusal> NewScaleRefusal(int32_t newScale) {
 
 LevelCounts CountLevels(const LoadedImage& image) {
     const size_t pixels = PixelBytesPerRow(image);
-    return CountInRowBands<kLevels>(image, [&](RowBand band, Tallies<kLevels>& tallies) {
+    return CountBytePairsInRowBands(image, [&](RowBand band, BytePairTally& tally) {
         for (int32_t row = band.Last; row-- > band.First;)  // bottom row first: in memory order
-            CountBytes(image.Row(row), pixels, tallies);
+            tally.Add(image.Row(row), pixels);
     });
 }
 
