@@ -7,16 +7,20 @@
 // frame with the new picture was painted; and the longest task (the page
 // unresponsive) during the command; then the same commands again with the
 // inspector's panel shown (its counts and panes made as each command ends),
-// and how long showing the panel takes (F2 until the next frame). Prints
+// and how long showing the panel takes (F2 until the next frame); then Open
+// in a fresh page left idle for 2 s first. With GRAY.bmp, then Histogram
+// Equalization of it (timed from the dialog's OK), twice with the panel
+// hidden and twice shown (the second over the first's result). Prints
 // medians over RUNS fresh pages.
 //
-//   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR
+//   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR [GRAY.bmp]
 'use strict';
 
 const puppeteer = require('puppeteer-core');
 
-const [url, photo, runsText, profile] = process.argv.slice(2);
+const [url, photo, runsText, profile, gray] = process.argv.slice(2);
 const runs = Number(runsText) || 5;
+const SETTLE_MS = 2000;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Records when the main window's aria-busy changes, from the start; when a
@@ -40,19 +44,33 @@ function watchBusy() {
   }).observe({ type: 'longtask', buffered: true });
 }
 
-// { idle, painted, longest }: ms from the click until the program waits
+const clearRecords = (page) => page.evaluate(() => {
+  window.busyTimes = [];
+  window.paintedTimes = [];
+  window.longTasks = [];
+  return performance.now();
+});
+
+// { idle, painted, longest }: ms from the click (for a command with a
+// dialog, from its OK, its fields given by texts) until the program waits
 // again, until the last frame with new pixels, and the longest task between.
-async function timeCommand(page, title, item) {
-  const start = await page.evaluate(() => {
-    window.busyTimes = [];
-    window.paintedTimes = [];
-    window.longTasks = [];
-    return performance.now();
-  });
+async function timeCommand(page, title, item, texts) {
+  let start = await clearRecords(page);
   const titleButton = await page.$(`[role="menubar"] ::-p-aria([name="${title}"][role="menuitem"])`);
   await titleButton.click();
   const menu = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
   await (await menu.$(`::-p-aria([name="${item}"][role="menuitem"])`)).click();
+  if (texts) {
+    const dialog = await page.waitForSelector('::-p-aria([name="InputBox"][role="dialog"])', { timeout: 10000 });
+    for (let i = 0; i < texts.length; ++i) {  // in tab order, each field's text selected as focus enters it
+      if (i) await page.keyboard.press('Tab');
+      await page.keyboard.type(texts[i]);
+    }
+    await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    start = await clearRecords(page);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((d) => !d.isConnected, { timeout: 10000 }, dialog);
+  }
   await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'), { timeout: 120000 });
   if (await page.$('[role="alertdialog"]')) throw new Error(`${item} showed a message box`);
   // The last frame's callback, and long tasks reported after they end.
@@ -106,14 +124,49 @@ async function timeCommand(page, title, item) {
     await page.evaluate(() => document.getElementById('inspector-toggle').click());
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
     await page.close();
+    // Open in a fresh page left idle for a while first, as a user reaching
+    // the menu does: the page has read test.bmp ahead and made room for it.
+    const settled = await browser.newPage();
+    await settled.setViewport({ width: 1280, height: 860 });
+    await settled.evaluateOnNewDocument(watchBusy);
+    await settled.goto(url);
+    await settled.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+    (times[`Open, ${SETTLE_MS / 1000} s idle first`] ??= []).push(await timeCommand(settled, 'File', 'Open'));
+    await settled.close();
+  }
+  // The gray picture in place of the photo, stored once; each page opens it.
+  const equalize = ['Color Operation', 'Histogram Equalization', ['0', '0', '2.0', '128']];
+  for (let run = 0; gray && run < runs; ++run) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 860 });
+    await page.evaluateOnNewDocument(watchBusy);
+    await page.goto(url);
+    await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    if (run === 0) {
+      await (await page.$('input[type="file"]')).uploadFile(gray);
+      await page.waitForFunction(() => document.body.dataset.drive === 'saved' &&
+        [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'), { timeout: 120000 });
+    }
+    for (const shown of [false, true]) {
+      const suffix = shown ? ', inspector' : '';
+      if (shown) await page.evaluate(() => document.getElementById('inspector-toggle').click());
+      // Named apart from the photo's lines, which browser_bench.sh reads.
+      (times[`gray: Open${suffix}`] ??= []).push(await timeCommand(page, 'File', 'Open'));
+      (times[`gray: Equalization${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
+      (times[`gray: Equalization again${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
+    }
+    await page.evaluate(() => document.getElementById('inspector-toggle').click());
+    await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
+    await page.close();
   }
   await browser.close();
   console.log(`page usable after ${times.ready.map((t) => t.toFixed(0)).join(', ')} ms (first, then warm)`);
-  console.log(`${''.padEnd(20)} median ms: until painted, until waiting again, longest task (each run: painted/longest)`);
+  console.log(`${''.padEnd(32)} median ms: until painted, until waiting again, longest task (each run: painted/longest)`);
   for (const [name, runs] of Object.entries(times)) {
     if (name === 'ready') continue;
     const of = (key) => runs.map((r) => r[key]);
-    console.log(`${name.padEnd(20)} ${median(of('painted')).toFixed(0).padStart(6)} ${median(of('idle')).toFixed(0).padStart(6)} ` +
+    console.log(`${name.padEnd(32)} ${median(of('painted')).toFixed(0).padStart(6)} ${median(of('idle')).toFixed(0).padStart(6)} ` +
       `${median(of('longest')).toFixed(0).padStart(6)}   (${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
   }
   for (const [when, runs] of Object.entries(showTimes))

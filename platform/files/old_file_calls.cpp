@@ -8,6 +8,8 @@
 #include "platform/win32.h"
 
 #ifdef __EMSCRIPTEN__
+#include <algorithm>
+
 #include "platform/files/page_storage.h"
 #endif
 
@@ -63,7 +65,17 @@ HFILE WINAPI _lcreat(LPCSTR path, int) {
 
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
     auto* target = static_cast<char*>(buffer);
+#ifdef __EMSCRIPTEN__
+    // In pieces, the page running between them: a 72 MB picture read at once
+    // into fresh memory froze the page for 60 to 150 ms.
+    constexpr size_t kPiece = size_t(16) << 20;
+    return Repeat(bytes, [&](LONG done, size_t left) {
+        if (done > 0) LetPageRunWhileReading();
+        return read(file, target + done, std::min(left, kPiece));
+    });
+#else
     return Repeat(bytes, [&](LONG done, size_t left) { return read(file, target + done, left); });
+#endif
 }
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) { return UINT(_hread(file, buffer, LONG(bytes))); }

@@ -15,3 +15,6 @@ void FetchStoredFile(const std::string& hostPath);
 // written, which takes long for a large result: no command freezes the page
 // for all of its work.
 void LetPageRunBeforeWriting();
+
+// Lets the page run between the pieces of a long read.
+void LetPageRunWhileReading();

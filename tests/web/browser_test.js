@@ -560,12 +560,15 @@ async function session() {
     const shot = screenshotPath && screen.name !== 'large screen' && path.join(screenshotPath, `browser-${screen.name}.png`);
     await everyScreen(screen, shot);
   }
-  for (const screen of screens.slice(0, 2))
-    await inspectorScreen(screen, screenshotPath && path.join(screenshotPath, `browser-inspector-${screen.name}.png`));
+  for (const screen of screens) {
+    const shot = screenshotPath && screen.name !== 'large screen' && path.join(screenshotPath, `browser-inspector-${screen.name}.png`);
+    await inspectorScreen(screen, shot);
+  }
 }
 
-// The inspector at a desktop's and a phone's size: open beside (or under)
-// the window, its readout by pointer, tap and arrow keys, clear for axe-core.
+// The inspector at a desktop's, a phone's and a large screen's size: open
+// beside (or under) the window, its readout by pointer, tap and arrow keys,
+// clear for axe-core.
 async function inspectorScreen(screen, shot) {
   const name = `${screen.name}: the inspector`;
   const touch = !!screen.hasTouch;
@@ -607,6 +610,22 @@ async function inspectorScreen(screen, shot) {
   await page.keyboard.press('ArrowDown');
   const moved = await page.$eval('#inspector-readout p', (p) => p.textContent);
   moved === `Pixel (${x + 1}, ${y + 1})` ? pass(`${name}: the arrow keys move the pixel read`) : fail(`${name}: after the arrow keys "${moved}"`);
+  // On a desktop, for a lesson on a projector: both panes, the readout, the
+  // level map, both histograms and the statistics in sight at once, the panel
+  // not scrolled.
+  if (!touch) {
+    const cut = await page.evaluate(() => {
+      const panel = document.getElementById('inspector');
+      panel.scrollTop = 0;
+      const box = panel.getBoundingClientRect(), bottom = Math.min(box.bottom, innerHeight);
+      return ['before', 'after', 'readout', 'chart', 'histograms', 'loaded-stats', 'result-stats'].filter((view) => {
+        const r = document.getElementById(`inspector-${view}`).getBoundingClientRect();
+        return r.height === 0 || r.top < box.top || r.bottom > bottom + 0.5 || r.left < box.left || r.right > box.right + 0.5;
+      });
+    });
+    cut.length === 0 ? pass(`${name}: the panes, readout, level map, histograms and statistics in sight at once`)
+      : fail(`${name}: out of sight without scrolling the panel: ${cut.join(', ')}`);
+  }
   // The panel from its heading: under the window on a phone.
   if (shot) await page.$eval('#inspector', (e) => e.scrollIntoView()).then(() => page.screenshot({ path: shot }));
   await accessibility(`${name} open`);
@@ -806,6 +825,7 @@ async function everyScreen(screen, shot) {
     ? pass(`${name}: the 4000 x 3000 picture's far corner scrolls into view and shows its pixel ${wanted}`)
     : fail(`${name}: far corner ${JSON.stringify(corner)}, the picture's pixel ${wanted}`);
   if (shot) await page.screenshot({ path: shot });
+  if (name === 'desktop') await openInRoomMade(name, big);
 
   await accessibility(name);
   if (name === 'desktop') {
@@ -819,6 +839,32 @@ async function everyScreen(screen, shot) {
     await accessibility(`${name} in dark mode`);
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   }
+}
+
+// A fresh page holding test.bmp makes room for opening it while idle: Open
+// then grows the module's memory no further, and the room is no more than
+// Open's own blocks (the file and its device bitmap) with the module's
+// growth margin over its 64 MiB start.
+async function openInRoomMade(name, bmp) {
+  await load();
+  const heap = () => page.evaluate(() => HEAPU8.length);
+  let before = await heap();
+  for (let stable = 0, waited = 0; stable < 5 && waited < 100; ++waited) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const now = await heap();
+    stable = now === before ? stable + 1 : 0;
+    before = now;
+  }
+  await open();
+  await idle();
+  await shows(`${name}: a fresh page's Open of the held ${path.basename(bmp)}`, bmp);
+  const after = await heap();
+  const bytes = fs.readFileSync(bmp);
+  const openBytes = bytes.length + bytes.readInt32LE(18) * bytes.readInt32LE(22) * 4;
+  const mib = (n) => `${(n / 1048576).toFixed(1)} MiB`;
+  after === before && before <= (64 << 20) + 1.25 * openBytes
+    ? pass(`${name}: a fresh page made room for Open while idle (${mib(before)}), and Open grew it no further`)
+    : fail(`${name}: module memory ${mib(before)} before a fresh page's Open, ${mib(after)} after; Open's blocks ${mib(openBytes)}`);
 }
 
 // axe-core over the page as it stands: no violation of WCAG A or AA.

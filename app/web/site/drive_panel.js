@@ -12,6 +12,7 @@ import { ask } from './ask.js';
 import { keepFocusIn } from './dialog.js';
 import { openDrive } from './drive_store.js';
 import { drop, dropOutdated, heldFile, hold, readInPieces } from './held_files.js';
+import { makeOpenRoom, stopOpenRoom } from './open_room.js';
 import { commandFiles } from './feedback.js';
 import { DRIVE } from './main.js';
 import { withdrawFitOffer } from './put_picture.js';
@@ -262,6 +263,7 @@ async function useAsTest(name) {
 // directory), as stored now; a copy this command wrote itself is read as
 // written.
 export async function fetchStoredFile(path) {
+  stopOpenRoom();
   const name = /^\.\/([^/]+)$/.exec(path)?.[1];
   if (!name || FS.cwd() !== DRIVE) return;
   const target = `${DRIVE}/${name}`;
@@ -376,7 +378,10 @@ async function readAhead() {
   for (const entry of listed) {
     if (!opened.has(entry.name) || heldFile(entry.name)?.stamp === entry.stamp) continue;
     const file = await drive.read(entry.name).catch(() => null);
-    if (file && heldFile(entry.name)?.stamp !== file.entry.stamp) hold(entry.name, file.entry.stamp, file.blob);
+    if (file && heldFile(entry.name)?.stamp !== file.entry.stamp) {
+      hold(entry.name, file.entry.stamp, file.blob);
+      heldFile(entry.name).bytes.then((bytes) => { if (bytes) makeOpenRoom(bytes); });
+    }
   }
 }
 
