@@ -5,10 +5,13 @@
 // whole command: reading c:\test.bmp, the operation, writing its file, the
 // device bitmap and the canvas, storing the file written) and until the
 // frame with the new picture was painted; and the longest task (the page
-// unresponsive) during the command; then the same commands again with the
+// unresponsive) during the command: in all, until the drive starts storing
+// what it wrote, and while it stores; then the same commands again with the
 // inspector's panel shown (its counts and panes made as each command ends),
-// and how long showing the panel takes (F2 until the next frame). Prints
-// medians over RUNS fresh pages.
+// and how long showing the panel takes (F2 until the next frame); then its
+// gray twin (its Color to Grayscale, used as c:\test.bmp): Open, Histogram
+// Equalization and Contrast Stretching (both timed from the InputBox's OK).
+// Prints medians over RUNS fresh pages.
 //
 //   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR
 'use strict';
@@ -19,17 +22,22 @@ const [url, photo, runsText, profile] = process.argv.slice(2);
 const runs = Number(runsText) || 5;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Records when the main window's aria-busy changes, from the start; when a
-// frame after each putImageData began (the pixels painted); the long tasks.
+// Records when the main window's aria-busy changes, from the start; when the
+// drive starts storing; when a frame after each putImageData began (the
+// pixels painted); the long tasks.
 function watchBusy() {
   window.busyTimes = [];
+  window.savingTimes = [];
   window.paintedTimes = [];
   window.longTasks = [];
   new MutationObserver((records) => {
-    for (const r of records)
+    for (const r of records) {
       if (r.attributeName === 'aria-busy' && r.target.id === 'main-window')
         window.busyTimes.push([r.target.getAttribute('aria-busy'), performance.now()]);
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy'] });
+      if (r.attributeName === 'data-drive' && r.target === document.body && document.body.dataset.drive === 'saving')
+        window.savingTimes.push(performance.now());
+    }
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy', 'data-drive'] });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
@@ -40,19 +48,34 @@ function watchBusy() {
   }).observe({ type: 'longtask', buffered: true });
 }
 
-// { idle, painted, longest }: ms from the click until the program waits
-// again, until the last frame with new pixels, and the longest task between.
-async function timeCommand(page, title, item) {
-  const start = await page.evaluate(() => {
-    window.busyTimes = [];
-    window.paintedTimes = [];
-    window.longTasks = [];
-    return performance.now();
-  });
+const startRecording = (page) => page.evaluate(() => {
+  window.busyTimes = [];
+  window.savingTimes = [];
+  window.paintedTimes = [];
+  window.longTasks = [];
+  return performance.now();
+});
+
+// { idle, painted, longest, working, storing }: ms from the click (texts:
+// from the InputBox's OK) until the program waits again, until the last
+// frame with new pixels, and the longest task between: in all, before the
+// drive starts storing, and from then on.
+async function timeCommand(page, title, item, texts) {
+  let start = await startRecording(page);
   const titleButton = await page.$(`[role="menubar"] ::-p-aria([name="${title}"][role="menuitem"])`);
   await titleButton.click();
   const menu = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
   await (await menu.$(`::-p-aria([name="${item}"][role="menuitem"])`)).click();
+  if (texts) {
+    await page.waitForSelector('::-p-aria([name="InputBox"][role="dialog"])', { timeout: 10000 });
+    for (let i = 0; i < 4; ++i) {
+      if (i) await page.keyboard.press('Tab');
+      await page.keyboard.type(texts[i]);
+    }
+    await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    start = await startRecording(page);
+    await page.keyboard.press('Enter');
+  }
   await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'), { timeout: 120000 });
   if (await page.$('[role="alertdialog"]')) throw new Error(`${item} showed a message box`);
   // The last frame's callback, and long tasks reported after they end.
@@ -61,10 +84,27 @@ async function timeCommand(page, title, item) {
     const busy = window.busyTimes.find(([state]) => state === 'true');
     const idle = window.busyTimes.find(([state]) => state === 'false');
     const from = busy ? busy[1] : t0;
+    const saving = window.savingTimes.find((t) => t >= from) ?? idle[1];
     const painted = window.paintedTimes.filter((t) => t <= idle[1] + 1000);
-    const longest = Math.max(0, ...window.longTasks.filter(([at]) => at >= t0 && at <= idle[1]).map(([, d]) => d));
-    return { idle: idle[1] - from, painted: painted.length ? painted[painted.length - 1] - from : NaN, longest };
+    const longestIn = (first, last) =>
+      Math.max(0, ...window.longTasks.filter(([at]) => at >= first && at <= last).map(([, d]) => d));
+    return { idle: idle[1] - from, painted: painted.length ? painted[painted.length - 1] - from : NaN,
+             longest: longestIn(t0, idle[1]), working: longestIn(t0, saving), storing: longestIn(saving, idle[1]) };
   }, start);
+}
+
+async function put(page, file) {
+  await (await page.$('input[type="file"]')).uploadFile(file);
+  await page.waitForFunction(() => document.getElementById('drive-status').textContent.startsWith('photo.bmp is now') &&
+    document.body.dataset.drive === 'saved' && [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'),
+  { timeout: 120000 });
+}
+
+// The photo's gray result made c:\test.bmp, as the drive panel's button does.
+async function useGrayAsTest(page) {
+  await page.$$eval('#drive button.use', (buttons) => buttons.find((b) => b.getAttribute('aria-label').endsWith(': gray.bmp')).click());
+  await page.waitForFunction(() => document.getElementById('drive-status').textContent.startsWith('gray.bmp is now') &&
+    document.body.dataset.drive === 'saved', { timeout: 120000 });
 }
 
 (async () => {
@@ -81,11 +121,7 @@ async function timeCommand(page, title, item) {
     await page.goto(url);
     await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
     times.ready.push(await page.evaluate(() => window.busyTimes.find(([state]) => state === 'false')[1]));
-    if (run === 0) {
-      await (await page.$('input[type="file"]')).uploadFile(photo);
-      await page.waitForFunction(() => document.body.dataset.drive === 'saved' &&
-        [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'), { timeout: 120000 });
-    }
+    if (run === 0) await put(page, photo);
     const commands = [['File', 'Open'], ['Color Operation', 'Invert'], ['Color Operation', 'Color to Grayscale'],
                       ['Color Operation', 'True to 256']];
     for (const [title, item] of commands) (times[item] ??= []).push(await timeCommand(page, title, item));
@@ -105,16 +141,22 @@ async function timeCommand(page, title, item) {
       (times[`${item}, inspector`] ??= []).push(await timeCommand(page, title, item));
     await page.evaluate(() => document.getElementById('inspector-toggle').click());
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
+    await useGrayAsTest(page);
+    for (const [title, item, texts] of [['File', 'Open, gray'], ['Color Operation', 'Histogram Equalization', ['0', '0', '2.0', '16']],
+                                        ['Color Operation', 'Contrast Stretching...', ['50', '150', '2.0', '128']]])
+      (times[item] ??= []).push(await timeCommand(page, title, item.replace(', gray', ''), texts));
+    if (run + 1 < runs) await put(page, photo);
     await page.close();
   }
   await browser.close();
   console.log(`page usable after ${times.ready.map((t) => t.toFixed(0)).join(', ')} ms (first, then warm)`);
-  console.log(`${''.padEnd(20)} median ms: until painted, until waiting again, longest task (each run: painted/longest)`);
+  console.log(`${''.padEnd(30)} median ms: until painted, until waiting again, longest task (0: none of 50 ms or more), ` +
+    'longest before storing, longest while storing (each run: painted/longest)');
   for (const [name, runs] of Object.entries(times)) {
     if (name === 'ready') continue;
-    const of = (key) => runs.map((r) => r[key]);
-    console.log(`${name.padEnd(20)} ${median(of('painted')).toFixed(0).padStart(6)} ${median(of('idle')).toFixed(0).padStart(6)} ` +
-      `${median(of('longest')).toFixed(0).padStart(6)}   (${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
+    const of = (key) => median(runs.map((r) => r[key])).toFixed(0).padStart(6);
+    console.log(`${name.padEnd(30)} ${of('painted')} ${of('idle')} ${of('longest')} ${of('working')} ${of('storing')}   ` +
+      `(${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
   }
   for (const [when, runs] of Object.entries(showTimes))
     console.log(`inspector shown ${when}: median ${median(runs).toFixed(0)} ms until the next frame (${runs.map((t) => t.toFixed(0)).join(', ')})`);
