@@ -8,6 +8,8 @@
 #include "platform/win32.h"
 
 #ifdef __EMSCRIPTEN__
+#include <algorithm>
+
 #include "platform/files/page_storage.h"
 #endif
 
@@ -79,8 +81,17 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     const off_t start = lseek(file, 0, SEEK_CUR);
 #endif
-    const LONG written =
-        Repeat(LONG(bytes), [&](LONG done, size_t left) { return write(file, buffer + done, left); });
+    const LONG written = Repeat(LONG(bytes), [&](LONG done, size_t left) {
+#ifdef __EMSCRIPTEN__
+        // In pieces, the page taking a turn between them: a 72 MB result
+        // copied into the module's file system at once held the page for 50
+        // to 90 ms.
+        constexpr size_t kPiece = size_t(8) << 20;
+        if (done > 0) LetPageRunBeforeWriting();
+        left = std::min(left, kPiece);
+#endif
+        return write(file, buffer + done, left);
+    });
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     if (start >= 0 && written > 0) sync_file_range(file, start, written, SYNC_FILE_RANGE_WRITE);
 #endif

@@ -8,7 +8,15 @@ EM_ASYNC_JS(void, colorop_fetch_stored_file, (const char* path), {
     await Module.fetchStoredFile(UTF8ToString(path));
     await new Promise((resolve) => setTimeout(resolve, 0));  // a task of its own for the reading
 });
-EM_ASYNC_JS(void, colorop_let_page_run_before_writing, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
+// A posted task, not a timeout: Chromium holds a timeout nested this deep
+// for 4 ms.
+EM_ASYNC_JS(void, colorop_let_page_run_before_writing, (), {
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
+    });
+});
 // clang-format on
 
 void FetchStoredFile(const std::string& hostPath) {
