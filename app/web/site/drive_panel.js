@@ -147,7 +147,7 @@ function relist() {
 function remember(name, key, blob) {
   forget(name);
   const url = URL.createObjectURL(blob);
-  links.set(name, { key, url });
+  links.set(name, { key, url, blob });
   return url;
 }
 
@@ -155,7 +155,26 @@ function forget(name) {
   const link = links.get(name);
   if (!link) return;
   URL.revokeObjectURL(link.url);
+  link.small?.then((url) => { if (url !== link.url) URL.revokeObjectURL(url); });
   links.delete(name);
+}
+
+// The preview's picture: the file made small once, decoded off the page's
+// thread. The file itself as an image (a 24-megapixel BMP) took a worker
+// 220 ms to decode whenever the list was shown again, and every frame's
+// commit waited for it, the page frozen meanwhile. The file itself where
+// the browser cannot make it small.
+const PREVIEW_PIXELS = 160;  // across: the preview's 2.6rem at three device pixels a CSS pixel
+function smallPicture(link) {
+  link.small ??= createImageBitmap(link.blob, { resizeWidth: PREVIEW_PIXELS, resizeQuality: 'medium' })
+    .then(async (bitmap) => {
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      bitmap.close();
+      return URL.createObjectURL(await canvas.convertToBlob());
+    })
+    .catch(() => link.url);
+  return link.small;
 }
 
 // A link that downloads the file. A stored file's bytes are read on its
@@ -216,7 +235,10 @@ function preview(name, key, blob) {
     const file = await (await store).read(name).catch(() => null);
     return file && file.entry.stamp === key ? remember(name, key, file.blob) : null;
   };
-  url().then((u) => { if (u) picture.src = u; });
+  url().then((u) => {
+    const link = links.get(name);
+    return u && link?.url === u ? smallPicture(link) : null;
+  }).then((u) => { if (u) picture.src = u; });
   button.addEventListener('click', async () => { const u = await url(); if (u) showLarger(name, u); });
   return button;
 }
