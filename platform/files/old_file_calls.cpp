@@ -29,6 +29,27 @@ LONG Repeat(LONG bytes, Step step) {
     return done;
 }
 
+#ifdef __EMSCRIPTEN__
+// What is written is copied into the module's file system: a 72 MB result,
+// in the result writer's calls of 512 KiB, held the page for 50 to 90 ms.
+// After every 8 MiB written the page takes a turn; a larger call is written
+// 8 MiB at a time.
+constexpr size_t kBytesBetweenTurns = size_t(8) << 20;
+size_t writtenSinceTurn = 0;
+
+ssize_t WriteSome(int file, const char* bytes, size_t count) {
+    if (writtenSinceTurn >= kBytesBetweenTurns) {
+        LetPageRunBeforeWriting();
+        writtenSinceTurn = 0;
+    }
+    const ssize_t moved = write(file, bytes, std::min(count, kBytesBetweenTurns - writtenSinceTurn));
+    if (moved > 0) writtenSinceTurn += size_t(moved);
+    return moved;
+}
+#else
+ssize_t WriteSome(int file, const char* bytes, size_t count) { return write(file, bytes, count); }
+#endif
+
 }  // namespace
 
 // Only a regular file opens, as Win32's file calls refuse a folder. Opening
@@ -81,17 +102,8 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     const off_t start = lseek(file, 0, SEEK_CUR);
 #endif
-    const LONG written = Repeat(LONG(bytes), [&](LONG done, size_t left) {
-#ifdef __EMSCRIPTEN__
-        // In pieces, the page taking a turn between them: a 72 MB result
-        // copied into the module's file system at once held the page for 50
-        // to 90 ms.
-        constexpr size_t kPiece = size_t(8) << 20;
-        if (done > 0) LetPageRunBeforeWriting();
-        left = std::min(left, kPiece);
-#endif
-        return write(file, buffer + done, left);
-    });
+    const LONG written =
+        Repeat(LONG(bytes), [&](LONG done, size_t left) { return WriteSome(file, buffer + done, left); });
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     if (start >= 0 && written > 0) sync_file_range(file, start, written, SYNC_FILE_RANGE_WRITE);
 #endif

@@ -338,12 +338,32 @@ export async function storeWrittenFiles() {
   for (const { name, bytes } of written) await keepResult(name, bytes);
 }
 
+// A posted task: Chromium holds a timeout nested this deep for 4 ms.
+const nextTask = () => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = resolve;
+  channel.port2.postMessage(0);
+});
+
+// The bytes as a Blob, copied 8 MiB a task: a Blob of a 72 MB result made at
+// once held the page for some 60 ms. A Blob made of a Blob refers to its
+// bytes, it does not copy them again.
+const BLOB_PIECE = 8 << 20;
+async function blobInPieces(bytes) {
+  let blob = new Blob([]);
+  for (let at = 0; at < bytes.length; at += BLOB_PIECE) {
+    if (at > 0) await nextTask();
+    blob = new Blob([blob, bytes.subarray(at, at + BLOB_PIECE)]);
+  }
+  return blob;
+}
+
 async function keepResult(name, bytes) {
   const drive = await store;
   const over = listed.find((entry) => entry.name === name)?.stamp;
   await whileBusy(`Saving ${name}\u2026`, async () => {
     const start = performance.now();
-    const blob = new Blob([bytes]);
+    const blob = await blobInPieces(bytes);
     try {
       await write(drive, name, blob, start, bytes);
       unkept.delete(name);

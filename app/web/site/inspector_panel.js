@@ -134,10 +134,15 @@ function showReadout(text, say = false) {
   if (say) $('inspector-said').textContent = lines.join('. ');
 }
 
-// Not while the program runs a command: the readout is read again when the
-// pointer next moves.
-function readPoint(where, x, y, say, keepIfOutside = false) {
-  if (!programWaits()) return;
+// While the program runs, the last point asked for is read once it waits.
+let pendingPoint = null;
+function readPoint(...point) {
+  if (programWaits()) return readPointNow(...point);
+  if (!pendingPoint) whenProgramWaits(() => { const last = pendingPoint; pendingPoint = null; readPointNow(...last); });
+  pendingPoint = point;
+}
+
+function readPointNow(where, x, y, say, keepIfOutside = false) {
   const p = Module._colorop_inspector_point(where, x, y);
   const [px, py, text, length] = HEAP32.subarray(p >> 2, (p >> 2) + 4);
   if (length === 0 && keepIfOutside) return;
