@@ -6,9 +6,10 @@
 // device bitmap and the canvas, storing the file written) and until the
 // frame with the new picture was painted; and the longest task (the page
 // unresponsive) during the command: in all, until the drive starts storing
-// what it wrote, and while it stores; then the same commands again with the
-// inspector's panel shown (its counts and panes made as each command ends),
-// and how long showing the panel takes (F2 until the next frame); then its
+// what it wrote, and while it stores, and how long the storing takes; then
+// the same commands again with the inspector's panel shown (its counts and
+// panes made as each command ends), and how long showing the panel takes
+// (F2 until the next frame); then its
 // gray twin (its Color to Grayscale, used as c:\test.bmp): Open, Histogram
 // Equalization and Contrast Stretching (both timed from the InputBox's OK).
 // Prints medians over RUNS fresh pages.
@@ -56,10 +57,10 @@ const startRecording = (page) => page.evaluate(() => {
   return performance.now();
 });
 
-// { idle, painted, longest, working, storing }: ms from the click (texts:
-// from the InputBox's OK) until the program waits again, until the last
-// frame with new pixels, and the longest task between: in all, before the
-// drive starts storing, and from then on.
+// { idle, painted, longest, working, storing, stored }: ms from the click
+// (texts: from the InputBox's OK) until the program waits again, until the
+// last frame with new pixels, and the longest task between: in all, before
+// the drive starts storing, and from then on; and how long the storing took.
 async function timeCommand(page, title, item, texts) {
   let start = await startRecording(page);
   const titleButton = await page.$(`[role="menubar"] ::-p-aria([name="${title}"][role="menuitem"])`);
@@ -89,7 +90,8 @@ async function timeCommand(page, title, item, texts) {
     const longestIn = (first, last) =>
       Math.max(0, ...window.longTasks.filter(([at]) => at >= first && at <= last).map(([, d]) => d));
     return { idle: idle[1] - from, painted: painted.length ? painted[painted.length - 1] - from : NaN,
-             longest: longestIn(t0, idle[1]), working: longestIn(t0, saving), storing: longestIn(saving, idle[1]) };
+             longest: longestIn(t0, idle[1]), working: longestIn(t0, saving), storing: longestIn(saving, idle[1]),
+             stored: idle[1] - saving };
   }, start);
 }
 
@@ -151,11 +153,11 @@ async function useGrayAsTest(page) {
   await browser.close();
   console.log(`page usable after ${times.ready.map((t) => t.toFixed(0)).join(', ')} ms (first, then warm)`);
   console.log(`${''.padEnd(30)} median ms: until painted, until waiting again, longest task (0: none of 50 ms or more), ` +
-    'longest before storing, longest while storing (each run: painted/longest)');
+    'longest before storing, longest while storing; storing (each run: painted/longest)');
   for (const [name, runs] of Object.entries(times)) {
     if (name === 'ready') continue;
     const of = (key) => median(runs.map((r) => r[key])).toFixed(0).padStart(6);
-    console.log(`${name.padEnd(30)} ${of('painted')} ${of('idle')} ${of('longest')} ${of('working')} ${of('storing')}   ` +
+    console.log(`${name.padEnd(30)} ${of('painted')} ${of('idle')} ${of('longest')} ${of('working')} ${of('storing')} ${of('stored')}   ` +
       `(${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
   }
   for (const [when, runs] of Object.entries(showTimes))
