@@ -30,24 +30,28 @@ LONG Repeat(LONG bytes, Step step) {
 }
 
 #ifdef __EMSCRIPTEN__
-// What is written is copied into the module's file system: a 72 MB result,
-// in the result writer's calls of 512 KiB, held the page for 50 to 90 ms.
-// After every 8 MiB written the page takes a turn; a larger call is written
-// 8 MiB at a time.
+// What is read or written is copied between the module's memory and its file
+// system: a 72 MB picture read in one call, or a 72 MB result in the result
+// writer's calls of 512 KiB, held the page for 50 to 90 ms. After every 8 MiB
+// moved the page takes a turn; a larger call moves 8 MiB at a time.
 constexpr size_t kBytesBetweenTurns = size_t(8) << 20;
-size_t writtenSinceTurn = 0;
+size_t movedSinceTurn = 0;
 
-ssize_t WriteSome(int file, const char* bytes, size_t count) {
-    if (writtenSinceTurn >= kBytesBetweenTurns) {
-        LetPageRunBeforeWriting();
-        writtenSinceTurn = 0;
+template <typename Move>
+ssize_t InTurns(size_t count, Move move) {
+    if (movedSinceTurn >= kBytesBetweenTurns) {
+        LetPageRunForFiles();
+        movedSinceTurn = 0;
     }
-    const ssize_t moved = write(file, bytes, std::min(count, kBytesBetweenTurns - writtenSinceTurn));
-    if (moved > 0) writtenSinceTurn += size_t(moved);
+    const ssize_t moved = move(std::min(count, kBytesBetweenTurns - movedSinceTurn));
+    if (moved > 0) movedSinceTurn += size_t(moved);
     return moved;
 }
 #else
-ssize_t WriteSome(int file, const char* bytes, size_t count) { return write(file, bytes, count); }
+template <typename Move>
+ssize_t InTurns(size_t count, Move move) {
+    return move(count);
+}
 #endif
 
 }  // namespace
@@ -77,7 +81,7 @@ HFILE WINAPI _lopen(LPCSTR path, int) {
 HFILE WINAPI _lcreat(LPCSTR path, int) {
     const std::string host = HostPath(path);
 #ifdef __EMSCRIPTEN__
-    LetPageRunBeforeWriting();
+    LetPageRunForFiles();
 #endif
     const std::optional<int> unnamed = OpenUnnamedFile(host);
     const int fd = unnamed ? *unnamed : open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -86,7 +90,9 @@ HFILE WINAPI _lcreat(LPCSTR path, int) {
 
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
     auto* target = static_cast<char*>(buffer);
-    return Repeat(bytes, [&](LONG done, size_t left) { return read(file, target + done, left); });
+    return Repeat(bytes, [&](LONG done, size_t left) {
+        return InTurns(left, [&](size_t some) { return read(file, target + done, some); });
+    });
 }
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) { return UINT(_hread(file, buffer, LONG(bytes))); }
@@ -102,8 +108,9 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     const off_t start = lseek(file, 0, SEEK_CUR);
 #endif
-    const LONG written =
-        Repeat(LONG(bytes), [&](LONG done, size_t left) { return WriteSome(file, buffer + done, left); });
+    const LONG written = Repeat(LONG(bytes), [&](LONG done, size_t left) {
+        return InTurns(left, [&](size_t some) { return write(file, buffer + done, some); });
+    });
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     if (start >= 0 && written > 0) sync_file_range(file, start, written, SYNC_FILE_RANGE_WRITE);
 #endif

@@ -10,7 +10,7 @@ EM_ASYNC_JS(void, colorop_fetch_stored_file, (const char* path), {
 });
 // A posted task, not a timeout: Chromium holds a timeout nested this deep
 // for 4 ms.
-EM_ASYNC_JS(void, colorop_let_page_run_before_writing, (), {
+EM_ASYNC_JS(void, colorop_let_page_run_for_files, (), {
     await new Promise((resolve) => {
         const channel = new MessageChannel();
         channel.port1.onmessage = resolve;
@@ -24,6 +24,6 @@ void FetchStoredFile(const std::string& hostPath) {
     if (colorop_page_keeps_drive()) colorop_fetch_stored_file(hostPath.c_str());
 }
 
-void LetPageRunBeforeWriting() {
-    if (colorop_page_keeps_drive()) colorop_let_page_run_before_writing();
+void LetPageRunForFiles() {
+    if (colorop_page_keeps_drive()) colorop_let_page_run_for_files();
 }

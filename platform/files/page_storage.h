@@ -12,6 +12,6 @@
 void FetchStoredFile(const std::string& hostPath);
 
 // Lets the page run its pending tasks (input, a frame) before a file is
-// written and between the pieces of a large write, which takes long for a
-// large result: no command freezes the page for all of its work.
-void LetPageRunBeforeWriting();
+// written and between the pieces of a large read or write, which take long
+// for a large picture: no command freezes the page for all of its work.
+void LetPageRunForFiles();
