@@ -1399,6 +1399,7 @@ async function clickDuringTurns() {
       return log.restore[0].call(this, start);
     };
     ColorOpPage.storeWrittenFiles = function (...args) {
+      log.sleeps.push('stored');
       log.stores.push(files().map(([name]) => name));
       return log.restore[1].apply(this, args);
     };
@@ -1410,11 +1411,15 @@ async function clickDuringTurns() {
     const { sleeps, stores, clickedAt, panelDuring } = window.turnLog;
     return { sleeps, stores, clickedAt, panelDuring, panelAfter: !document.getElementById('inspector').hidden };
   });
-  // The turns of True to 256 before its file was made: one before writing,
-  // the others between the bands of its two passes.
-  const first = log.sleeps.findIndex((held) => held.length > 0);
-  first >= 2 ? pass(`turns: True to 256 gave the page ${first} turns before its file was made`)
-    : fail(`turns: True to 256 gave the page ${first} turns before its file was made (${JSON.stringify(log.sleeps.slice(0, 4))})`);
+  // Before its file is made a command also decodes its device bitmap, with
+  // turns of its own, as large for both commands: True to 256's two passes
+  // give more turns than Invert's one (and the one Invert waits in first).
+  const untilFile = (sleeps) => sleeps.findIndex((held) => held === 'stored' || held.length > 0);
+  const trueTo256Turns = untilFile(log.sleeps);
+  const invertTurns = untilFile(log.sleeps.slice(log.sleeps.indexOf('stored') + 1));
+  trueTo256Turns > invertTurns && invertTurns > 0
+    ? pass(`turns: before its file, True to 256 (two passes) gave the page ${trueTo256Turns} turns, Invert (one) ${invertTurns}`)
+    : fail(`turns: before its file, True to 256 gave the page ${trueTo256Turns} turns, Invert ${invertTurns}`);
   log.clickedAt ? pass(`turns: "Invert" clicked and F2 pressed while ${log.clickedAt.map(([n, size]) => `${n} held ${size} bytes`).join(', ')}`)
     : fail('turns: the page had no turn while the result file was being written');
   JSON.stringify(log.stores.slice(0, 2)) === JSON.stringify([['256.bmp'], ['invert.bmp']])
