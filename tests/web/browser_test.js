@@ -564,12 +564,15 @@ async function session() {
     const shot = screenshotPath && screen.name !== 'large screen' && path.join(screenshotPath, `browser-${screen.name}.png`);
     await everyScreen(screen, shot);
   }
-  for (const screen of screens.slice(0, 2))
-    await inspectorScreen(screen, screenshotPath && path.join(screenshotPath, `browser-inspector-${screen.name}.png`));
+  for (const screen of screens) {
+    const shot = screenshotPath && screen.name !== 'large screen' && path.join(screenshotPath, `browser-inspector-${screen.name}.png`);
+    await inspectorScreen(screen, shot);
+  }
 }
 
-// The inspector at a desktop's and a phone's size: open beside (or under)
-// the window, its readout by pointer, tap and arrow keys, clear for axe-core.
+// The inspector at a desktop's, a phone's and a large screen's size: open
+// beside (or under) the window, its readout by pointer, tap and arrow keys,
+// clear for axe-core.
 async function inspectorScreen(screen, shot) {
   const name = `${screen.name}: the inspector`;
   const touch = !!screen.hasTouch;
@@ -611,6 +614,22 @@ async function inspectorScreen(screen, shot) {
   await page.keyboard.press('ArrowDown');
   const moved = await page.$eval('#inspector-readout p', (p) => p.textContent);
   moved === `Pixel (${x + 1}, ${y + 1})` ? pass(`${name}: the arrow keys move the pixel read`) : fail(`${name}: after the arrow keys "${moved}"`);
+  // On a desktop, for a lesson on a projector: both panes, the readout, the
+  // level map, both histograms and the statistics in sight at once, the panel
+  // not scrolled.
+  if (!touch) {
+    const cut = await page.evaluate(() => {
+      const panel = document.getElementById('inspector');
+      panel.scrollTop = 0;
+      const box = panel.getBoundingClientRect(), bottom = Math.min(box.bottom, innerHeight);
+      return ['before', 'after', 'readout', 'chart', 'histograms', 'loaded-stats', 'result-stats'].filter((view) => {
+        const r = document.getElementById(`inspector-${view}`).getBoundingClientRect();
+        return r.height === 0 || r.top < box.top || r.bottom > bottom + 0.5 || r.left < box.left || r.right > box.right + 0.5;
+      });
+    });
+    cut.length === 0 ? pass(`${name}: the panes, readout, level map, histograms and statistics in sight at once`)
+      : fail(`${name}: out of sight without scrolling the panel: ${cut.join(', ')}`);
+  }
   // The panel from its heading: under the window on a phone.
   if (shot) await page.$eval('#inspector', (e) => e.scrollIntoView()).then(() => page.screenshot({ path: shot }));
   await accessibility(`${name} open`);

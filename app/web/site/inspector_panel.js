@@ -5,8 +5,8 @@
 // the Win32 subset: that window is 1040 x 800 pixels of canvas with its text
 // drawn in, which a phone (390 CSS pixels wide) could only show a piece of at
 // a time, and which screen readers could not read. Here the panes, charts and
-// readout reflow into one column (beside the window on a desktop, under it
-// on a phone) and every number is text. The texts and the charts' pixels all
+// readout reflow (beside the window on a desktop, in two columns where the
+// screen is wide; under it on a phone) and every number is text. The texts and the charts' pixels all
 // come from the C++ model; this script lays them out and asks for a pixel's
 // readout where the pointer is.
 import { programWaits, whenProgramWaits } from './input.js';
@@ -64,6 +64,7 @@ export function inspectorShow(text, images) {
   paint($('inspector-histograms'), pixels(3),
     'Histograms of the levels: the loaded picture above (blue), the result below (red), levels 0 to 255 left to right.');
   $('inspector-histograms-figure').hidden = !loaded;
+  $('inspector-stats').hidden = !loaded;
   lineList($('inspector-loaded-stats'), get('loaded-stats'));
   lineList($('inspector-result-stats'), get('result-stats'));
   $('inspector-result-levels').hidden = !result;
