@@ -17,9 +17,9 @@ namespace {
 // A band worth sharing out: handing one to a waiting worker costs some
 // microseconds, a 1 MiB band about a millisecond.
 constexpr size_t kBandBytes = size_t(1) << 20;
-// A band between two turns: some 7 ms of the slowest pass in the browser
-// here (True to 256's two passes, 122 ms over 144 MB), well under 100 ms
-// on a device five times slower; a 24-megapixel photo's pass, seven turns.
+// A band between two turns: in the browser here no task of True to 256's
+// passes, the slowest, then came near the 50 ms a long task starts at; a
+// 24-megapixel photo's pass takes seven turns.
 constexpr size_t kTurnBandBytes = size_t(8) << 20;
 // Eight bands ran the passes over a 24-megapixel image some four times as
 // fast as one; twelve gained little more.
