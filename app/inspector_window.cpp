@@ -212,6 +212,13 @@ void InspectorPictureLoaded() {
     if (State.Window) Rebuild();
 }
 
+void InspectorResultComing() { State.Last.reset(); }
+
+void InspectorResultRefused() {
+    State.Readout.clear();
+    Rebuild();
+}
+
 void InspectorCommandEnded(const OperationEntry& entry, const OperationParamsRecord& params,
                            OperationOutput& output) {
     if (!State.Window) return;

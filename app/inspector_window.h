@@ -24,6 +24,15 @@ bool InspectorOpen();
 void InspectorForgetPicture();
 void InspectorPictureLoaded();
 
+// A command's result is made next (RunOperation's ResultComing): the last
+// one is let go first, so that the two are never held at once. The panes
+// keep their pixels until the command ends; readouts no longer find the
+// last result.
+void InspectorResultComing();
+// The result that was coming could not be had: with its last result gone,
+// the inspector shows the loaded picture alone.
+void InspectorResultRefused();
+
 // A command's result, shown and written: the inspector takes it from output.
 void InspectorCommandEnded(const OperationEntry& entry, const OperationParamsRecord& params,
                            OperationOutput& output);

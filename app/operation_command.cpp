@@ -14,8 +14,17 @@ class WindowFrontEnd final : public OperationFrontEnd {
     explicit WindowFrontEnd(HWND window) : window_(window) {}
 
     int Refuse(const Refusal& refusal) override {
+        // Refused after ResultComing, the result's buffer could not be had.
+        // The inspector let its last result go to make room for it: it shows
+        // the loaded picture alone rather than hold two results at once.
+        if (resultComing_) InspectorResultRefused();
         ShowWarning(window_, refusal);
         return 0;
+    }
+
+    void ResultComing() override {
+        InspectorResultComing();
+        resultComing_ = true;
     }
 
     OperationParamsRecord AskParams() override {
@@ -37,6 +46,7 @@ class WindowFrontEnd final : public OperationFrontEnd {
   private:
     HWND window_;
     OperationParamsRecord params_;  // what the dialog gave, for an operation that asks
+    bool resultComing_ = false;
 };
 
 }  // namespace

@@ -47,11 +47,20 @@ std::vector<LevelMapPoint> BuildLevelMapPoints(const Inspection& inspection, con
     return points;
 }
 
+// The count of each index of True to 256's result: the counts of the keys
+// that map to it. A loaded picture's pixel bytes stay below 2^31, so no key
+// count has wrapped.
+LevelHistogram IndexCountsOfKeys(const KeyCounts& keyCounts, const KeyIndexTable& indexOfKey) {
+    LevelHistogram counts{};
+    for (size_t key = 0; key < kColorKeyCount; ++key) counts[indexOfKey[key]] += keyCounts[key];
+    return counts;
+}
+
 // The result's CountPixelValues, moved from the loaded counts where its
 // pixels are the loaded ones, their bytes through the level map, their
-// negative or their GrayLevel.
+// negative or their GrayLevel; after True to 256, from the core's key counts.
 LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& image,
-                            const LoadedLevels& loaded) {
+                            const LoadedLevels& loaded, const OperationOutput& output) {
     const int id = inspection.Entry->CommandId;
     const bool keepsPixels =
         IsPointTransform(id) || ((id == IDM_INVERT || id == IDM_GRAYSCALE) && image.ColorCount != 0);
@@ -60,6 +69,8 @@ LevelHistogram ResultValues(const Inspection& inspection, const LoadedImage& ima
         if (id == IDM_INVERT) return loaded.NegativeValues;
         if (id == IDM_GRAYSCALE) return loaded.GrayLevelValues;
     }
+    if (id == IDM_TRUE_TO_256)
+        return IndexCountsOfKeys(*output.CountedKeys, std::get<KeyIndexTable>(inspection.Table));
     if (id == IDM_EQUALIZE && image.InfoHeader.biBitCount == 8) {
         const LevelMapTable& levelMap = std::get<LevelMapTable>(inspection.Table);
         LevelHistogram moved{};
@@ -322,7 +333,7 @@ Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const 
     inspection.LevelMap = BuildLevelMapPoints(inspection, ViewOf(image));
     inspection.Loaded = loaded.Stats;
     const PictureView result = ViewOf(inspection.Result);
-    inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded)));
+    inspection.Output = StatsOf(LevelsOfValues(result, ResultValues(inspection, image, loaded, output)));
     // Equalization's byte counts, for the readout: at 8 bits the loaded index
     // counts, with no second pass; at 1 and 4 bits, where the core counts
     // whole bytes, its own count of them.

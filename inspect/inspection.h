@@ -63,8 +63,10 @@ LoadedLevels CountLoaded(const LoadedImage& image);
 // a picture with a table, which copy the rows and rewrite the table), those
 // bytes put through the level map (equalization at 8 bits), or the negative
 // or GrayLevel of each loaded pixel (Invert and Color to Grayscale of true
-// color): then their counts are the loaded ones, moved as the pixels moved. image must stay loaded
-// while the inspection is read.
+// color): then their counts are the loaded ones, moved as the pixels moved.
+// After True to 256 they are the counts of its keys (output.CountedKeys),
+// each added to the index the key got. image must stay loaded while the
+// inspection is read.
 Inspection Inspect(const OperationEntry& entry, const LoadedImage& image, const LoadedLevels& loaded,
                    const OperationParamsRecord& params, OperationOutput&& output);
 

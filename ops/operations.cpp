@@ -56,7 +56,8 @@ void GrayscalePixels(const LoadedImage& image, const PassTable&, ResultImage& re
 
 OperationOutput TrueTo256(const LoadedImage& image, const OperationParamsRecord&) {
     OperationOutput output{OpenTrueTo256Result(image)};
-    output.Table = BuildTrueTo256Palette(image, output.Result);
+    output.CountedKeys = std::make_unique<const KeyCounts>(CountColorKeys(image));
+    output.Table = BuildTrueTo256PaletteOf(*output.CountedKeys, output.Result);
     return output;
 }
 void TrueTo256Pixels(const LoadedImage& image, const PassTable& table, ResultImage& result) {
@@ -126,6 +127,7 @@ int RunOperation(const OperationEntry& entry, const LoadedImage& image, Operatio
             if (const std::optional<Refusal> refusal = entry.CheckParams(params))
                 return frontEnd.Refuse(*refusal);
     }
+    frontEnd.ResultComing();
     OperationOutput output;
     try {
         output = entry.Build(image, params);

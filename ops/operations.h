@@ -3,6 +3,7 @@
 // the one order in which a front end runs it. No platform calls.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -22,6 +23,11 @@ using PassTable = std::variant<std::monostate, KeyIndexTable, LevelMapTable>;
 struct OperationOutput {
     ResultImage Result;
     PassTable Table;
+    // True to 256's count of every color key, made for its palette and handed
+    // on so that the result's index counts follow from it and Table without
+    // a pass over the pixels; null for every other operation. On the heap: a
+    // browser's stack is small.
+    std::unique_ptr<const KeyCounts> CountedKeys;
 };
 
 // A result image shown and written, or the histogram's counts shown (no
@@ -62,13 +68,18 @@ class OperationFrontEnd {
     virtual OperationParamsRecord AskParams() = 0;
     virtual int Present(const OperationEntry& entry, const LoadedImage& image, OperationOutput& output) = 0;
     virtual int ShowHistogram(const LoadedImage& image) = 0;
+    // Every check has passed and the dialog is closed: the result is made
+    // next. A front end that holds an earlier result lets it go here, so that
+    // the two are never held at once; a refused command does not get here.
+    // Refuse follows only if the result cannot be had.
+    virtual void ResultComing() {}
 
   protected:
     ~OperationFrontEnd() = default;
 };
 
 // Runs entry on image in the order every front end keeps: the image check,
-// the dialog, the parameter check, the shared opening with the core, then
-// Present (which runs the pixel pass). A buffer that cannot be had is
+// the dialog, the parameter check, ResultComing, the shared opening with the
+// core, then Present (which runs the pixel pass). A buffer that cannot be had is
 // refused with "Error alloc memory!".
 int RunOperation(const OperationEntry& entry, const LoadedImage& image, OperationFrontEnd& frontEnd);

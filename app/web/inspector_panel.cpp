@@ -209,6 +209,13 @@ void InspectorPictureLoaded() {
     Rebuild();
 }
 
+void InspectorResultComing() {
+    State.Last.reset();
+    State.AfterPlace = {};  // the page may ask for a readout while the command runs
+}
+
+void InspectorResultRefused() { Rebuild(); }
+
 void InspectorCommandEnded(const OperationEntry& entry, const OperationParamsRecord& params,
                            OperationOutput& output) {
     if (!State.Open) return;

@@ -6,21 +6,23 @@
 // device bitmap and the canvas, storing the file written) and until the
 // frame with the new picture was painted; and the longest task (the page
 // unresponsive) during the command: in all, until the drive starts storing
-// what it wrote, and while it stores, and how long the storing takes; then
-// the same commands again with the inspector's panel shown (its counts and
-// panes made as each command ends), and how long showing the panel takes
-// (F2 until the next frame); then its
-// gray twin (its Color to Grayscale, used as c:\test.bmp): Open, Histogram
-// Equalization and Contrast Stretching (both timed from the InputBox's OK).
-// Prints medians over RUNS fresh pages.
+// what it wrote, and while it stores; and how long the storing takes; then the same commands again with the
+// inspector's panel shown (its counts and panes made as each command ends),
+// and how long showing the panel takes (F2 until the next frame); then Open
+// in a fresh page left idle for 2 s first. With GRAY.bmp, then Histogram
+// Equalization of it (timed from the dialog's OK), twice with the panel
+// hidden and twice shown (the second over the first's result), and Contrast
+// Stretching. Prints
+// medians over RUNS fresh pages.
 //
-//   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR
+//   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR [GRAY.bmp]
 'use strict';
 
 const puppeteer = require('puppeteer-core');
 
-const [url, photo, runsText, profile] = process.argv.slice(2);
+const [url, photo, runsText, profile, gray] = process.argv.slice(2);
 const runs = Number(runsText) || 5;
+const SETTLE_MS = 2000;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Records when the main window's aria-busy changes, from the start; when the
@@ -49,7 +51,7 @@ function watchBusy() {
   }).observe({ type: 'longtask', buffered: true });
 }
 
-const startRecording = (page) => page.evaluate(() => {
+const clearRecords = (page) => page.evaluate(() => {
   window.busyTimes = [];
   window.savingTimes = [];
   window.paintedTimes = [];
@@ -58,24 +60,26 @@ const startRecording = (page) => page.evaluate(() => {
 });
 
 // { idle, painted, longest, working, storing, stored }: ms from the click
-// (texts: from the InputBox's OK) until the program waits again, until the
-// last frame with new pixels, and the longest task between: in all, before
-// the drive starts storing, and from then on; and how long the storing took.
+// (for a command with a dialog, from its OK, its fields given by texts)
+// until the program waits again, until the last frame with new pixels, and
+// the longest task between: in all, before the drive starts storing, and
+// from then on; and how long the storing took.
 async function timeCommand(page, title, item, texts) {
-  let start = await startRecording(page);
+  let start = await clearRecords(page);
   const titleButton = await page.$(`[role="menubar"] ::-p-aria([name="${title}"][role="menuitem"])`);
   await titleButton.click();
   const menu = await page.$(`[role="menu"][aria-labelledby="${await titleButton.evaluate((e) => e.id)}"]`);
   await (await menu.$(`::-p-aria([name="${item}"][role="menuitem"])`)).click();
   if (texts) {
-    await page.waitForSelector('::-p-aria([name="InputBox"][role="dialog"])', { timeout: 10000 });
-    for (let i = 0; i < 4; ++i) {
+    const dialog = await page.waitForSelector('::-p-aria([name="InputBox"][role="dialog"])', { timeout: 10000 });
+    for (let i = 0; i < texts.length; ++i) {  // in tab order, each field's text selected as focus enters it
       if (i) await page.keyboard.press('Tab');
       await page.keyboard.type(texts[i]);
     }
     await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
-    start = await startRecording(page);
+    start = await clearRecords(page);
     await page.keyboard.press('Enter');
+    await page.waitForFunction((d) => !d.isConnected, { timeout: 10000 }, dialog);
   }
   await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'), { timeout: 120000 });
   if (await page.$('[role="alertdialog"]')) throw new Error(`${item} showed a message box`);
@@ -95,20 +99,6 @@ async function timeCommand(page, title, item, texts) {
   }, start);
 }
 
-async function put(page, file) {
-  await (await page.$('input[type="file"]')).uploadFile(file);
-  await page.waitForFunction(() => document.getElementById('drive-status').textContent.startsWith('photo.bmp is now') &&
-    document.body.dataset.drive === 'saved' && [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'),
-  { timeout: 120000 });
-}
-
-// The photo's gray result made c:\test.bmp, as the drive panel's button does.
-async function useGrayAsTest(page) {
-  await page.$$eval('#drive button.use', (buttons) => buttons.find((b) => b.getAttribute('aria-label').endsWith(': gray.bmp')).click());
-  await page.waitForFunction(() => document.getElementById('drive-status').textContent.startsWith('gray.bmp is now') &&
-    document.body.dataset.drive === 'saved', { timeout: 120000 });
-}
-
 (async () => {
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', `--user-data-dir=${profile}`];
@@ -123,7 +113,11 @@ async function useGrayAsTest(page) {
     await page.goto(url);
     await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
     times.ready.push(await page.evaluate(() => window.busyTimes.find(([state]) => state === 'false')[1]));
-    if (run === 0) await put(page, photo);
+    if (run === 0) {
+      await (await page.$('input[type="file"]')).uploadFile(photo);
+      await page.waitForFunction(() => document.body.dataset.drive === 'saved' &&
+        [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'), { timeout: 120000 });
+    }
     const commands = [['File', 'Open'], ['Color Operation', 'Invert'], ['Color Operation', 'Color to Grayscale'],
                       ['Color Operation', 'True to 256']];
     for (const [title, item] of commands) (times[item] ??= []).push(await timeCommand(page, title, item));
@@ -143,21 +137,53 @@ async function useGrayAsTest(page) {
       (times[`${item}, inspector`] ??= []).push(await timeCommand(page, title, item));
     await page.evaluate(() => document.getElementById('inspector-toggle').click());
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
-    await useGrayAsTest(page);
-    for (const [title, item, texts] of [['File', 'Open, gray'], ['Color Operation', 'Histogram Equalization', ['0', '0', '2.0', '16']],
-                                        ['Color Operation', 'Contrast Stretching...', ['50', '150', '2.0', '128']]])
-      (times[item] ??= []).push(await timeCommand(page, title, item.replace(', gray', ''), texts));
-    if (run + 1 < runs) await put(page, photo);
+    await page.close();
+    // Open in a fresh page left idle for a while first, as a user reaching
+    // the menu does: the page has read test.bmp ahead and made room for it.
+    const settled = await browser.newPage();
+    await settled.setViewport({ width: 1280, height: 860 });
+    await settled.evaluateOnNewDocument(watchBusy);
+    await settled.goto(url);
+    await settled.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+    (times[`Open, ${SETTLE_MS / 1000} s idle first`] ??= []).push(await timeCommand(settled, 'File', 'Open'));
+    await settled.close();
+  }
+  // The gray picture in place of the photo, stored once; each page opens it.
+  const equalize = ['Color Operation', 'Histogram Equalization', ['0', '0', '2.0', '128']];
+  for (let run = 0; gray && run < runs; ++run) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 860 });
+    await page.evaluateOnNewDocument(watchBusy);
+    await page.goto(url);
+    await page.waitForFunction(() => window.busyTimes.some(([state]) => state === 'false'));
+    if (run === 0) {
+      await (await page.$('input[type="file"]')).uploadFile(gray);
+      await page.waitForFunction(() => document.body.dataset.drive === 'saved' &&
+        [...document.querySelectorAll('#drive a')].some((a) => a.download === 'test.bmp'), { timeout: 120000 });
+    }
+    for (const shown of [false, true]) {
+      const suffix = shown ? ', inspector' : '';
+      if (shown) await page.evaluate(() => document.getElementById('inspector-toggle').click());
+      // Named apart from the photo's lines, which browser_bench.sh reads.
+      (times[`gray: Open${suffix}`] ??= []).push(await timeCommand(page, 'File', 'Open'));
+      (times[`gray: Equalization${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
+      (times[`gray: Equalization again${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
+    }
+    (times['gray: Contrast Stretching'] ??= []).push(await timeCommand(page, 'Color Operation', 'Contrast Stretching...',
+      ['50', '150', '2.0', '128']));
+    await page.evaluate(() => document.getElementById('inspector-toggle').click());
+    await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
     await page.close();
   }
   await browser.close();
   console.log(`page usable after ${times.ready.map((t) => t.toFixed(0)).join(', ')} ms (first, then warm)`);
-  console.log(`${''.padEnd(30)} median ms: until painted, until waiting again, longest task (0: none of 50 ms or more), ` +
+  console.log(`${''.padEnd(32)} median ms: until painted, until waiting again, longest task (0: none of 50 ms or more), ` +
     'longest before storing, longest while storing; storing (each run: painted/longest)');
   for (const [name, runs] of Object.entries(times)) {
     if (name === 'ready') continue;
     const of = (key) => median(runs.map((r) => r[key])).toFixed(0).padStart(6);
-    console.log(`${name.padEnd(30)} ${of('painted')} ${of('idle')} ${of('longest')} ${of('working')} ${of('storing')} ${of('stored')}   ` +
+    console.log(`${name.padEnd(32)} ${of('painted')} ${of('idle')} ${of('longest')} ${of('working')} ${of('storing')} ${of('stored')}   ` +
       `(${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
   }
   for (const [when, runs] of Object.entries(showTimes))

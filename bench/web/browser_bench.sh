@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser edition's speed and size: the 24-megapixel photo's Open,
-# Invert, Color to Grayscale and True to 256 in headless chromium (until
+# Invert, Color to Grayscale and True to 256, and Histogram Equalization of
+# its gray twin (colorop-batch gray), in headless chromium (until
 # painted, until the program waits again, the longest task) against the
 # native build's stages for the same work (Google Benchmark, all cores and
 # one core) and Open and Invert in the native window (window_bench), how
@@ -30,7 +31,7 @@ web_build="${WEB_BUILD:-$root/build-web}"
 web_bench_build="${WEB_BENCH_BUILD:-$root/build-web-bench}"
 jobs="${JOBS:-6}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLOROP_TESTS=OFF -DCOLOROP_BENCH=ON >/dev/null
-cmake --build "$build" --target colorop-sample operations_bench device_bitmap_bench core_timings window_bench \
+cmake --build "$build" --target colorop-sample colorop-batch operations_bench device_bitmap_bench core_timings window_bench \
     -j "$jobs" >/dev/null
 JOBS="$jobs" WEB_BUILD="$web_build" "$root/scripts/web.sh" --build-only >/dev/null
 # Debian's emscripten finds its JavaScript modules (acorn, ...) only here.
@@ -44,6 +45,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/colorop-web-bench.XXXXXX")"
 server_pid=""
 trap '[ -n "$server_pid" ] && kill "$server_pid"; rm -rf "$work"' EXIT
 "$build/tools/colorop-sample" "$work/photo.bmp" 6000 4000
+"$build/tools/colorop-batch" gray "$work/photo.bmp" "$work/gray.bmp"
 
 echo "== $(uptime | sed 's/.*load/load/') on $(nproc) cores"
 echo "== Size of the site's program"
@@ -71,7 +73,7 @@ python3 -m http.server --bind 127.0.0.1 --directory "$web_build/site" "$port" >"
 server_pid=$!
 sleep 0.5
 NODE_PATH="$node_dir/node_modules" node "$root/bench/web/browser_bench.js" "http://127.0.0.1:$port/" \
-    "$work/photo.bmp" "$runs" "$work/profile" | tee "$work/chromium.txt"
+    "$work/photo.bmp" "$runs" "$work/profile" "$work/gray.bmp" | tee "$work/chromium.txt"
 echo "== The native window's Open and Invert of the same size (window_bench: Qt offscreen, until painted)"
 "$build/bench/window_bench" --benchmark_filter='/6000/4000' --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null | grep median | tee "$work/window.txt"
@@ -84,6 +86,10 @@ awk -v window="$work/window.txt" '
     ($1 == "Open" || $1 == "Invert") && $1 in native {
         printf "%-7s chromium %5.0f ms until painted, native window %5.1f ms: %.1fx; longest task %.0f ms\n",
             $1, $2, native[$1], $2 / native[$1], $4
+    }
+    /^Open, [0-9]+ s idle first/ && "Open" in native {
+        printf "Open    chromium %5.0f ms until painted, native window %5.1f ms: %.1fx; longest task %.0f ms (%s %s idle first)\n",
+            $6, native["Open"], $6 / native["Open"], $8, $2, $3
     }' "$work/chromium.txt"
 echo "== Drive c: storing a 36 MB result; a fresh page with 280 MB stored ($runs runs)"
 "$build/tools/colorop-sample" "$work/twelve.bmp" 4000 3000

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+
 #include "common/row_bands.h"
 
 namespace {
@@ -50,9 +54,33 @@ void DecodeIndexRow(const uint8_t* row, int32_t width, const std::array<uint32_t
     }
 }
 
+#ifdef __wasm_simd128__
+// Four pixels a step: their 12 bytes to 16 by one shuffle, the alpha bytes
+// taken from an all-ones vector. A step loads 16 bytes, so it stops where
+// those would pass the row's last pixel.
+template <DibPixelOrder kOrder>
+int32_t DecodeTrueColorQuads(const uint8_t* row, int32_t width, uint32_t* out) {
+    const v128_t opaque = wasm_i8x16_splat(-1);
+    int32_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const v128_t bytes = wasm_v128_load(row + 3 * size_t(x));
+        v128_t pixels;
+        if constexpr (kOrder == DibPixelOrder::Rgb)
+            pixels = wasm_i8x16_shuffle(bytes, opaque, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
+        else
+            pixels = wasm_i8x16_shuffle(bytes, opaque, 2, 1, 0, 16, 5, 4, 3, 16, 8, 7, 6, 16, 11, 10, 9, 16);
+        wasm_v128_store(out + x, pixels);
+    }
+    return x;
+}
+#endif
+
 template <DibPixelOrder kOrder>
 void DecodeTrueColorRow(const uint8_t* row, int32_t width, uint32_t* out) {
     int32_t x = 0;
+#ifdef __wasm_simd128__
+    x = DecodeTrueColorQuads<kOrder>(row, width, out);
+#endif
     if constexpr (kOrder == DibPixelOrder::Rgb && std::endian::native == std::endian::little) {
         // Blue, green and red as stored are the low three bytes of a
         // little-endian word: one load a pixel, the byte past it made alpha.

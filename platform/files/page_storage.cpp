@@ -8,8 +8,8 @@ EM_ASYNC_JS(void, colorop_fetch_stored_file, (const char* path), {
     await Module.fetchStoredFile(UTF8ToString(path));
     await new Promise((resolve) => setTimeout(resolve, 0));  // a task of its own for the reading
 });
-// A posted task, not a timeout: Chromium holds a timeout nested this deep
-// for 4 ms.
+// A posted task, not a timeout: the turns come many in a row, and Chromium
+// holds a timeout nested that deep for 4 ms.
 EM_ASYNC_JS(void, colorop_let_page_run_for_files, (), {
     await new Promise((resolve) => {
         const channel = new MessageChannel();

@@ -14,6 +14,8 @@
 
 #include "app/app_instance.h"
 #include "app/image_document.h"
+#include "app/inspector_layout.h"
+#include "app/inspector_window.h"
 #include "app/main_window.h"
 #include "platform/core/picture.h"
 #include "resources/resource.h"
@@ -230,6 +232,50 @@ TEST(SurfaceAllocationFailure, ResizeAndCopyKeepWhatTheyHave) {
     const Picture copy = surface.Copy();
     EXPECT_TRUE(Disarm());
     EXPECT_TRUE(copy.Empty());
+}
+
+// The inspector lets its last result go before the next is made, so that
+// the two are never held at once: when the next cannot be had, it shows the
+// loaded picture alone, not the result it let go.
+TEST(ResultAllocationFailure, InspectorShowsTheLoadedPictureAlone) {
+    ScopedDriveC drive;
+    WriteFileBytes(drive.Path("test.bmp"), GrayFile());
+    HWND window = CreateMainWindow();
+    AppInstance = ApplicationInstance();
+    static const bool registered = RegisterInspectorWindowClass(AppInstance) != 0;
+    ASSERT_TRUE(registered);
+    OpenInspector(window);
+    const HWND inspector = FindWindowByTitle(kInspectorCaption);
+    ASSERT_NE(inspector, nullptr);
+    SendMessageA(window, WM_COMMAND, IDM_OPEN, 0);
+    SendMessageA(window, WM_COMMAND, IDM_INVERT, 0);
+    RECT client{};
+    GetClientRect(inspector, &client);
+    const InspectorLayout layout = LayoutInspector(client.right, client.bottom);
+    const auto nonWhite = [inspector](const PaneRect& pane) {
+        const QImage grab = GrabClientArea(inspector);
+        int count = 0;
+        for (int y = pane.Y; y < pane.Y + pane.Height; ++y)
+            for (int x = pane.X; x < pane.X + pane.Width; ++x)
+                count += grab.pixel(x, y) != qRgb(255, 255, 255);
+        return count;
+    };
+    ASSERT_GT(nonWhite(layout.After), 0) << "no result shown before the failure";
+    std::remove(drive.Path("invert.bmp").c_str());
+
+    {
+        ScriptedUser user;
+        FailNthRequest(1);  // the command's first counted request: the result's buffer
+        SendMessageA(window, WM_COMMAND, IDM_INVERT, 0);
+        EXPECT_TRUE(Disarm());
+        ASSERT_EQ(user.MessageBoxes().size(), 1u);
+        EXPECT_EQ(user.MessageBoxes()[0].Text, "Error alloc memory!");
+    }
+    EXPECT_TRUE(ReadFileBytes(drive.Path("invert.bmp")).empty()) << "the failure was not the result's";
+    EXPECT_EQ(nonWhite(layout.After), 0) << "a result shown that the inspector let go";
+    EXPECT_GT(nonWhite(layout.Before), 0);
+    SendMessageA(inspector, WM_CLOSE, 0, 0);
+    ReleaseImage();
 }
 
 }  // namespace

@@ -72,9 +72,23 @@ LoadedImage MixedColor() {
     return TrueColorPicture(29, 13, colors);
 }
 
+// Far more color keys than True to 256 has entries, unevenly counted (the
+// squares modulo 4096), the low bits of each component varied: most keys get
+// a nearest entry, many the same one.
+LoadedImage ManyKeys() {
+    std::vector<Color> colors;
+    for (int i = 0; i < 61 * 83; ++i) {
+        const int key = i * i % 4096;
+        colors.push_back({uint8_t((key & 0xF) << 4 | i % 16), uint8_t((key >> 4 & 0xF) << 4 | i % 7),
+                          uint8_t((key >> 8) << 4 | i % 3)});
+    }
+    return TrueColorPicture(61, 83, colors);
+}
+
 TEST(LevelStats, ResultCountsAndStatisticsEqualAPlainCountOfTheWrittenFile) {
     const LoadedImage gray = MixedGray();
     const LoadedImage color = MixedColor();
+    const LoadedImage manyKeys = ManyKeys();
     const struct {
         int CommandId;
         const LoadedImage* Image;
@@ -86,6 +100,7 @@ TEST(LevelStats, ResultCountsAndStatisticsEqualAPlainCountOfTheWrittenFile) {
         {IDM_INVERT, &gray, {}},
         {IDM_INVERT, &color, {}},
         {IDM_TRUE_TO_256, &color, {}},
+        {IDM_TRUE_TO_256, &manyKeys, {}},
         {IDM_THRESHOLD, &gray, Params(100, 0)},
         {IDM_GRAYSCALE, &color, {}},
     };

@@ -54,6 +54,7 @@ class RecordingFrontEnd final : public OperationFrontEnd {
         Calls.push_back("histogram");
         return 1;
     }
+    void ResultComing() override { Calls.push_back("result coming"); }
 
     OperationParamsRecord Params;
     std::vector<std::string> Calls;
@@ -74,16 +75,16 @@ LoadedImage TrueColorImage() {
 
 TEST(RunOperation, EveryEntryPresentsTheFileItNamesOnAnImageItTakes) {
     const std::map<int, std::vector<std::string>> expected = {
-        {IDM_TRUE_TO_256, {"present c:\\256.bmp"}},
-        {IDM_GRAYSCALE, {"present c:\\gray.bmp"}},
-        {IDM_INVERT, {"present c:\\invert.bmp"}},
-        {IDM_STRETCH, {"ask", "present c:\\stretch.bmp"}},
-        {IDM_CLIP, {"ask", "present c:\\cliping.bmp"}},
-        {IDM_THRESHOLD, {"ask", "present c:\\threshold.bmp"}},
-        {IDM_SLICE, {"ask", "present c:\\slice.bmp"}},
-        {IDM_SLICE_BACKGROUND, {"ask", "present c:\\sliceb.bmp"}},
+        {IDM_TRUE_TO_256, {"result coming", "present c:\\256.bmp"}},
+        {IDM_GRAYSCALE, {"result coming", "present c:\\gray.bmp"}},
+        {IDM_INVERT, {"result coming", "present c:\\invert.bmp"}},
+        {IDM_STRETCH, {"ask", "result coming", "present c:\\stretch.bmp"}},
+        {IDM_CLIP, {"ask", "result coming", "present c:\\cliping.bmp"}},
+        {IDM_THRESHOLD, {"ask", "result coming", "present c:\\threshold.bmp"}},
+        {IDM_SLICE, {"ask", "result coming", "present c:\\slice.bmp"}},
+        {IDM_SLICE_BACKGROUND, {"ask", "result coming", "present c:\\sliceb.bmp"}},
         {IDM_HISTOGRAM, {"histogram"}},
-        {IDM_EQUALIZE, {"ask", "present c:\\equa.bmp"}},
+        {IDM_EQUALIZE, {"ask", "result coming", "present c:\\equa.bmp"}},
     };
     const LoadedImage gray = GrayImage(), trueColor = TrueColorImage();
     for (const OperationEntry& entry : Operations()) {

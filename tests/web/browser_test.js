@@ -829,6 +829,7 @@ async function everyScreen(screen, shot) {
     ? pass(`${name}: the 4000 x 3000 picture's far corner scrolls into view and shows its pixel ${wanted}`)
     : fail(`${name}: far corner ${JSON.stringify(corner)}, the picture's pixel ${wanted}`);
   if (shot) await page.screenshot({ path: shot });
+  if (name === 'desktop') await openInRoomMade(name, big);
 
   await accessibility(name);
   if (name === 'desktop') {
@@ -842,6 +843,32 @@ async function everyScreen(screen, shot) {
     await accessibility(`${name} in dark mode`);
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   }
+}
+
+// A fresh page holding test.bmp makes room for opening it while idle: Open
+// then grows the module's memory no further, and the room is no more than
+// Open's own blocks (the file and its device bitmap) with the module's
+// growth margin over its 64 MiB start.
+async function openInRoomMade(name, bmp) {
+  await load();
+  const heap = () => page.evaluate(() => HEAPU8.length);
+  let before = await heap();
+  for (let stable = 0, waited = 0; stable < 5 && waited < 100; ++waited) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const now = await heap();
+    stable = now === before ? stable + 1 : 0;
+    before = now;
+  }
+  await open();
+  await idle();
+  await shows(`${name}: a fresh page's Open of the held ${path.basename(bmp)}`, bmp);
+  const after = await heap();
+  const bytes = fs.readFileSync(bmp);
+  const openBytes = bytes.length + bytes.readInt32LE(18) * bytes.readInt32LE(22) * 4;
+  const mib = (n) => `${(n / 1048576).toFixed(1)} MiB`;
+  after === before && before <= (64 << 20) + 1.25 * openBytes
+    ? pass(`${name}: a fresh page made room for Open while idle (${mib(before)}), and Open grew it no further`)
+    : fail(`${name}: module memory ${mib(before)} before a fresh page's Open, ${mib(after)} after; Open's blocks ${mib(openBytes)}`);
 }
 
 // axe-core over the page as it stands: no violation of WCAG A or AA.

@@ -12,6 +12,7 @@ import { ask } from './ask.js';
 import { keepFocusIn } from './dialog.js';
 import { openDrive } from './drive_store.js';
 import { drop, dropOutdated, heldFile, hold, readInPieces } from './held_files.js';
+import { makeOpenRoom, stopOpenRoom } from './open_room.js';
 import { commandFiles } from './feedback.js';
 import { DRIVE } from './main.js';
 import { withdrawFitOffer } from './put_picture.js';
@@ -159,11 +160,12 @@ function forget(name) {
   links.delete(name);
 }
 
-// The preview's picture: the file made small once, decoded off the page's
-// thread. The file itself as an image (a 24-megapixel BMP) took a worker
-// 220 ms to decode whenever the list was shown again, and every frame's
-// commit waited for it, the page frozen meanwhile. The file itself where
-// the browser cannot make it small.
+// The preview's picture: the file made small once. The file itself as an
+// image (a 24-megapixel BMP) took a worker 220 ms to decode whenever the list
+// was shown again, and every frame's commit waited for it, the page frozen
+// meanwhile for 100 to 250 ms. Made small, it costs the page one task of
+// some 85 ms, once a file. The file itself where the browser cannot make it
+// small.
 const PREVIEW_PIXELS = 160;  // across: the preview's 2.6rem at three device pixels a CSS pixel
 function smallPicture(link) {
   link.small ??= createImageBitmap(link.blob, { resizeWidth: PREVIEW_PIXELS, resizeQuality: 'medium' })
@@ -284,6 +286,7 @@ async function useAsTest(name) {
 // directory), as stored now; a copy this command wrote itself is read as
 // written.
 export async function fetchStoredFile(path) {
+  stopOpenRoom();
   const name = /^\.\/([^/]+)$/.exec(path)?.[1];
   if (!name || FS.cwd() !== DRIVE) return;
   const target = `${DRIVE}/${name}`;
@@ -418,7 +421,10 @@ async function readAhead() {
   for (const entry of listed) {
     if (!opened.has(entry.name) || heldFile(entry.name)?.stamp === entry.stamp) continue;
     const file = await drive.read(entry.name).catch(() => null);
-    if (file && heldFile(entry.name)?.stamp !== file.entry.stamp) hold(entry.name, file.entry.stamp, file.blob);
+    if (file && heldFile(entry.name)?.stamp !== file.entry.stamp) {
+      hold(entry.name, file.entry.stamp, file.blob);
+      heldFile(entry.name).bytes.then((bytes) => { if (bytes) makeOpenRoom(bytes); });
+    }
   }
 }
 

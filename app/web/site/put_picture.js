@@ -6,6 +6,7 @@
 import { status, store, trouble, unwarn, warn, whileBusy, write } from './drive_panel.js';
 import { hideBusySign, showBusySign } from './feedback.js';
 import { fitWithin, openPicture, Refused } from './picture_decoding.js';
+import { stopOpenRoom } from './open_room.js';
 import { dpr, theMainWindow } from './window.js';
 
 const $ = (id) => document.getElementById(id);
@@ -49,6 +50,7 @@ export function withdrawFitOffer() {
 // default the client area now) is fitted within them.
 async function putPicture(file, { fit = true, bounds = clientArea() } = {}) {
   const start = performance.now();
+  stopOpenRoom();
   const painted = showBusySign(`Making ${file.name} into c:\\test.bmp\u2026`);
   // Made again at the other size, the offer stays where it is.
   if (offered?.file !== file) withdrawFitOffer();
