@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/row_passes.h"
-#include "ops/color/vector_target.h"
+#include "ops/histogram/byte_lookup.h"
 
 namespace {
 
@@ -12,45 +12,6 @@ constexpr uint32_t kLevels = 256;
 // Info header and color table: bfOffBits - 14, as the loader only takes files
 // whose pixel bits follow the table at once.
 constexpr size_t kHeaderPart = kInfoHeaderSize + kTableEntrySize * kLevels;
-
-#if COLOROP_AVX2_LOOPS
-
-// The first whole 32 bytes of count through the table, by 16 lookups of 16
-// entries each, one per high nibble; returns how many bytes they took.
-COLOROP_PIXEL_VECTORS size_t RemapVectors(const uint8_t* table, const uint8_t* source, uint8_t* target,
-                                          size_t count) {
-    __m256i sixteenths[16];  // entries 16 k to 16 k + 15, in both halves
-    for (size_t k = 0; k < 16; ++k)
-        sixteenths[k] =
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * k)));
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        const __m256i low = _mm256_and_si256(bytes, nibble);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
-        __m256i mapped = _mm256_shuffle_epi8(sixteenths[0], low);
-        for (int k = 1; k < 16; ++k)
-            mapped = _mm256_blendv_epi8(mapped, _mm256_shuffle_epi8(sixteenths[k], low),
-                                        _mm256_cmpeq_epi8(high, _mm256_set1_epi8(char(k))));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), mapped);
-    }
-    return i;
-}
-
-#endif
-
-// A row's pixels through the table. Its own function, so that table and count
-// stay in registers: in a lambda's closure every byte stored may alias them,
-// and the loop would load both again for every pixel.
-void RemapRow(const uint8_t* table, const uint8_t* source, uint8_t* target, size_t count,
-              [[maybe_unused]] bool vectors) {
-    size_t i = 0;
-#if COLOROP_AVX2_LOOPS
-    if (vectors) i = RemapVectors(table, source, target, count);
-#endif
-    for (; i < count; ++i) target[i] = table[source[i]];
-}
 
 // Pixels of a row, one byte each from its start, never past the row.
 size_t PixelBytesPerRow(const LoadedImage& image) { return size_t(std::min(image.Width, image.RowBytes)); }
@@ -64,9 +25,9 @@ std::optional<Refusal> NewScaleRefusal(int32_t newScale) {
 
 LevelCounts CountLevels(const LoadedImage& image) {
     const size_t pixels = PixelBytesPerRow(image);
-    return CountInRowBands<kLevels>(image, [&](RowBand band, Tallies<kLevels>& tallies) {
+    return CountBytePairsInRowBands(image, [&](RowBand band, BytePairTally& tally) {
         for (int32_t row = band.Last; row-- > band.First;)  // bottom row first: in memory order
-            CountBytes(image.Row(row), pixels, tallies);
+            tally.Add(image.Row(row), pixels);
     });
 }
 
@@ -128,10 +89,10 @@ void RemapPixels(const LoadedImage& image, const LevelMapTable& levelMap, Result
     // as long as the image. Fill bytes become 0.
     const size_t pixels = PixelBytesPerRow(image);
     const size_t rowBytes = size_t(image.RowBytes);
-    const bool vectors = HasPixelVectors();
+    const ByteLookupVectors vectors = WidestByteLookup();
     ForEachSourceAndResultRow(image, result, image.RowBytes,
                               [&byteOf, pixels, rowBytes, vectors](const uint8_t* source, uint8_t* target) {
-                                  RemapRow(byteOf.data(), source, target, pixels, vectors);
+                                  LookUpBytes(byteOf.data(), source, target, pixels, vectors);
                                   std::fill(target + pixels, target + rowBytes, 0);
                               });
 }

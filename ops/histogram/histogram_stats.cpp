@@ -9,20 +9,19 @@ namespace {
 
 // Unsigned so that more than 2^31 equal values wrap instead of overflowing.
 using LevelTally = Tally<256>;
-using LevelTallies = Tallies<256>;
 
 constexpr int32_t kFullBar = 270;  // the baseline's y: a bar this long reaches the top
 
 // Every row of a loaded image lies inside the packed image and holds at least
 // the bytes read here: RowBytes covers 3 * Width bytes at 24 bits and the
 // packed pixels at 1 and 4 bits.
-void CountRow(const LoadedImage& image, const uint8_t* row, LevelTallies& tallies) {
+void CountRow(const LoadedImage& image, const uint8_t* row, BytePairTally& tally) {
     const uint32_t width = uint32_t(image.Width);
     switch (image.InfoHeader.biBitCount) {
-        case 1: CountBits(row, width, tallies[0]); break;
-        case 4: CountNibbles(row, width, tallies[0]); break;
-        case 24: CountBytes(row, 3 * size_t(width), tallies); break;
-        default: CountBytes(row, std::min(size_t(width), size_t(image.RowBytes)), tallies); break;
+        case 1: CountBits(row, width, tally.Singles()); break;
+        case 4: CountNibbles(row, width, tally.Singles()); break;
+        case 24: tally.Add(row, 3 * size_t(width)); break;
+        default: tally.Add(row, std::min(size_t(width), size_t(image.RowBytes))); break;
     }
 }
 
@@ -46,9 +45,9 @@ int32_t TruncateToInt32(float value) {
 }  // namespace
 
 HistogramStatsRecord CountHistogram(const LoadedImage& image) {
-    const LevelTally tally = CountInRowBands<256>(image, [&](RowBand band, LevelTallies& tallies) {
+    const LevelTally tally = CountBytePairsInRowBands(image, [&](RowBand band, BytePairTally& pairs) {
         for (int32_t i = band.Last; i-- > band.First;)  // bottom row first: in memory order
-            CountRow(image, image.Row(i), tallies);
+            CountRow(image, image.Row(i), pairs);
     });
 
     return HistogramOfCounts(tally);

@@ -1,4 +1,5 @@
 // colorop-batch: one workbench operation on a BMP file, for scripts.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,9 +43,20 @@ int RefuseCommandLine(const Refusal& refusal) {
     return 2;
 }
 
+// Band buffers from the heap, kept there once freed: each band's result is
+// a new buffer of some MiB, which the allocator would otherwise map afresh
+// and unmap again, so that every band paid the kernel for fresh zeroed
+// pages (Thresholding of a 24-megapixel gray picture: 30 ms, 26 so). The
+// peak stays what the bands held at once.
+void KeepBandBuffers() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most glibc takes
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepBandBuffers();
     // Every name on the command line is the host's path, "c:photo.bmp" too.
     TakeNamesAsHostPaths();
     const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -7,6 +7,7 @@
 
 #include "common/row_bands.h"
 #include "image/bmp_loader.h"
+#include "ops/histogram/byte_lookup.h"
 #include "tests/fixtures/bmp_builder.h"
 #include "tests/fixtures/fixture_bytes.h"
 
@@ -262,6 +263,30 @@ TEST(Equalize, ImageInBandsCountsAndRemapsAsOnePass) {
             ASSERT_EQ(written[row * rowBytes + x], levelMap[rows[row * rowBytes + x]]) << x << ", " << row;
         for (size_t x = size_t(width); x < rowBytes; ++x) ASSERT_EQ(written[row * rowBytes + x], 0) << row;
     }
+}
+
+// Every way of the remap's lookup this processor runs gives the plain
+// loop's bytes: lengths around each vector step, starts off any alignment,
+// every table entry used, and no byte written past count.
+TEST(ByteLookup, EveryWayGivesThePlainBytes) {
+    std::mt19937 random(5);
+    uint8_t table[256];
+    for (uint8_t& entry : table) entry = uint8_t(random());
+    std::vector<uint8_t> source(4096 + 3);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = i < 256 ? uint8_t(i) : uint8_t(random());
+    std::vector<ByteLookupVectors> ways = {ByteLookupVectors::None};
+    if (WidestByteLookup() != ByteLookupVectors::None) ways.push_back(ByteLookupVectors::Avx2);
+    if (WidestByteLookup() == ByteLookupVectors::Avx512) ways.push_back(ByteLookupVectors::Avx512);
+    for (const ByteLookupVectors way : ways)
+        for (const size_t start : {0, 1, 3})
+            for (const size_t count : {0, 1, 31, 32, 33, 63, 64, 65, 95, 96, 127, 255, 256, 4096}) {
+                std::vector<uint8_t> target(count + 1, 0xA5);
+                LookUpBytes(table, source.data() + start, target.data(), count, way);
+                for (size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(target[i], table[source[start + i]])
+                        << int(way) << " " << start << " " << count << " " << i;
+                EXPECT_EQ(target[count], 0xA5) << int(way) << " " << count;
+            }
 }
 
 }  // namespace
