@@ -164,11 +164,11 @@ function forget(name) {
 // image (a 24-megapixel BMP) took a worker 220 ms to decode whenever the list
 // was shown again, and every frame's commit waited for it, the page frozen
 // meanwhile for 100 to 250 ms. Made small, it costs the page one task of
-// some 85 ms, once a file. The file itself where the browser cannot make it
-// small.
+// some 55 ms, once a file (scaled with "medium" quality, a second one of 85
+// ms). The file itself where the browser cannot make it small.
 const PREVIEW_PIXELS = 160;  // across: the preview's 2.6rem at three device pixels a CSS pixel
 function smallPicture(link) {
-  link.small ??= createImageBitmap(link.blob, { resizeWidth: PREVIEW_PIXELS, resizeQuality: 'medium' })
+  link.small ??= createImageBitmap(link.blob, { resizeWidth: PREVIEW_PIXELS, resizeQuality: 'low' })
     .then(async (bitmap) => {
       const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
       canvas.getContext('2d').drawImage(bitmap, 0, 0);
