@@ -17,12 +17,18 @@ namespace {
 // A band worth sharing out: handing one to a waiting worker costs some
 // microseconds, a 1 MiB band about a millisecond.
 constexpr size_t kBandBytes = size_t(1) << 20;
+// A band between two turns: in the browser here no task of True to 256's
+// passes, the slowest, then came near the 50 ms a long task starts at; a
+// 24-megapixel photo's pass takes seven turns.
+constexpr size_t kTurnBandBytes = size_t(8) << 20;
 // Eight bands ran the passes over a 24-megapixel image some four times as
 // fast as one; twelve gained little more.
 constexpr size_t kDefaultMaxThreads = 8;
 
 // 0 until set or first asked for: asking reads system files, and every pass asks.
 std::atomic<size_t> bandThreads{0};
+
+void (*turnBetweenBands)() = nullptr;
 
 RowBand Band(int32_t rows, size_t count, size_t k) {
     return {int32_t(int64_t(rows) * int64_t(k) / int64_t(count)),
@@ -117,13 +123,16 @@ void SetBandThreads(size_t threads) {
     bandThreads.store(std::max<size_t>(threads, 1), std::memory_order_relaxed);
 }
 
+void SetTurnBetweenBands(void (*turn)()) { turnBetweenBands = turn; }
+
 size_t RowBandCount(int32_t rows, size_t rowBytes, size_t perThread) {
     if (rows <= 0) return 1;
+    const uint64_t rowsBytes = uint64_t(rows) * rowBytes;
+    if (turnBetweenBands) return size_t(std::clamp<uint64_t>(rowsBytes / kTurnBandBytes, 1, uint64_t(rows)));
     // One thread has no other to share its bands with.
     const size_t threads = BandThreads();
     const size_t bands = threads == 1 ? 1 : threads * std::max<size_t>(perThread, 1);
-    const uint64_t bytes = uint64_t(rows) * rowBytes;
-    const size_t byBytes = size_t(std::clamp<uint64_t>(bytes / kBandBytes, 1, bands));
+    const size_t byBytes = size_t(std::clamp<uint64_t>(rowsBytes / kBandBytes, 1, bands));
     return std::min(byBytes, size_t(rows));
 }
 
@@ -131,6 +140,13 @@ void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand
     // One band (one core, or a build without threads): no worker is made.
     if (count <= 1) {
         pass(Band(rows, 1, 0), 0);
+        return;
+    }
+    if (turnBetweenBands) {
+        for (size_t k = 0; k < count; ++k) {
+            if (k > 0) turnBetweenBands();
+            pass(Band(rows, count, k), k);
+        }
         return;
     }
     static WorkerPool pool;

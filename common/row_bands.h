@@ -21,9 +21,17 @@ size_t BandThreads();
 // runs on the calling thread, and no worker is made.
 void SetBandThreads(size_t threads);
 
+// Sets what a pass does between two of its bands, from now on: with turn
+// set, every pass runs on the calling thread, band after band, in bands of
+// about 8 MiB, and calls turn between them (the browser's page takes a turn
+// there, so that no long pass freezes it). nullptr, as natively, calls
+// nothing. Set it before any pass runs, not during one.
+void SetTurnBetweenBands(void (*turn)());
+
 // How many bands a pass over rows rows of rowBytes bytes each is worth: one
 // per whole MiB of rows, at most perThread * BandThreads (1 when BandThreads
-// is 1) and at most rows, at least 1.
+// is 1) and at most rows, at least 1; with a turn between bands, one per
+// whole 8 MiB, at most rows, at least 1.
 size_t RowBandCount(int32_t rows, size_t rowBytes, size_t perThread = 1);
 
 // Bands per thread for a pass that keeps nothing per band: on a machine
@@ -35,7 +43,9 @@ inline constexpr size_t kBandsPerThread = 4;
 // Splits [0, rows) into count bands of nearly equal height and runs
 // pass(band, k) for each, on the calling thread and on a pool of worker
 // threads made once for the process; returns when all are done. With one
-// band, or no worker free, the calling thread runs them. pass must not throw.
+// band, or no worker free, the calling thread runs them; with a turn between
+// bands, it runs them all in order, the turn between each two. pass must not
+// throw.
 void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand, size_t)>& pass);
 
 // Copies count bytes from source to target (not overlapping), in bands of

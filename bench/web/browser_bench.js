@@ -5,12 +5,14 @@
 // whole command: reading c:\test.bmp, the operation, writing its file, the
 // device bitmap and the canvas, storing the file written) and until the
 // frame with the new picture was painted; and the longest task (the page
-// unresponsive) during the command; then the same commands again with the
+// unresponsive) during the command: in all, until the drive starts storing
+// what it wrote, and while it stores; and how long the storing takes; then the same commands again with the
 // inspector's panel shown (its counts and panes made as each command ends),
 // and how long showing the panel takes (F2 until the next frame); then Open
 // in a fresh page left idle for 2 s first. With GRAY.bmp, then Histogram
 // Equalization of it (timed from the dialog's OK), twice with the panel
-// hidden and twice shown (the second over the first's result). Prints
+// hidden and twice shown (the second over the first's result), and Contrast
+// Stretching. Prints
 // medians over RUNS fresh pages.
 //
 //   node browser_bench.js URL PHOTO.bmp RUNS PROFILE_DIR [GRAY.bmp]
@@ -23,17 +25,22 @@ const runs = Number(runsText) || 5;
 const SETTLE_MS = 2000;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Records when the main window's aria-busy changes, from the start; when a
-// frame after each putImageData began (the pixels painted); the long tasks.
+// Records when the main window's aria-busy changes, from the start; when the
+// drive starts storing; when a frame after each putImageData began (the
+// pixels painted); the long tasks.
 function watchBusy() {
   window.busyTimes = [];
+  window.savingTimes = [];
   window.paintedTimes = [];
   window.longTasks = [];
   new MutationObserver((records) => {
-    for (const r of records)
+    for (const r of records) {
       if (r.attributeName === 'aria-busy' && r.target.id === 'main-window')
         window.busyTimes.push([r.target.getAttribute('aria-busy'), performance.now()]);
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy'] });
+      if (r.attributeName === 'data-drive' && r.target === document.body && document.body.dataset.drive === 'saving')
+        window.savingTimes.push(performance.now());
+    }
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-busy', 'data-drive'] });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
@@ -46,14 +53,17 @@ function watchBusy() {
 
 const clearRecords = (page) => page.evaluate(() => {
   window.busyTimes = [];
+  window.savingTimes = [];
   window.paintedTimes = [];
   window.longTasks = [];
   return performance.now();
 });
 
-// { idle, painted, longest }: ms from the click (for a command with a
-// dialog, from its OK, its fields given by texts) until the program waits
-// again, until the last frame with new pixels, and the longest task between.
+// { idle, painted, longest, working, storing, stored }: ms from the click
+// (for a command with a dialog, from its OK, its fields given by texts)
+// until the program waits again, until the last frame with new pixels, and
+// the longest task between: in all, before the drive starts storing, and
+// from then on; and how long the storing took.
 async function timeCommand(page, title, item, texts) {
   let start = await clearRecords(page);
   const titleButton = await page.$(`[role="menubar"] ::-p-aria([name="${title}"][role="menuitem"])`);
@@ -79,9 +89,13 @@ async function timeCommand(page, title, item, texts) {
     const busy = window.busyTimes.find(([state]) => state === 'true');
     const idle = window.busyTimes.find(([state]) => state === 'false');
     const from = busy ? busy[1] : t0;
+    const saving = window.savingTimes.find((t) => t >= from) ?? idle[1];
     const painted = window.paintedTimes.filter((t) => t <= idle[1] + 1000);
-    const longest = Math.max(0, ...window.longTasks.filter(([at]) => at >= t0 && at <= idle[1]).map(([, d]) => d));
-    return { idle: idle[1] - from, painted: painted.length ? painted[painted.length - 1] - from : NaN, longest };
+    const longestIn = (first, last) =>
+      Math.max(0, ...window.longTasks.filter(([at]) => at >= first && at <= last).map(([, d]) => d));
+    return { idle: idle[1] - from, painted: painted.length ? painted[painted.length - 1] - from : NaN,
+             longest: longestIn(t0, idle[1]), working: longestIn(t0, saving), storing: longestIn(saving, idle[1]),
+             stored: idle[1] - saving };
   }, start);
 }
 
@@ -156,18 +170,21 @@ async function timeCommand(page, title, item, texts) {
       (times[`gray: Equalization${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
       (times[`gray: Equalization again${suffix}`] ??= []).push(await timeCommand(page, ...equalize));
     }
+    (times['gray: Contrast Stretching'] ??= []).push(await timeCommand(page, 'Color Operation', 'Contrast Stretching...',
+      ['50', '150', '2.0', '128']));
     await page.evaluate(() => document.getElementById('inspector-toggle').click());
     await page.waitForFunction(() => document.body.dataset.drive === 'saved', { timeout: 120000 });
     await page.close();
   }
   await browser.close();
   console.log(`page usable after ${times.ready.map((t) => t.toFixed(0)).join(', ')} ms (first, then warm)`);
-  console.log(`${''.padEnd(32)} median ms: until painted, until waiting again, longest task (each run: painted/longest)`);
+  console.log(`${''.padEnd(32)} median ms: until painted, until waiting again, longest task (0: none of 50 ms or more), ` +
+    'longest before storing, longest while storing; storing (each run: painted/longest)');
   for (const [name, runs] of Object.entries(times)) {
     if (name === 'ready') continue;
-    const of = (key) => runs.map((r) => r[key]);
-    console.log(`${name.padEnd(32)} ${median(of('painted')).toFixed(0).padStart(6)} ${median(of('idle')).toFixed(0).padStart(6)} ` +
-      `${median(of('longest')).toFixed(0).padStart(6)}   (${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
+    const of = (key) => median(runs.map((r) => r[key])).toFixed(0).padStart(6);
+    console.log(`${name.padEnd(32)} ${of('painted')} ${of('idle')} ${of('longest')} ${of('working')} ${of('storing')} ${of('stored')}   ` +
+      `(${runs.map((r) => `${r.painted.toFixed(0)}/${r.longest.toFixed(0)}`).join(', ')})`);
   }
   for (const [when, runs] of Object.entries(showTimes))
     console.log(`inspector shown ${when}: median ${median(runs).toFixed(0)} ms until the next frame (${runs.map((t) => t.toFixed(0)).join(', ')})`);

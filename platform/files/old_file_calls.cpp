@@ -29,6 +29,32 @@ LONG Repeat(LONG bytes, Step step) {
     return done;
 }
 
+#ifdef __EMSCRIPTEN__
+// What is read or written is copied between the module's memory and its file
+// system: a 72 MB picture read in one call into fresh memory (60 to 150 ms),
+// or a 72 MB result in the result writer's calls of 512 KiB (50 to 90 ms),
+// held the page in one task. After every 8 MiB
+// moved the page takes a turn; a larger call moves 8 MiB at a time.
+constexpr size_t kBytesBetweenTurns = size_t(8) << 20;
+size_t movedSinceTurn = 0;
+
+template <typename Move>
+ssize_t InTurns(size_t count, Move move) {
+    if (movedSinceTurn >= kBytesBetweenTurns) {
+        LetPageRunForFiles();
+        movedSinceTurn = 0;
+    }
+    const ssize_t moved = move(std::min(count, kBytesBetweenTurns - movedSinceTurn));
+    if (moved > 0) movedSinceTurn += size_t(moved);
+    return moved;
+}
+#else
+template <typename Move>
+ssize_t InTurns(size_t count, Move move) {
+    return move(count);
+}
+#endif
+
 }  // namespace
 
 // Only a regular file opens, as Win32's file calls refuse a folder. Opening
@@ -56,7 +82,7 @@ HFILE WINAPI _lopen(LPCSTR path, int) {
 HFILE WINAPI _lcreat(LPCSTR path, int) {
     const std::string host = HostPath(path);
 #ifdef __EMSCRIPTEN__
-    LetPageRunBeforeWriting();
+    LetPageRunForFiles();
 #endif
     const std::optional<int> unnamed = OpenUnnamedFile(host);
     const int fd = unnamed ? *unnamed : open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -65,17 +91,9 @@ HFILE WINAPI _lcreat(LPCSTR path, int) {
 
 LONG WINAPI _hread(HFILE file, LPVOID buffer, LONG bytes) {
     auto* target = static_cast<char*>(buffer);
-#ifdef __EMSCRIPTEN__
-    // In pieces, the page running between them: a 72 MB picture read at once
-    // into fresh memory froze the page for 60 to 150 ms.
-    constexpr size_t kPiece = size_t(16) << 20;
     return Repeat(bytes, [&](LONG done, size_t left) {
-        if (done > 0) LetPageRunWhileReading();
-        return read(file, target + done, std::min(left, kPiece));
+        return InTurns(left, [&](size_t some) { return read(file, target + done, some); });
     });
-#else
-    return Repeat(bytes, [&](LONG done, size_t left) { return read(file, target + done, left); });
-#endif
 }
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT bytes) { return UINT(_hread(file, buffer, LONG(bytes))); }
@@ -91,8 +109,9 @@ UINT WINAPI _lwrite(HFILE file, LPCCH buffer, UINT bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     const off_t start = lseek(file, 0, SEEK_CUR);
 #endif
-    const LONG written =
-        Repeat(LONG(bytes), [&](LONG done, size_t left) { return write(file, buffer + done, left); });
+    const LONG written = Repeat(LONG(bytes), [&](LONG done, size_t left) {
+        return InTurns(left, [&](size_t some) { return write(file, buffer + done, some); });
+    });
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     if (start >= 0 && written > 0) sync_file_range(file, start, written, SYNC_FILE_RANGE_WRITE);
 #endif

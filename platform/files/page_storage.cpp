@@ -4,20 +4,19 @@
 
 // clang-format off
 EM_JS(int, colorop_page_keeps_drive, (), { return typeof Module.fetchStoredFile === 'function'; });
+EM_ASYNC_JS(void, colorop_fetch_stored_file, (const char* path), {
+    await Module.fetchStoredFile(UTF8ToString(path));
+    await new Promise((resolve) => setTimeout(resolve, 0));  // a task of its own for the reading
+});
 // A posted task, not a timeout: the turns come many in a row, and Chromium
 // holds a timeout nested that deep for 4 ms.
-EM_ASYNC_JS(void, colorop_let_page_run_while_reading, (), {
+EM_ASYNC_JS(void, colorop_let_page_run_for_files, (), {
     await new Promise((resolve) => {
         const channel = new MessageChannel();
         channel.port1.onmessage = resolve;
         channel.port2.postMessage(0);
     });
 });
-EM_ASYNC_JS(void, colorop_fetch_stored_file, (const char* path), {
-    await Module.fetchStoredFile(UTF8ToString(path));
-    await new Promise((resolve) => setTimeout(resolve, 0));  // a task of its own for the reading
-});
-EM_ASYNC_JS(void, colorop_let_page_run_before_writing, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
 // clang-format on
 
 void FetchStoredFile(const std::string& hostPath) {
@@ -25,10 +24,6 @@ void FetchStoredFile(const std::string& hostPath) {
     if (colorop_page_keeps_drive()) colorop_fetch_stored_file(hostPath.c_str());
 }
 
-void LetPageRunBeforeWriting() {
-    if (colorop_page_keeps_drive()) colorop_let_page_run_before_writing();
-}
-
-void LetPageRunWhileReading() {
-    if (colorop_page_keeps_drive()) colorop_let_page_run_while_reading();
+void LetPageRunForFiles() {
+    if (colorop_page_keeps_drive()) colorop_let_page_run_for_files();
 }

@@ -12,9 +12,6 @@
 void FetchStoredFile(const std::string& hostPath);
 
 // Lets the page run its pending tasks (input, a frame) before a file is
-// written, which takes long for a large result: no command freezes the page
-// for all of its work.
-void LetPageRunBeforeWriting();
-
-// Lets the page run between the pieces of a long read.
-void LetPageRunWhileReading();
+// written and between the pieces of a large read or write, which take long
+// for a large picture: no command freezes the page for all of its work.
+void LetPageRunForFiles();

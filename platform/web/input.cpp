@@ -57,6 +57,15 @@ HWND LastAnsweredBox() { return lastAnsweredBox; }
 // browser may show a frame, so that no whole command freezes the page.
 void BeforeLongWork() { page::LetPageRun(); }
 
+// Only on the program's own stack: the page's own calls into the module
+// while the program waits (the inspector's counts) run their passes
+// through, as they cannot suspend a second stack. What the user does
+// meanwhile waits in the page's queue for the program's next GetMessageA,
+// as during a decode.
+void TurnBetweenBands() {
+    if (page::ProgramRunning()) page::LetPageRun();
+}
+
 // Waiting is where a command has ended: what it wrote on drive c: is stored
 // then, before the page is told that the program waits.
 void WaitForInput() {

@@ -26,3 +26,7 @@ class PageModalScope {
 
 // The message box answered last (its token), for MessageBoxA's loop.
 HWND LastAnsweredBox();
+
+// What a long pass does between its bands (common/row_bands.h): the page
+// takes a turn, as between the stretches of a decode.
+void TurnBetweenBands();

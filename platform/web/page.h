@@ -31,6 +31,10 @@ namespace page {
 PageEvent NextEvent();
 // Lets the page run its pending tasks (input, a frame), then returns.
 void LetPageRun();
+// False in a call the page makes into the module while the program waits
+// suspended (in NextEvent, LetPageRun or any other wait for the page), true
+// while the program's own code runs.
+bool ProgramRunning();
 
 void CreateWindow(HWND window, const char* title, bool main, int x, int y, int width, int height);
 void ClientSize(HWND window, int& width, int& height);

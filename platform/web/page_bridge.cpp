@@ -18,7 +18,19 @@ EM_ASYNC_JS(void, colorop_wait_event, (int32_t* out), {
     const e = await ColorOpPage.nextEvent();
     HEAP32.set([e.kind, e.window, e.a | 0, e.b | 0], out >> 2);
 });
-EM_ASYNC_JS(void, colorop_let_page_run, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
+// A task of its own, posted rather than timed: the program gives many turns
+// in a row, and a timeout nested that deep waits at least 4 ms.
+EM_ASYNC_JS(void, colorop_let_page_run, (), {
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
+    });
+});
+// Asyncify holds the data of the suspended stack while the program waits;
+// anything else than none (a later runtime that keeps it otherwise) counts
+// as waiting, so that no second suspension is tried.
+EM_JS(int, colorop_program_running, (), { return Asyncify.currData === null; });
 EM_JS(void, colorop_create_window, (int w, const char* t, int n, int main, int x, int y, int cx, int cy), {
     ColorOpPage.createWindow(w, ColorOpPage.latin1(HEAPU8, t, n), !!main, x, y, cx, cy);
 });
@@ -90,6 +102,8 @@ PageEvent NextEvent() {
 }
 
 void LetPageRun() { colorop_let_page_run(); }
+
+bool ProgramRunning() { return colorop_program_running() != 0; }
 
 void CreateWindow(HWND window, const char* title, bool main, int x, int y, int width, int height) {
     colorop_create_window(Handle(window), title, Length(title), main, x, y, width, height);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,41 @@ TEST(RowBandCount, BandsPerThreadRaiseTheCapByTheThreads) {
     EXPECT_EQ(RowBandCount(4000, 18000, 0), 3u);   // 0 counts as 1
     SetBandThreads(1);                             // no workers to share the bands with: one band
     EXPECT_EQ(RowBandCount(4000, 18000, 4), 1u);
+    SetBandThreads(before);
+}
+
+// With a turn between bands (the browser's page), passes run in bands of
+// about 8 MiB whatever the threads, on the calling thread, band after band,
+// the turn between each two and nowhere else.
+std::vector<std::string> turnLog;
+void LogTurn() { turnLog.push_back("turn"); }
+
+TEST(TurnBetweenBands, BandsOfEightMebibytesInOrderOnTheCallingThreadTurnsBetween) {
+    const size_t before = BandThreads();
+    SetBandThreads(8);
+    SetTurnBetweenBands(LogTurn);
+    EXPECT_EQ(RowBandCount(4000, 18000), 8u);  // 72 MB: 8.6 bands' worth
+    EXPECT_EQ(RowBandCount(4000, 18000, kBandsPerThread), 8u);
+    EXPECT_EQ(RowBandCount(4000, 6000), 2u);    // 24 MB
+    EXPECT_EQ(RowBandCount(1000, 8000), 1u);    // under 8 MiB: no turn at all
+    EXPECT_EQ(RowBandCount(3, 100 << 20), 3u);  // no more bands than rows
+    EXPECT_EQ(RowBandCount(0, 18000), 1u);
+    turnLog.clear();
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    ForEachRowBand(10, 3, [&](RowBand band, size_t k) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        turnLog.push_back(std::to_string(k) + ":" + std::to_string(band.First) + "-" +
+                          std::to_string(band.Last));
+    });
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(turnLog, (std::vector<std::string>{"0:0-3", "turn", "1:3-6", "turn", "2:6-10"}));
+    turnLog.clear();
+    ForEachRowBand(10, 1, [&](RowBand, size_t) { turnLog.push_back("band"); });
+    EXPECT_EQ(turnLog, std::vector<std::string>{"band"});
+    SetTurnBetweenBands(nullptr);
+    EXPECT_EQ(RowBandCount(4000, 18000), 8u);  // 68 bands' worth, the eight threads' cap
+    EXPECT_EQ(RowBandCount(4000, 6000), 8u);
     SetBandThreads(before);
 }
 

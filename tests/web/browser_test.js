@@ -441,6 +441,7 @@ async function session() {
   await everydayPictures();
   await fitOffer();
   await inspectorTable();
+  await clickDuringTurns();
 
   console.log('A picture larger than the page (1500 x 1000)');
   {
@@ -469,6 +470,9 @@ async function session() {
     await shows('large: scrolled', large);
     const box = await (await page.$('canvas[aria-label="Color Operation"]')).boundingBox();
     await page.mouse.move(box.x + 10.5, box.y + 20.5);
+    // Read once the program waits: it may still be painting the scroll.
+    await page.waitForFunction(() => /^Pixel /.test(document.querySelector('#inspector-readout p')?.textContent),
+      { timeout: 5000 }).catch(() => {});
     const line = await page.$eval('#inspector-readout p', (p) => p.textContent);
     line === 'Pixel (310, 120)' ? pass('large: scrolled to (300, 100), the inspector reads the pixel under the pointer')
       : fail(`large: scrolled to (300, 100), the pointer at (10, 20) of the canvas reads "${line}"`);
@@ -1403,6 +1407,77 @@ async function fitOffer() {
   // A picture within the window: no offer.
   await putEveryday(path.join(work, 'photo.png'), 'input');
   (await offer()) === null ? pass('photo.png: within the window, no offer to fit') : fail(`photo.png: offered ${JSON.stringify(await offer())}`);
+}
+
+// A long command gives the page turns, in its passes and while it writes
+// its file; what the user does in them waits for the command's end. The
+// program's suspensions are logged with what drive c: held in the module
+// then: in a turn while True to 256's result is partly written, "Invert" is
+// clicked and F2 pressed. Invert must run after True to 256 has ended (its
+// files stored one command at a time), both results as colorop-batch's, and
+// the inspector's panel shown only once the program waits again.
+async function clickDuringTurns() {
+  console.log('A click during a command\'s turns (4000 x 3000)');
+  const big = path.join(work, 'big.bmp');
+  await put(big);
+  await open();
+  await idle();
+  const resultSize = 54 + 1024 + 4000 * 3000;
+  await page.evaluate((resultSize) => {
+    const log = window.turnLog = { sleeps: [], stores: [], clickedAt: null, panelDuring: [] };
+    const invert = [...document.querySelectorAll('#main-window [role="menu"] [role="menuitem"]')]
+      .find((i) => i.textContent === 'Invert');
+    const files = () => FS.readdir('/c').filter((n) => n[0] !== '.').map((n) => [n, FS.stat(`/c/${n}`).size]);
+    log.restore = [Asyncify.handleSleep, ColorOpPage.storeWrittenFiles];
+    Asyncify.handleSleep = function (start) {
+      if (Asyncify.state === Asyncify.State.Normal) {
+        const held = files();
+        log.sleeps.push(held);
+        if (log.clickedAt) queueMicrotask(() => log.panelDuring.push(!document.getElementById('inspector').hidden));
+        else if (held.some(([, size]) => size > 0 && size < resultSize)) {
+          log.clickedAt = held;
+          queueMicrotask(() => {
+            invert.click();
+            document.dispatchEvent(new KeyboardEvent('keydown', { key: 'F2', bubbles: true }));
+          });
+        }
+      }
+      return log.restore[0].call(this, start);
+    };
+    ColorOpPage.storeWrittenFiles = function (...args) {
+      log.sleeps.push('stored');
+      log.stores.push(files().map(([name]) => name));
+      return log.restore[1].apply(this, args);
+    };
+  }, resultSize);
+  await command('True to 256');
+  await idle();
+  const log = await page.evaluate(() => {
+    [Asyncify.handleSleep, ColorOpPage.storeWrittenFiles] = window.turnLog.restore;
+    const { sleeps, stores, clickedAt, panelDuring } = window.turnLog;
+    return { sleeps, stores, clickedAt, panelDuring, panelAfter: !document.getElementById('inspector').hidden };
+  });
+  // Before its file is made a command also decodes its device bitmap, with
+  // turns of its own, as large for both commands: True to 256's two passes
+  // give more turns than Invert's one (and the one Invert waits in first).
+  const untilFile = (sleeps) => sleeps.findIndex((held) => held === 'stored' || held.length > 0);
+  const trueTo256Turns = untilFile(log.sleeps);
+  const invertTurns = untilFile(log.sleeps.slice(log.sleeps.indexOf('stored') + 1));
+  trueTo256Turns > invertTurns && invertTurns > 0
+    ? pass(`turns: before its file, True to 256 (two passes) gave the page ${trueTo256Turns} turns, Invert (one) ${invertTurns}`)
+    : fail(`turns: before its file, True to 256 gave the page ${trueTo256Turns} turns, Invert ${invertTurns}`);
+  log.clickedAt ? pass(`turns: "Invert" clicked and F2 pressed while ${log.clickedAt.map(([n, size]) => `${n} held ${size} bytes`).join(', ')}`)
+    : fail('turns: the page had no turn while the result file was being written');
+  JSON.stringify(log.stores.slice(0, 2)) === JSON.stringify([['256.bmp'], ['invert.bmp']])
+    ? pass('turns: Invert ran after True to 256 had ended, each command\'s file stored on its own')
+    : fail(`turns: the commands stored ${JSON.stringify(log.stores)}`);
+  await sameAsLinux('turns: True to 256', 'true256', '256.bmp', big);
+  await sameAsLinux('turns: Invert clicked during it', 'invert', 'invert.bmp', big);
+  !log.panelDuring.includes(true) && log.panelDuring.length > 0 && log.panelAfter
+    ? pass(`turns: F2 showed the inspector once the program waited, not in the ${log.panelDuring.length} turns after it`)
+    : fail(`turns: the inspector's panel in the turns after F2: ${log.panelDuring}, after: ${log.panelAfter}`);
+  await (await page.$('#inspector-toggle')).click();
+  await idle();
 }
 
 // While the InputBox is open the menu bar and the main window take no input:

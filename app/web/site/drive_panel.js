@@ -148,7 +148,7 @@ function relist() {
 function remember(name, key, blob) {
   forget(name);
   const url = URL.createObjectURL(blob);
-  links.set(name, { key, url });
+  links.set(name, { key, url, blob });
   return url;
 }
 
@@ -156,7 +156,27 @@ function forget(name) {
   const link = links.get(name);
   if (!link) return;
   URL.revokeObjectURL(link.url);
+  link.small?.then((url) => { if (url !== link.url) URL.revokeObjectURL(url); });
   links.delete(name);
+}
+
+// The preview's picture: the file made small once. The file itself as an
+// image (a 24-megapixel BMP) took a worker 220 ms to decode whenever the list
+// was shown again, and every frame's commit waited for it, the page frozen
+// meanwhile for 100 to 250 ms. Made small, it costs the page one task of
+// some 55 ms, once a file (scaled with "medium" quality, a second one of 85
+// ms). The file itself where the browser cannot make it small.
+const PREVIEW_PIXELS = 160;  // across: the preview's 2.6rem at three device pixels a CSS pixel
+function smallPicture(link) {
+  link.small ??= createImageBitmap(link.blob, { resizeWidth: PREVIEW_PIXELS, resizeQuality: 'low' })
+    .then(async (bitmap) => {
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      bitmap.close();
+      return URL.createObjectURL(await canvas.convertToBlob());
+    })
+    .catch(() => link.url);
+  return link.small;
 }
 
 // A link that downloads the file. A stored file's bytes are read on its
@@ -217,7 +237,10 @@ function preview(name, key, blob) {
     const file = await (await store).read(name).catch(() => null);
     return file && file.entry.stamp === key ? remember(name, key, file.blob) : null;
   };
-  url().then((u) => { if (u) picture.src = u; });
+  url().then((u) => {
+    const link = links.get(name);
+    return u && link?.url === u ? smallPicture(link) : null;
+  }).then((u) => { if (u) picture.src = u; });
   button.addEventListener('click', async () => { const u = await url(); if (u) showLarger(name, u); });
   return button;
 }
@@ -318,12 +341,32 @@ export async function storeWrittenFiles() {
   for (const { name, bytes } of written) await keepResult(name, bytes);
 }
 
+// A posted task: Chromium holds a timeout nested this deep for 4 ms.
+const nextTask = () => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = resolve;
+  channel.port2.postMessage(0);
+});
+
+// The bytes as a Blob, copied 8 MiB a task: a Blob of a 72 MB result made at
+// once held the page for some 60 ms. A Blob made of a Blob refers to its
+// bytes, it does not copy them again.
+const BLOB_PIECE = 8 << 20;
+async function blobInPieces(bytes) {
+  let blob = new Blob([]);
+  for (let at = 0; at < bytes.length; at += BLOB_PIECE) {
+    if (at > 0) await nextTask();
+    blob = new Blob([blob, bytes.subarray(at, at + BLOB_PIECE)]);
+  }
+  return blob;
+}
+
 async function keepResult(name, bytes) {
   const drive = await store;
   const over = listed.find((entry) => entry.name === name)?.stamp;
   await whileBusy(`Saving ${name}\u2026`, async () => {
     const start = performance.now();
-    const blob = new Blob([bytes]);
+    const blob = await blobInPieces(bytes);
     try {
       await write(drive, name, blob, start, bytes);
       unkept.delete(name);

@@ -9,6 +9,7 @@
 // screen is wide; under it on a phone) and every number is text. The texts and the charts' pixels all
 // come from the C++ model; this script lays them out and asks for a pixel's
 // readout where the pointer is.
+import { programWaits, whenProgramWaits } from './input.js';
 import { latin1 } from './latin1.js';
 import { element, scrolledTo } from './window.js';
 
@@ -134,7 +135,15 @@ function showReadout(text, say = false) {
   if (say) $('inspector-said').textContent = lines.join('. ');
 }
 
-function readPoint(where, x, y, say, keepIfOutside = false) {
+// While the program runs, the last point asked for is read once it waits.
+let pendingPoint = null;
+function readPoint(...point) {
+  if (programWaits()) return readPointNow(...point);
+  if (!pendingPoint) whenProgramWaits(() => { const last = pendingPoint; pendingPoint = null; readPointNow(...last); });
+  pendingPoint = point;
+}
+
+function readPointNow(where, x, y, say, keepIfOutside = false) {
   const p = Module._colorop_inspector_point(where, x, y);
   const [px, py, text, length] = HEAP32.subarray(p >> 2, (p >> 2) + 4);
   if (length === 0 && keepIfOutside) return;
@@ -192,11 +201,13 @@ function setShown(show) {
   if (show) panel.focus();
 }
 
-$('inspector-toggle').addEventListener('click', () => setShown(!shown));
-$('inspector-hide').addEventListener('click', () => { setShown(false); $('inspector-toggle').focus(); });
+// Asked while the program runs a command, once it is done.
+const toggleShown = () => whenProgramWaits(() => setShown(!shown));
+$('inspector-toggle').addEventListener('click', toggleShown);
+$('inspector-hide').addEventListener('click', () => { whenProgramWaits(() => setShown(false)); $('inspector-toggle').focus(); });
 // F2, as on the desktop; not while the program's dialog or message box waits.
 document.addEventListener('keydown', (e) => {
   if (e.key !== 'F2' || document.querySelector('dialog[open]')) return;
   e.preventDefault();
-  setShown(!shown);
+  toggleShown();
 });

@@ -6,9 +6,20 @@ const events = [];
 let waiter = null;
 let worked = false;  // input other than a resize came since the program last waited
 const idleHandlers = [];
+const waitingCalls = [];
 
 // Called when the program has done what it was asked and waits again.
 export const whenIdle = (handler) => idleHandlers.push(handler);
+
+// The page's calls into the module run only while the program waits for
+// input (for a command, or in its dialog or message box): while it runs a
+// command it gives the page turns, between which its work is half done.
+// call runs now if the program waits, else as soon as it does.
+export const programWaits = () => waiter !== null;
+export function whenProgramWaits(call) {
+  if (waiter) call();
+  else waitingCalls.push(call);
+}
 
 export const Kind = { Command: 1, Close: 2, DialogCommand: 3, BoxAnswered: 4, Resized: 5, Scrolled: 6 };
 // The page's own changes to a window, not the user's work: no busy sign, and
@@ -45,6 +56,8 @@ export function queue(kind, window, a = 0, b = 0) {
 
 export function nextEvent() {
   if (events.length) return Promise.resolve(events.shift());
+  // After this call has returned and the program's stack is suspended.
+  if (waitingCalls.length) queueMicrotask(() => { while (waiter && waitingCalls.length) waitingCalls.shift()(); });
   setBusy(false);
   // A dialog or message box of the program waits inside its command.
   if (worked && !document.querySelector('dialog.program-modal[open]')) {
