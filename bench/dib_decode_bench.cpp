@@ -1,7 +1,9 @@
 // Decoding 100-megapixel packed images into device bitmaps, as
-// CreateDIBitmap does: 24 bits and 8 bits per pixel.
+// CreateDIBitmap does: 24 bits and 8 bits per pixel, and 24 bits in the
+// stretches between turns that CreateDIBitmap asks for.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/dib/dib_decode.h"
@@ -27,11 +29,13 @@ Packed MakePacked(uint16_t bitCount) {
     return p;
 }
 
-void DecodeBench(benchmark::State& state, uint16_t bitCount) {
+// In stretches, as CreateDIBitmap decodes, where stretches is set.
+void DecodeBench(benchmark::State& state, uint16_t bitCount, bool stretches = false) {
     const Packed p = MakePacked(bitCount);
     const DibInput input{p.Header, p.Table.data(), uint32_t(p.Table.size()), p.Bits.data(), p.Bits.size()};
+    const std::function<void()> turn = stretches ? std::function<void()>([] {}) : nullptr;
     for (auto _ : state) {
-        std::optional<DibPicture> picture = DecodeDib(input);
+        std::optional<DibPicture> picture = DecodeDib(input, DibPixelOrder::Rgb, turn);
         benchmark::DoNotOptimize(picture->Pixels.get());
         benchmark::ClobberMemory();
     }
@@ -42,9 +46,11 @@ void DecodeBench(benchmark::State& state, uint16_t bitCount) {
 
 void BM_DecodeTrueColor(benchmark::State& state) { DecodeBench(state, 24); }
 void BM_DecodeEightBit(benchmark::State& state) { DecodeBench(state, 8); }
+void BM_DecodeTrueColorInStretches(benchmark::State& state) { DecodeBench(state, 24, true); }
 
 BENCHMARK(BM_DecodeTrueColor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeEightBit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTrueColorInStretches)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

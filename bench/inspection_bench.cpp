@@ -3,11 +3,13 @@
 // are counted once when it is loaded, CountLoaded) beside the
 // command's own: its core and pixel pass, and the same followed by writing
 // its file, as the window's command does; CountLoaded beside reading the
-// file, as "Open" does. On the 24-megapixel photo and gray images;
+// file, as "Open" does, and beside reading and decoding it into the device
+// bitmap, as the window's "Open" does. On the 24-megapixel photo and gray images;
 // throughput in pixels per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "inspect/inspection.h"
+#include "platform/dib/dib_decode.h"
 #include "resources/resource.h"
 
 namespace {
@@ -29,6 +32,26 @@ struct Case {
     int CommandId;
     OperationParamsRecord Params;
 };
+
+template <class Work>
+double Seconds(const Work& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The loaded picture decoded as CreateDIBitmap decodes it, in stretches.
+std::optional<DibPicture> DecodeLoaded(const LoadedImage& image) {
+    const size_t bitsOffset = kInfoHeaderSize + size_t(kTableEntrySize) * image.ColorCount;
+    DibInput input;
+    input.Header = {image.InfoHeader.biWidth, image.InfoHeader.biHeight, image.InfoHeader.biBitCount,
+                    image.InfoHeader.biClrUsed};
+    input.Table = reinterpret_cast<const DibTableEntry*>(image.ColorTable());
+    input.TableEntries = image.ColorCount;
+    input.Bits = image.DibMemory.data() + bitsOffset;
+    input.BitsLength = image.PackedLength() - bitsOffset;
+    return DecodeDib(input, DibPixelOrder::Rgb, [] {});
+}
 
 OperationOutput RunCore(const Case& c) {
     const OperationEntry& entry = *FindOperation(c.CommandId);
@@ -94,6 +117,42 @@ void BM_Open(benchmark::State& state, std::vector<uint8_t> (*makeFile)(int32_t, 
     SetPixelsProcessed(state);
 }
 
+// "Open" as the window runs it, its reading of the file and its decoding
+// into the device bitmap, each timed, and CountLoaded after it: the count's
+// share of the read and of both, over all runs.
+void BM_OpenAndCount(benchmark::State& state, std::vector<uint8_t> (*makeFile)(int32_t, int32_t)) {
+    const std::string path = "/tmp/colorop-inspection-bench-input-" + std::to_string(getpid()) + ".bmp";
+    {
+        const std::vector<uint8_t> bytes = makeFile(kBenchWidth, kBenchHeight);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Once untimed: the first run's fresh pages would outweigh the rest.
+    {
+        LoadedImage loaded;
+        ReadBitmapFile(path.c_str(), loaded);
+        DecodeLoaded(loaded);
+        CountLoaded(loaded);
+    }
+    double read = 0, decode = 0, count = 0;
+    for (auto _ : state) {
+        LoadedImage loaded;
+        read += Seconds([&] {
+            if (ReadBitmapFile(path.c_str(), loaded) != LoadStatus::Loaded) state.SkipWithError("not loaded");
+        });
+        decode += Seconds([&] { benchmark::DoNotOptimize(DecodeLoaded(loaded)->Pixels.get()); });
+        count += Seconds([&] { benchmark::DoNotOptimize(CountLoaded(loaded).Stats.Mean); });
+    }
+    std::remove(path.c_str());
+    const double runs = double(state.iterations());
+    state.counters["read_ms"] = 1000 * read / runs;
+    state.counters["decode_ms"] = 1000 * decode / runs;
+    state.counters["count_ms"] = 1000 * count / runs;
+    state.counters["share_of_read"] = count / read;
+    state.counters["share_of_read_and_decode"] = count / (read + decode);
+    SetPixelsProcessed(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +187,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("CountLoaded/" + std::string(name)).c_str(), BM_CountLoaded, image)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("OpenAndCount/" + std::string(name)).c_str(), BM_OpenAndCount, makeFile)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

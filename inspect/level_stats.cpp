@@ -1,13 +1,13 @@
 #include "inspect/level_stats.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "image/row_passes.h"
 #include "ops/color/gray_level.h"
 #include "ops/color/invert.h"
-#include "ops/color/vector_target.h"
+#include "ops/color/gray_level_vectors.h"
 
 namespace {
 
@@ -39,8 +39,7 @@ constexpr uint32_t kMostMultipleOf125 = 0xFFFFFFFF / 125;
 
 // N as above, whether it is a multiple of 1000 (of 8 and of 125: times 125's
 // inverse, a multiple of 125 stays below 2^32 / 125) and N / 1000 (N / 8 /
-// 125, by a multiplication exact up to N = 255000), without a division, so
-// that they vectorize.
+// 125, by a multiplication exact up to N = 255000), without a division.
 inline uint32_t WeightedThousandths(uint8_t red, uint8_t green, uint8_t blue) {
     return 299u * red + 114u * blue + 587u * green;
 }
@@ -71,47 +70,45 @@ void ColorLevelsFrom(const uint8_t* bgr, uint8_t* level, int32_t x, int32_t widt
     }
 }
 
-// The same over whole chunks, without a branch (whether the next pixel is
-// gray or of a whole sum cannot be foretold): plain loops over fixed-size
-// local arrays, which the compiler turns into vector code. A chunk with a
-// gray pixel, or another of a whole sum (about one in a thousand in a
-// photo), is gone over again for those. Returns how many pixels it took.
+#if COLOROP_AVX2_LOOPS
+
+// The same over whole chunks by the gray core's vector arithmetic, for which
+// N is its q: N / 1000 at every pixel, then the pixels of a whole sum (about
+// one in a thousand in a photo, every one in a gray picture stored as true
+// color) gone over one by one. Black is a gray of a whole sum, counted apart
+// for the results. Returns how many pixels it took.
 COLOROP_PIXEL_VECTORS int32_t ColorLevelsByChunks(const uint8_t* bgr, uint8_t* level, int32_t width,
                                                   WholeSums* sums) {
-    constexpr int32_t kChunk = 32;
     int32_t x = 0;
-    for (; x + kChunk <= width; x += kChunk, bgr += 3 * kChunk, level += kChunk) {
-        uint8_t levels[kChunk];
-        uint8_t anyGray = 0, anyOtherWhole = 0;
-        for (int32_t i = 0; i < kChunk; ++i) {
-            const uint8_t blue = bgr[3 * i], green = bgr[3 * i + 1], red = bgr[3 * i + 2];
-            const uint32_t n = WeightedThousandths(red, green, blue);
-            // Masks, not choices: a choice kept the loop from vectorizing.
-            const uint8_t gray = uint8_t(-int32_t((blue == green) & (green == red)));
-            levels[i] = uint8_t((LevelOfThousandths(n) & ~gray) | (blue & gray));
-            anyGray |= gray;
-            anyOtherWhole |= uint8_t(IsWholeSum(n) & ~gray & 1);
-        }
-        std::memcpy(level, levels, kChunk);
-        if (sums && anyGray)
-            for (int32_t i = 0; i < kChunk; ++i)
-                if (bgr[3 * i] == bgr[3 * i + 1] && bgr[3 * i + 1] == bgr[3 * i + 2])
-                    ++sums->Grays[bgr[3 * i]];
-        if (anyOtherWhole)
-            for (int32_t i = 0; i < kChunk; ++i) {
-                const uint8_t* p = bgr + 3 * i;
-                if (IsWholeSum(WeightedThousandths(p[2], p[1], p[0])) && !(p[0] == p[1] && p[1] == p[2]))
-                    LevelOfWholeSum(p, level[i], sums);
+    for (; x + kLevelChunk <= width; x += kLevelChunk, bgr += 3 * kLevelChunk, level += kLevelChunk) {
+        const LevelsOf32 chunk = ThousandthsOf32(bgr);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(level), chunk.Levels);
+        if (sums) sums->Grays[0] += uint32_t(std::popcount(uint32_t(_mm256_movemask_epi8(chunk.Black))));
+        for (uint32_t whole = uint32_t(_mm256_movemask_epi8(chunk.Whole)); whole != 0; whole &= whole - 1) {
+            const int i = std::countr_zero(whole);
+            const uint8_t* p = bgr + 3 * i;
+            // A gray's level is its value, N / 1000 already.
+            if (p[0] == p[1] && p[1] == p[2]) {
+                if (sums) ++sums->Grays[p[0]];
+            } else {
+                LevelOfWholeSum(p, level[i], sums);
             }
+        }
     }
     return x;
 }
 
+#endif
+
 // A true-color row's levels, by whole chunks where the processor has vector
 // code, into level; where sums is given, its whole sums counted there.
 void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, WholeSums* sums) {
+    int32_t x = 0;
+#if COLOROP_AVX2_LOOPS
     static const bool vectors = HasPixelVectors();
-    ColorLevelsFrom(bgr, level, vectors ? ColorLevelsByChunks(bgr, level, width, sums) : 0, width, sums);
+    if (vectors) x = ColorLevelsByChunks(bgr, level, width, sums);
+#endif
+    ColorLevelsFrom(bgr, level, x, width, sums);
 }
 
 // Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than
@@ -153,13 +150,17 @@ void AddResults(const std::vector<BandCounts>& bands, ValuesWithResults& counts)
 ValuesWithResults CountValues(const PictureView& picture, bool results) {
     if (!picture.Readable() || picture.RowBytes == 0) return {};
     results = results && picture.BitCount == 24;
-    const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes));
+    // Several bands a thread, each with counts of its own (some 9 KB): on a
+    // busy machine the threads that finish first take the bands of one held
+    // up.
+    const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes), kBandsPerThread);
     std::vector<BandCounts> counts(bands);
     ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
-        for (int32_t y = band.First; y < band.Last; ++y) {
+        // Bottom row first: in memory order (see ForEachSourceAndResultRow).
+        for (int32_t y = band.Last; y-- > band.First;) {
             const uint8_t* row = picture.Row(y);
             switch (picture.BitCount) {
                 case 1: CountBits(row, uint32_t(width), c.Wide); break;

@@ -96,11 +96,18 @@ void DecodeTrueColorRow(const uint8_t* row, int32_t width, uint32_t* out) {
 }
 
 // Rows [first, last) of the picture from the top; the top row is the last
-// one stored.
+// one stored. True color goes bottom row first, in the order the rows are
+// stored: walked the other way, every row starts a stream of reads the
+// processor's prefetching has to find again (a fifth to a third more
+// time). A table picture's rows write four to thirty-two times the bytes
+// they read and go top row first, in the order of the rows written: at 8
+// bits, bottom first took a tenth to a quarter more time.
 void DecodeRows(const DibInput& input, DibPixelOrder order, const std::array<uint32_t, 256>& colors,
                 size_t rowBytes, int32_t first, int32_t last, uint32_t* pixels) {
     const DibHeader& h = input.Header;
-    for (int32_t y = first; y < last; ++y) {
+    const bool bottomFirst = h.BitCount == 24;
+    for (int32_t i = first; i < last; ++i) {
+        const int32_t y = bottomFirst ? last - 1 - (i - first) : i;
         const uint8_t* row = input.Bits + size_t(h.Height - 1 - y) * rowBytes;
         uint32_t* out = pixels + size_t(y) * size_t(h.Width);
         switch (h.BitCount) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ops/color/gray_level.h"
 #include "tests/inspect/inspect_fixtures.h"
@@ -198,6 +199,50 @@ TEST(LevelStats, TrueColorCountsAndTheirResultsEqualAPlainCount) {
         EXPECT_EQ(inspection.Output.Counts, LevelsOfValues(result, CountPixelValues(result)));
     }
     EXPECT_EQ(RunAndInspect(IDM_INVERT, image).Output.Counts, negatives);
+}
+
+// Rows of widths around the vector chunk's (32 pixels), with black, grays
+// and colors of a whole weighted sum at the first and last pixel of each
+// chunk and of the row and at an eighth of the others: the chunks and the
+// pixels past them count as the pixels one by one, the levels and the
+// results.
+TEST(LevelStats, RowsOfAnyWidthCountAsPixelByPixel) {
+    Color shortOfIt{}, whole{};  // of a whole sum, GrayLevel one below it and equal to it
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b)
+                if (const int q = 299 * r + 587 * g + 114 * b; q % 1000 == 0 && q > 0 && r != g)
+                    (GrayLevel(uint8_t(r), uint8_t(g), uint8_t(b)) != q / 1000 ? shortOfIt : whole) = {
+                        uint8_t(r), uint8_t(g), uint8_t(b)};
+    ASSERT_NE(GrayLevel(shortOfIt.Red, shortOfIt.Green, shortOfIt.Blue),
+              (299 * shortOfIt.Red + 587 * shortOfIt.Green + 114 * shortOfIt.Blue) / 1000);
+    const Color special[] = {{0, 0, 0}, {59, 59, 59}, shortOfIt, {255, 255, 255}, whole, {128, 128, 128}};
+    for (const int32_t width : {1, 2, 31, 32, 33, 63, 64, 65, 95, 97}) {
+        SCOPED_TRACE(width);
+        constexpr int32_t kHeight = 3;
+        std::vector<Color> colors;
+        uint32_t state = 12345;
+        for (int32_t i = 0; i < width * kHeight; ++i) {
+            const int32_t x = i % width;
+            state = state * 1664525 + 1013904223;
+            if (x % 32 == 0 || x % 32 == 31 || x == width - 1 || (state >> 8) % 8 == 0)
+                colors.push_back(special[(state >> 24) % std::size(special)]);
+            else
+                colors.push_back({uint8_t(state >> 24), uint8_t(state >> 16), uint8_t(state >> 8)});
+        }
+        LevelHistogram plain{}, negatives{}, grayLevels{};
+        for (const Color& c : colors) {
+            ++plain[ColorLevel(c.Red, c.Green, c.Blue)];
+            ++negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
+            ++grayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
+        }
+        const LoadedImage image = TrueColorPicture(width, kHeight, colors);
+        const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
+        EXPECT_EQ(counts.Values, plain);
+        EXPECT_EQ(counts.Negatives, negatives);
+        EXPECT_EQ(counts.GrayLevels, grayLevels);
+        EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
+    }
 }
 
 TEST(LevelStats, LoadedPictureOfOneAndFourBits) {
