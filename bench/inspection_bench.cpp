@@ -129,10 +129,15 @@ void BM_OpenAndCount(benchmark::State& state, std::vector<uint8_t> (*makeFile)(i
     double read = 0, decode = 0, count = 0;
     for (auto _ : state) {
         LoadedImage loaded;
-        read += Seconds([&] {
-            if (ReadBitmapFile(path.c_str(), loaded) != LoadStatus::Loaded) state.SkipWithError("not loaded");
-        });
-        decode += Seconds([&] { benchmark::DoNotOptimize(DecodeAsWindow(loaded)->Pixels.get()); });
+        bool done = false;
+        read += Seconds([&] { done = ReadBitmapFile(path.c_str(), loaded) == LoadStatus::Loaded; });
+        // The decoded picture is freed inside the decode's time. A failed
+        // read or decode ends the runs: nothing to go on with.
+        if (done) decode += Seconds([&] { done = DecodeAsWindow(loaded).has_value(); });
+        if (!done) {
+            state.SkipWithError("not loaded or not decoded");
+            break;
+        }
         count += Seconds([&] { benchmark::DoNotOptimize(CountLoaded(loaded).Stats.Mean); });
     }
     std::remove(path.c_str());
