@@ -15,11 +15,11 @@
 #include <string>
 #include <tuple>
 
+#include "bench/loaded_dib.h"
 #include "bench/loaded_inputs.h"
 #include "image/bmp_file_reader.h"
 #include "image/result_file.h"
 #include "inspect/inspection.h"
-#include "platform/dib/dib_decode.h"
 #include "resources/resource.h"
 
 namespace {
@@ -40,17 +40,9 @@ double Seconds(const Work& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The loaded picture decoded as CreateDIBitmap decodes it, in stretches.
-std::optional<DibPicture> DecodeLoaded(const LoadedImage& image) {
-    const size_t bitsOffset = kInfoHeaderSize + size_t(kTableEntrySize) * image.ColorCount;
-    DibInput input;
-    input.Header = {image.InfoHeader.biWidth, image.InfoHeader.biHeight, image.InfoHeader.biBitCount,
-                    image.InfoHeader.biClrUsed};
-    input.Table = reinterpret_cast<const DibTableEntry*>(image.ColorTable());
-    input.TableEntries = image.ColorCount;
-    input.Bits = image.DibMemory.data() + bitsOffset;
-    input.BitsLength = image.PackedLength() - bitsOffset;
-    return DecodeDib(input, DibPixelOrder::Rgb, [] {});
+// As the window's CreateDIBitmap decodes it: given turns, in stretches.
+std::optional<DibPicture> DecodeAsWindow(const LoadedImage& image) {
+    return DecodeLoaded(image, DibPixelOrder::Rgb, [] {});
 }
 
 OperationOutput RunCore(const Case& c) {
@@ -131,16 +123,21 @@ void BM_OpenAndCount(benchmark::State& state, std::vector<uint8_t> (*makeFile)(i
     {
         LoadedImage loaded;
         ReadBitmapFile(path.c_str(), loaded);
-        DecodeLoaded(loaded);
+        DecodeAsWindow(loaded);
         CountLoaded(loaded);
     }
     double read = 0, decode = 0, count = 0;
     for (auto _ : state) {
         LoadedImage loaded;
-        read += Seconds([&] {
-            if (ReadBitmapFile(path.c_str(), loaded) != LoadStatus::Loaded) state.SkipWithError("not loaded");
-        });
-        decode += Seconds([&] { benchmark::DoNotOptimize(DecodeLoaded(loaded)->Pixels.get()); });
+        bool done = false;
+        read += Seconds([&] { done = ReadBitmapFile(path.c_str(), loaded) == LoadStatus::Loaded; });
+        // The decoded picture is freed inside the decode's time. A failed
+        // read or decode ends the runs: nothing to go on with.
+        if (done) decode += Seconds([&] { done = DecodeAsWindow(loaded).has_value(); });
+        if (!done) {
+            state.SkipWithError("not loaded or not decoded");
+            break;
+        }
         count += Seconds([&] { benchmark::DoNotOptimize(CountLoaded(loaded).Stats.Mean); });
     }
     std::remove(path.c_str());

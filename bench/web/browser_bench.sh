@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser edition's speed and size: the 24-megapixel photo's Open,
-# Invert, Color to Grayscale and True to 256, and Histogram Equalization of
-# its gray twin (colorop-batch gray), in headless chromium (until
+# Invert, Color to Grayscale and True to 256, and its gray twin's
+# (colorop-batch gray) Open, Histogram Equalization and Contrast Stretching,
+# in headless chromium (until
 # painted, until the program waits again, the longest task) against the
 # native build's stages for the same work (Google Benchmark, all cores and
 # one core) and Open and Invert in the native window (window_bench), how

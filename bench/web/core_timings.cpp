@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
+#include "bench/loaded_dib.h"
 #include "image/bmp_file_reader.h"
 #include "ops/operations.h"
-#include "platform/dib/dib_decode.h"
 #include "resources/resource.h"
 
 namespace {
@@ -43,20 +43,6 @@ double Milliseconds(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The packed image as CreateDIBitmap is handed it, in the browser's pixel
-// order (R, G, B, A bytes in memory).
-std::optional<DibPicture> DecodeLoaded(const LoadedImage& image) {
-    const size_t bitsOffset = kInfoHeaderSize + size_t(kTableEntrySize) * image.ColorCount;
-    DibInput input;
-    input.Header = {image.InfoHeader.biWidth, image.InfoHeader.biHeight, image.InfoHeader.biBitCount,
-                    image.InfoHeader.biClrUsed};
-    input.Table = reinterpret_cast<const DibTableEntry*>(image.ColorTable());
-    input.TableEntries = image.ColorCount;
-    input.Bits = image.DibMemory.data() + bitsOffset;
-    input.BitsLength = image.PackedLength() - bitsOffset;
-    return DecodeDib(input, DibPixelOrder::Bgr);
 }
 
 // The core of a table entry as RunOperation runs it: the shared opening,
@@ -94,7 +80,8 @@ int main(int argc, char** argv) {
     }
     Print("DeviceBitmap", TimeStage(runs, [&] {
               std::optional<DibPicture> picture;
-              return Milliseconds([&] { picture = DecodeLoaded(image); });
+              // In the browser's pixel order: R, G, B, A bytes in memory.
+              return Milliseconds([&] { picture = DecodeLoaded(image, DibPixelOrder::Bgr); });
           }));
     const struct {
         const char* Name;

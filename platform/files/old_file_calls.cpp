@@ -33,8 +33,8 @@ LONG Repeat(LONG bytes, Step step) {
 // What is read or written is copied between the module's memory and its file
 // system: a 72 MB picture read in one call into fresh memory (60 to 150 ms),
 // or a 72 MB result in the result writer's calls of 512 KiB (50 to 90 ms),
-// held the page in one task. After every 8 MiB
-// moved the page takes a turn; a larger call moves 8 MiB at a time.
+// held the page in one task. After every 8 MiB moved the page takes a turn;
+// a larger call moves 8 MiB at a time.
 constexpr size_t kBytesBetweenTurns = size_t(8) << 20;
 size_t movedSinceTurn = 0;
 

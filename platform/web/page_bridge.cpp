@@ -28,9 +28,9 @@ EM_ASYNC_JS(void, colorop_let_page_run, (), {
     });
 });
 // Asyncify holds the data of the suspended stack while the program waits;
-// anything else than none (a later runtime that keeps it otherwise) counts
-// as waiting, so that no second suspension is tried.
-EM_JS(int, colorop_program_running, (), { return Asyncify.currData === null; });
+// anything else than none (a later runtime that keeps it otherwise, or none
+// at all) counts as waiting, so that no second suspension is tried.
+EM_JS(int, colorop_program_running, (), { return typeof Asyncify === "object" && Asyncify.currData === null; });
 EM_JS(void, colorop_create_window, (int w, const char* t, int n, int main, int x, int y, int cx, int cy), {
     ColorOpPage.createWindow(w, ColorOpPage.latin1(HEAPU8, t, n), !!main, x, y, cx, cy);
 });

@@ -16,6 +16,7 @@ let stopped = false;
 function openBytes(bmp) {
   if (bmp.length < 54 || bmp[0] !== 0x42 || bmp[1] !== 0x4d) return 0;
   const view = new DataView(bmp.buffer, bmp.byteOffset, bmp.length);
+  if (view.getUint32(14, true) < 40) return 0;  // a core header's fields lie elsewhere
   const width = view.getInt32(18, true), height = view.getInt32(22, true), bits = view.getUint16(28, true);
   if (width <= 0 || height <= 0 || ![1, 4, 8, 24].includes(bits)) return 0;
   const rowBytes = Math.ceil(width * bits / 32) * 4;
