@@ -148,16 +148,18 @@ ValuesWithResults CountValues(const PictureView& picture, bool results) {
     // up.
     const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes), kBandsPerThread);
     std::vector<BandCounts> counts(bands);
-    const bool bytes = picture.BitCount >= 8;
     ForEachRowBand(picture.Height, bands, [&](RowBand band, size_t k) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
-        // Bytes and levels counted by pairs, folded when the band is done:
+        // An 8-bit picture's bytes by pairs, folded when the band is done:
         // the 256 KiB tally lives only while its band is counted, so where
         // bands run one after another (the browser's) there is one at a time.
+        // True-color levels by single bytes: there the levels' arithmetic
+        // dominates, and pairs gained nothing on one thread and lost on 8.
         std::optional<BytePairTally> pairs;
-        if (bytes) pairs.emplace().Clear();
+        if (picture.BitCount == 8) pairs.emplace().Clear();
+        Tallies<256> levelTallies{};
         // Bottom row first: in memory order (see ForEachSourceAndResultRow).
         for (int32_t y = band.Last; y-- > band.First;) {
             const uint8_t* row = picture.Row(y);
@@ -167,10 +169,12 @@ ValuesWithResults CountValues(const PictureView& picture, bool results) {
                 case 8: pairs->Add(row, width); break;
                 default:
                     ColorLevels(row, levels.data(), picture.Width, results ? &c.Sums : nullptr);
-                    pairs->Add(levels.data(), width);
+                    CountBytes(levels.data(), width, levelTallies);
             }
         }
-        if (bytes) c.Values = pairs->Sum();
+        if (pairs) c.Values = pairs->Sum();
+        for (const Tally<256>& tally : levelTallies)
+            for (size_t v = 0; v < 256; ++v) c.Values[v] += tally[v];
     });
     ValuesWithResults sum{};
     for (const BandCounts& band : counts)
