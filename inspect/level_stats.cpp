@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "image/row_passes.h"
@@ -111,22 +112,14 @@ void ColorLevels(const uint8_t* bgr, uint8_t* level, int32_t width, WholeSums* s
     ColorLevelsFrom(bgr, level, x, width, sums);
 }
 
-// Each band's counts: 32-bit tallies for 8 and 24 bits (a band holds less than
-// 2^31 bytes, so they cannot wrap), 64-bit counts for 1 and 4 bits; for 24
+// Each band's counts: a 32-bit tally for 8 and 24 bits (a band holds less than
+// 2^31 bytes, so it cannot wrap), 64-bit counts for 1 and 4 bits; for 24
 // bits, where asked, the whole sums.
 struct BandCounts {
-    Tallies<256> Values{};
+    Tally<256> Values{};
     WholeSums Sums;
     LevelHistogram Wide{};
 };
-
-LevelHistogram Sum(const std::vector<BandCounts>& bands, Tallies<256> BandCounts::*tallies) {
-    LevelHistogram sum{};
-    for (const BandCounts& band : bands)
-        for (const Tally<256>& tally : band.*tallies)
-            for (size_t v = 0; v < 256; ++v) sum[v] += tally[v];
-    return sum;
-}
 
 // The results' counts from the levels' and the whole sums'. For GrayLevel, a
 // gray pixel moves from its value to GrayLevel of it. A pixel's negative has
@@ -150,7 +143,7 @@ void AddResults(const std::vector<BandCounts>& bands, ValuesWithResults& counts)
 ValuesWithResults CountValues(const PictureView& picture, bool results) {
     if (!picture.Readable() || picture.RowBytes == 0) return {};
     results = results && picture.BitCount == 24;
-    // Several bands a thread, each with counts of its own (some 9 KB): on a
+    // Several bands a thread, each with counts of its own (some 6 KB): on a
     // busy machine the threads that finish first take the bands of one held
     // up.
     const size_t bands = RowBandCount(picture.Height, size_t(picture.RowBytes), kBandsPerThread);
@@ -159,22 +152,33 @@ ValuesWithResults CountValues(const PictureView& picture, bool results) {
         BandCounts& c = counts[k];
         const size_t width = size_t(picture.Width);
         std::vector<uint8_t> levels(picture.BitCount == 24 ? width : 0);
+        // An 8-bit picture's bytes by pairs, folded when the band is done:
+        // the 256 KiB tally lives only while its band is counted, so where
+        // bands run one after another (the browser's) there is one at a time.
+        // True-color levels by single bytes: there the levels' arithmetic
+        // dominates, and pairs gained nothing on one thread and lost on 8.
+        std::optional<BytePairTally> pairs;
+        if (picture.BitCount == 8) pairs.emplace().Clear();
+        Tallies<256> levelTallies{};
         // Bottom row first: in memory order (see ForEachSourceAndResultRow).
         for (int32_t y = band.Last; y-- > band.First;) {
             const uint8_t* row = picture.Row(y);
             switch (picture.BitCount) {
                 case 1: CountBits(row, uint32_t(width), c.Wide); break;
                 case 4: CountNibbles(row, uint32_t(width), c.Wide); break;
-                case 8: CountBytes(row, width, c.Values); break;
+                case 8: pairs->Add(row, width); break;
                 default:
                     ColorLevels(row, levels.data(), picture.Width, results ? &c.Sums : nullptr);
-                    CountBytes(levels.data(), width, c.Values);
+                    CountBytes(levels.data(), width, levelTallies);
             }
         }
+        if (pairs) c.Values = pairs->Sum();
+        for (const Tally<256>& tally : levelTallies)
+            for (size_t v = 0; v < 256; ++v) c.Values[v] += tally[v];
     });
-    ValuesWithResults sum{Sum(counts, &BandCounts::Values), {}, {}};
+    ValuesWithResults sum{};
     for (const BandCounts& band : counts)
-        for (size_t v = 0; v < 256; ++v) sum.Values[v] += band.Wide[v];
+        for (size_t v = 0; v < 256; ++v) sum.Values[v] += uint64_t(band.Values[v]) + band.Wide[v];
     if (results) AddResults(counts, sum);
     return sum;
 }
