@@ -8,15 +8,7 @@ EM_ASYNC_JS(void, colorop_fetch_stored_file, (const char* path), {
     await Module.fetchStoredFile(UTF8ToString(path));
     await new Promise((resolve) => setTimeout(resolve, 0));  // a task of its own for the reading
 });
-// A posted task, not a timeout: the turns come many in a row, and Chromium
-// holds a timeout nested that deep for 4 ms.
-EM_ASYNC_JS(void, colorop_let_page_run_for_files, (), {
-    await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = resolve;
-        channel.port2.postMessage(0);
-    });
-});
+EM_ASYNC_JS(void, colorop_let_page_run_for_files, (), { await ColorOpPage.nextTask(); });
 // clang-format on
 
 void FetchStoredFile(const std::string& hostPath) {

@@ -18,15 +18,7 @@ EM_ASYNC_JS(void, colorop_wait_event, (int32_t* out), {
     const e = await ColorOpPage.nextEvent();
     HEAP32.set([e.kind, e.window, e.a | 0, e.b | 0], out >> 2);
 });
-// A task of its own, posted rather than timed: the program gives many turns
-// in a row, and a timeout nested that deep waits at least 4 ms.
-EM_ASYNC_JS(void, colorop_let_page_run, (), {
-    await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = resolve;
-        channel.port2.postMessage(0);
-    });
-});
+EM_ASYNC_JS(void, colorop_let_page_run, (), { await ColorOpPage.nextTask(); });
 // Asyncify holds the data of the suspended stack while the program waits;
 // anything else than none (a later runtime that keeps it otherwise, or none
 // at all) counts as waiting, so that no second suspension is tried.

@@ -12,6 +12,7 @@ import { ask } from './ask.js';
 import { keepFocusIn } from './dialog.js';
 import { openDrive } from './drive_store.js';
 import { drop, dropOutdated, heldFile, hold, readInPieces } from './held_files.js';
+import { nextTask } from './next_task.js';
 import { makeOpenRoom, stopOpenRoom } from './open_room.js';
 import { commandFiles } from './feedback.js';
 import { DRIVE } from './main.js';
@@ -340,13 +341,6 @@ export async function storeWrittenFiles() {
   commandFiles(files);
   for (const { name, bytes } of written) await keepResult(name, bytes);
 }
-
-// A posted task: Chromium holds a timeout nested this deep for 4 ms.
-const nextTask = () => new Promise((resolve) => {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = resolve;
-  channel.port2.postMessage(0);
-});
 
 // The bytes as a Blob, copied 8 MiB a task: a Blob of a 72 MB result made at
 // once held the page for some 60 ms. A Blob made of a Blob refers to its

@@ -11,12 +11,14 @@ import { latin1, toLatin1 } from './latin1.js';
 import { programEnded } from './main.js';
 import { menuItem, menuPopup, menuSeparator } from './menu_bar.js';
 import { closeMessageBox, showMessageBox } from './message_box.js';
+import { nextTask } from './next_task.js';
 import { clientSize, createWindow, destroyWindow, present, setDisabled, showWindow } from './window.js';
 
 globalThis.ColorOpPage = {
   nextEvent, latin1, toLatin1, createWindow, clientSize, showWindow, destroyWindow, setDisabled, present,
   menuPopup, menuItem, menuSeparator, textSize, renderText, dialogFontMetrics, createDialog, dialogControl,
   showDialog, destroyDialog, setControlText, controlText, showMessageBox, closeMessageBox, programEnded,
+  nextTask,
 };
 
 export const addApplicationCalls = (calls) => Object.assign(globalThis.ColorOpPage, calls);
