@@ -154,19 +154,25 @@ void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand
     pool.Run(running);
 }
 
-void CopyInBands(uint8_t* target, const uint8_t* source, size_t count) {
-    // Whole pieces of 64 KiB, so that no band's edge splits a cache line;
-    // the last piece takes what is left.
+void ForEachByteBand(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& each) {
+    // Whole pieces of 64 KiB, so that no band's edge splits a cache line or a
+    // page; the last piece takes what is left.
     constexpr size_t kPiece = size_t(64) << 10;
+    if (count == 0) return;
     const size_t pieces = count / kPiece;
     if (pieces == 0 || pieces > size_t(INT32_MAX)) {
-        if (count != 0) std::memcpy(target, source, count);
+        each(0, count);
         return;
     }
     const int32_t rows = int32_t(pieces);
-    ForEachRowBand(rows, RowBandCount(rows, kPiece, kBandsPerThread), [&](RowBand band, size_t) {
+    ForEachRowBand(rows, RowBandCount(rows, kPiece, perThread), [&](RowBand band, size_t) {
         const size_t from = size_t(band.First) * kPiece;
         const size_t to = band.Last == rows ? count : size_t(band.Last) * kPiece;
-        std::memcpy(target + from, source + from, to - from);
+        each(from, to);
     });
+}
+
+void CopyInBands(uint8_t* target, const uint8_t* source, size_t count) {
+    ForEachByteBand(count, kBandsPerThread,
+                    [&](size_t from, size_t to) { std::memcpy(target + from, source + from, to - from); });
 }

@@ -48,6 +48,11 @@ inline constexpr size_t kBandsPerThread = 4;
 // throw.
 void ForEachRowBand(int32_t rows, size_t count, const std::function<void(RowBand, size_t)>& pass);
 
+// Splits [0, count) into bands of whole 64 KiB pieces (the last takes the
+// rest), as many as RowBandCount gives for them with perThread, and runs
+// each(from, to) for each as ForEachRowBand runs them; nothing for count 0.
+void ForEachByteBand(size_t count, size_t perThread, const std::function<void(size_t, size_t)>& each);
+
 // Copies count bytes from source to target (not overlapping), in bands of
 // about a MiB run as ForEachRowBand runs them.
 void CopyInBands(uint8_t* target, const uint8_t* source, size_t count);

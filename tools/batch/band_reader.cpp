@@ -10,13 +10,6 @@
 #include "common/row_bands.h"
 #include "platform/win32.h"
 
-namespace {
-
-// Whole pieces of 64 KiB, so that no thread's edge splits a page.
-constexpr size_t kReadPiece = size_t(64) << 10;
-
-}  // namespace
-
 BandReader::~BandReader() {
     if (file_ >= 0) _lclose(file_);
 }
@@ -79,20 +72,11 @@ void BandReader::ReadPacked(size_t offset, size_t count, uint8_t* target) const 
         std::copy_n(headers_.DibMemory.data() + offset, done, target);
     }
     const size_t end = std::max(std::min(offset + count, supplied_), offset + done);
-    // Piece by piece on the pass threads: the copies out of the page cache
+    // Band by band on the pass threads: the copies out of the page cache
     // are most of a read, and they run side by side.
-    const size_t length = end - offset - done;
-    const size_t pieces = length / kReadPiece;
-    if (pieces == 0 || pieces > size_t(INT32_MAX)) {
-        ReadPiece(target + done, offset + done, length);
-    } else {
-        const int32_t rows = int32_t(pieces);
-        ForEachRowBand(rows, RowBandCount(rows, kReadPiece), [&](RowBand band, size_t) {
-            const size_t from = size_t(band.First) * kReadPiece;
-            const size_t to = band.Last == rows ? length : size_t(band.Last) * kReadPiece;
-            ReadPiece(target + done + from, offset + done + from, to - from);
-        });
-    }
+    ForEachByteBand(end - offset - done, 1, [&](size_t from, size_t to) {
+        ReadPiece(target + done + from, offset + done + from, to - from);
+    });
     std::fill(target + (end - offset), target + count, 0);
 }
 

@@ -211,13 +211,13 @@ void ResultBands::WriteTo(ResultFileWriter& writer, bool overlapped) const {
     const auto writeRows = [&](const ResultImage& result) {
         writer.Write(result.PackedImage.data() + result.PixelOffset(), RowsLength(result));
     };
-    if (!overlapped || BandThreads() == 1) {
+    const auto writeInTurn = [&] {
         ForEachBand(reader_.Height(), bandRows_, [&](int32_t first, int32_t rows) {
             if (!writer.Written()) return;
             writeRows(build(first, rows));
         });
-        return;
-    }
+    };
+    if (!overlapped || BandThreads() == 1) return writeInTurn();
     // The writes are one stream into the file, as long as all the rest: one
     // thread writes each band while the next is read and made. So at most
     // two results are held, the one written and the one made.
@@ -230,15 +230,10 @@ void ResultBands::WriteTo(ResultFileWriter& writer, bool overlapped) const {
     };
     const HelperThreads writerThread(1, writing);
     const BandHandOver::Closer closer(handOver);  // before the join, also when a band cannot be made
+    if (!writerThread.Started()) return writeInTurn();
     ForEachBand(reader_.Height(), bandRows_, [&](int32_t first, int32_t rows) {
         if (!handOver.Written()) return;
-        ResultImage result = build(first, rows);
-        if (writerThread.Started()) {
-            handOver.Give(std::move(result));
-        } else {
-            writeRows(result);
-            handOver.Done(writer.Written());
-        }
+        handOver.Give(build(first, rows));
     });
     handOver.Close();
 }
