@@ -1,6 +1,8 @@
 // A picture decoded into 8-bit RGBA, whatever its file format.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +21,14 @@ inline constexpr int64_t kMaxPictureSide = int64_t(1) << 24;
 inline bool SidesWithinLimit(int64_t width, int64_t height, std::string& reason) {
     if (width <= kMaxPictureSide && height <= kMaxPictureSide) return true;
     reason = "a side of more than " + std::to_string(kMaxPictureSide) + " pixels";
+    return false;
+}
+
+// Whether a file's length fits the int the decoders take it as; else false
+// with the reason.
+inline bool LengthFitsInt(size_t bytes, std::string& reason) {
+    if (bytes <= size_t(INT_MAX)) return true;
+    reason = "a file of 2 GiB or more";
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "prepare/stb_pictures.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,19 +20,10 @@ std::string DecoderReason() {
     return std::string("the decoder cannot read it (") + why + ")";
 }
 
-// The decoder takes the length as an int.
-bool FitsTheDecoder(std::span<const uint8_t> file, std::string& reason) {
-    if (file.size() > size_t(INT_MAX)) {
-        reason = "a file of 2 GiB or more";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ReadStbPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::string& reason) {
-    if (!FitsTheDecoder(file, reason)) return false;
+    if (!LengthFitsInt(file.size(), reason)) return false;
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(file.data(), int(file.size()), &width, &height, &channels)) {
         reason = "a header the decoder refuses (damaged, or too large to decode)";
@@ -48,7 +38,7 @@ bool ReadStbPictureInfo(std::span<const uint8_t> file, PictureInfo& info, std::s
 }
 
 bool DecodeStbPicture(std::span<const uint8_t> file, PictureRows& rows, std::string& reason) {
-    if (!FitsTheDecoder(file, reason)) return false;
+    if (!LengthFitsInt(file.size(), reason)) return false;
     const int length = int(file.size());
     int width = 0, height = 0, channels = 0;
     if (!stbi_is_16_bit_from_memory(file.data(), length)) {

@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <vips/vips.h>
 
-#include <climits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -124,10 +123,7 @@ std::string LibraryReason(const char* silent = "the decoder cannot read it") {
 // access streams the rows from the file's bytes, which must outlive it.
 Image Open(std::span<const uint8_t> file, int shrink, std::string& reason) {
     if (reason = StartVips(); !reason.empty()) return nullptr;
-    if (file.size() > size_t(INT_MAX)) {
-        reason = "a file of 2 GiB or more";
-        return nullptr;
-    }
+    if (!LengthFitsInt(file.size(), reason)) return nullptr;
     vips.ErrorClear();
     VipsImage* image =
         shrink > 1 && IsJpeg(file)
