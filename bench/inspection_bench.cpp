@@ -91,15 +91,19 @@ void BM_CountLoaded(benchmark::State& state, Input image) {
     SetPixelsProcessed(state);
 }
 
+// The file "Open" reads, of the bench size, written once per benchmark.
+std::string WriteBenchFile(std::vector<uint8_t> (*makeFile)(int32_t, int32_t)) {
+    const std::string path = "/tmp/colorop-inspection-bench-input-" + std::to_string(getpid()) + ".bmp";
+    const std::vector<uint8_t> bytes = makeFile(kBenchWidth, kBenchHeight);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
 // "Open"'s own reading of the file (from the page cache), for comparison
 // with CountLoaded.
 void BM_Open(benchmark::State& state, std::vector<uint8_t> (*makeFile)(int32_t, int32_t)) {
-    const std::string path = "/tmp/colorop-inspection-bench-input-" + std::to_string(getpid()) + ".bmp";
-    {
-        const std::vector<uint8_t> bytes = makeFile(kBenchWidth, kBenchHeight);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    const std::string path = WriteBenchFile(makeFile);
     for (auto _ : state) {
         LoadedImage loaded;
         if (ReadBitmapFile(path.c_str(), loaded) != LoadStatus::Loaded) state.SkipWithError("not loaded");
@@ -113,12 +117,7 @@ void BM_Open(benchmark::State& state, std::vector<uint8_t> (*makeFile)(int32_t, 
 // into the device bitmap, each timed, and CountLoaded after it: the count's
 // share of the read and of both, over all runs.
 void BM_OpenAndCount(benchmark::State& state, std::vector<uint8_t> (*makeFile)(int32_t, int32_t)) {
-    const std::string path = "/tmp/colorop-inspection-bench-input-" + std::to_string(getpid()) + ".bmp";
-    {
-        const std::vector<uint8_t> bytes = makeFile(kBenchWidth, kBenchHeight);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    const std::string path = WriteBenchFile(makeFile);
     // Once untimed: the first run's fresh pages would outweigh the rest.
     {
         LoadedImage loaded;

@@ -13,6 +13,26 @@
 
 namespace {
 
+// The counts of a true-color picture and of its results taken pixel by
+// pixel, straight from ColorLevel and GrayLevel.
+ValuesWithResults PlainCounts(const std::vector<Color>& colors) {
+    ValuesWithResults plain;
+    for (const Color& c : colors) {
+        ++plain.Values[ColorLevel(c.Red, c.Green, c.Blue)];
+        ++plain.Negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
+        ++plain.GrayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
+    }
+    return plain;
+}
+
+void ExpectCountsEqual(const LoadedImage& image, const ValuesWithResults& plain) {
+    const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
+    EXPECT_EQ(counts.Values, plain.Values);
+    EXPECT_EQ(counts.Negatives, plain.Negatives);
+    EXPECT_EQ(counts.GrayLevels, plain.GrayLevels);
+    EXPECT_EQ(CountPixelValues(ViewOf(image)), plain.Values);
+}
+
 TEST(LevelStats, HandComputedStatistics) {
     // Sorted: 0 0 10 20 20 20 100 255; the sum is 425.
     const LoadedImage image = GrayPicture(4, 2, {20, 0, 255, 10, 20, 100, 0, 20});
@@ -141,20 +161,8 @@ TEST(LevelStats, ResultCountsAndStatisticsEqualAPlainCountOfTheWrittenFile) {
 // a multiple of 1000, equal a plain count.
 TEST(LevelStats, EveryColorCountedAsByColorLevelAndGrayLevel) {
     std::vector<Color> colors(size_t(1) << 24);
-    LevelHistogram plain{}, negatives{}, grayLevels{};
-    for (uint32_t i = 0; i < colors.size(); ++i) {
-        const Color c{uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
-        colors[i] = c;
-        ++plain[ColorLevel(c.Red, c.Green, c.Blue)];
-        ++negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
-        ++grayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
-    }
-    const LoadedImage image = TrueColorPicture(4096, 4096, colors);
-    const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
-    EXPECT_EQ(counts.Values, plain);
-    EXPECT_EQ(counts.Negatives, negatives);
-    EXPECT_EQ(counts.GrayLevels, grayLevels);
-    EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
+    for (uint32_t i = 0; i < colors.size(); ++i) colors[i] = {uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
+    ExpectCountsEqual(TrueColorPicture(4096, 4096, colors), PlainCounts(colors));
 }
 
 // Every gray, every color whose weighted sum is a whole level (where the
@@ -174,18 +182,8 @@ TEST(LevelStats, TrueColorCountsAndTheirResultsEqualAPlainCount) {
         colors.push_back({uint8_t(i * 37), uint8_t(i * 91 + 5), uint8_t(i * 13 + 200)});
     const int32_t width = 101, height = int32_t(colors.size() / 101);
     const LoadedImage image = TrueColorPicture(width, height, colors);
-
-    LevelHistogram plain{}, negatives{}, grayLevels{};
-    for (const Color& c : colors) {
-        ++plain[ColorLevel(c.Red, c.Green, c.Blue)];
-        ++negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
-        ++grayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
-    }
-    const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
-    EXPECT_EQ(counts.Values, plain);
-    EXPECT_EQ(counts.Negatives, negatives);
-    EXPECT_EQ(counts.GrayLevels, grayLevels);
-    EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
+    const ValuesWithResults plain = PlainCounts(colors);
+    ExpectCountsEqual(image, plain);
     // ColorLevel itself: a gray's own value, where GrayLevel falls short.
     EXPECT_EQ(GrayLevel(59, 59, 59), 58);
     EXPECT_EQ(ColorLevel(59, 59, 59), 59);
@@ -198,7 +196,7 @@ TEST(LevelStats, TrueColorCountsAndTheirResultsEqualAPlainCount) {
         const PictureView result = ViewOf(inspection.Result);
         EXPECT_EQ(inspection.Output.Counts, LevelsOfValues(result, CountPixelValues(result)));
     }
-    EXPECT_EQ(RunAndInspect(IDM_INVERT, image).Output.Counts, negatives);
+    EXPECT_EQ(RunAndInspect(IDM_INVERT, image).Output.Counts, plain.Negatives);
 }
 
 // Rows of widths around the vector chunk's (32 pixels), with black, grays
@@ -230,18 +228,7 @@ TEST(LevelStats, RowsOfAnyWidthCountAsPixelByPixel) {
             else
                 colors.push_back({uint8_t(state >> 24), uint8_t(state >> 16), uint8_t(state >> 8)});
         }
-        LevelHistogram plain{}, negatives{}, grayLevels{};
-        for (const Color& c : colors) {
-            ++plain[ColorLevel(c.Red, c.Green, c.Blue)];
-            ++negatives[ColorLevel(uint8_t(~c.Red), uint8_t(~c.Green), uint8_t(~c.Blue))];
-            ++grayLevels[GrayLevel(c.Red, c.Green, c.Blue)];
-        }
-        const LoadedImage image = TrueColorPicture(width, kHeight, colors);
-        const ValuesWithResults counts = CountPixelValuesWithResults(ViewOf(image));
-        EXPECT_EQ(counts.Values, plain);
-        EXPECT_EQ(counts.Negatives, negatives);
-        EXPECT_EQ(counts.GrayLevels, grayLevels);
-        EXPECT_EQ(CountPixelValues(ViewOf(image)), plain);
+        ExpectCountsEqual(TrueColorPicture(width, kHeight, colors), PlainCounts(colors));
     }
 }
 
